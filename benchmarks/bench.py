@@ -1,0 +1,47 @@
+"""Timings of Quenlor.Pellavo, each printed as a ratio against a baseline
+measured in the same run (absolute times vary from machine to machine).
+
+    .venv/bin/python benchmarks/bench.py
+"""
+import random
+import subprocess
+import sys
+import timeit
+
+IMPORTS = ("import math, numpy, sympy, pandas, matplotlib.pyplot, seaborn, pkg_resources; "
+           "from scipy import integrate; from numpy.linalg import inv")
+
+
+def fresh_import_seconds(code, repeat=3):
+    best = float("inf")
+    for _ in range(repeat):
+        t = timeit.default_timer()
+        subprocess.run([sys.executable, "-c", code], check=True)
+        best = min(best, timeit.default_timer() - t)
+    return best
+
+
+def ratio(label, seconds, baseline, baseline_label):
+    print(f"{label:<46} {seconds / baseline:8.2f} x {baseline_label}")
+
+
+def best_of(stmt, number=1, repeat=5):
+    return min(timeit.repeat(stmt, number=number, repeat=repeat)) / number
+
+
+def main():
+    module = fresh_import_seconds("import Quenlor.Pellavo")
+    deps = fresh_import_seconds(IMPORTS)
+    ratio("import Quenlor.Pellavo", module, deps, "importing its nine dependencies")
+
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(1)
+    for n in (10**5, 10**6):
+        data = [rng.random() for _ in range(n)]
+        base = best_of(lambda: sum(data))
+        ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
+
+
+if __name__ == "__main__":
+    main()

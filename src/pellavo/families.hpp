@@ -1,0 +1,10 @@
+// The row tables of the families, in the order the module body binds them.
+#pragma once
+
+#include "prelude.hpp"
+
+namespace pel {
+
+Rows moments_rows();  // Mean, MVar, Var, MStd, Std
+
+}  // namespace pel

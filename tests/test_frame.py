@@ -1,0 +1,267 @@
+"""Loading of Quenlor.Pellavo, its namespace, its function objects and the
+calling convention they share."""
+import gc
+import inspect
+import sys
+import traceback
+
+import pytest
+
+from module_layout import (
+    A_THEN_STAR,
+    FUNCTION_ORDER,
+    IMPORTS,
+    LIST_DEFAULTS_A_AB,
+    LIST_DEFAULTS_AB,
+    OTHER_DEFAULTS,
+    STAR_ONLY,
+)
+
+testing = pytest.importorskip("Quenlor._pellavo_testing")
+
+
+def functions(pv):
+    kind = type(pv.Mean)
+    return {k: v for k, v in vars(pv).items() if type(v) is kind}
+
+
+# --- namespace ----------------------------------------------------------------
+
+
+def test_namespace_holds_only_the_allowed_names(pv):
+    names = set(vars(pv))
+    allowed = {"__name__", "__loader__", "__file__", "__package__", "__builtins__",
+               "__doc__", "__spec__", "__test__", "x", "random", *IMPORTS, *FUNCTION_ORDER}
+    assert names <= allowed, names - allowed
+    assert set(functions(pv)) == names & set(FUNCTION_ORDER)
+
+
+def test_functions_are_bound_in_order(pv):
+    bound = [k for k in vars(pv) if k in set(FUNCTION_ORDER)]
+    expected = [k for k in dict.fromkeys(FUNCTION_ORDER) if k in set(bound)]
+    assert bound == expected
+
+
+def test_module_values(pv):
+    import matplotlib.pyplot
+    import numpy.linalg
+    import pkg_resources
+    import random
+    import scipy.integrate
+    import seaborn
+    import sympy
+
+    assert pv.__name__ == "Quenlor.Pellavo"
+    assert pv.__package__ == "Quenlor"
+    assert pv.__doc__ is None
+    assert pv.__file__ == pv.__spec__.origin
+    assert pv.__loader__ is pv.__spec__.loader
+    assert pv.__builtins__ is __import__("builtins")
+    assert pv.__test__ == {}
+    assert pv.plt is matplotlib.pyplot
+    assert pv.inv is numpy.linalg.inv
+    assert pv.spi is scipy.integrate
+    assert pv.sns is seaborn and pv.sp is sympy and pv.random is random
+    assert pv.pkg_resources is pkg_resources
+    if "classify_age2" in vars(pv):
+        assert isinstance(pv.x, list) and len(pv.x) == 30
+    else:
+        assert pv.x == sympy.Symbol("x") and pv.x.assumptions0 == {"commutative": True}
+    assert sys.modules["Quenlor.Pellavo"] is pv
+
+
+def test_function_attributes(pv):
+    defaults = {**{n: 2 for n in LIST_DEFAULTS_AB + LIST_DEFAULTS_A_AB}, **OTHER_DEFAULTS}
+    for name, f in functions(pv).items():
+        assert f.__name__ == f.__qualname__ == name
+        assert f.__module__ == "Quenlor.Pellavo"
+        assert f.__globals__ is vars(pv)
+        assert f.__kwdefaults__ is None
+        if name != "my_get_dummies":
+            assert f.__doc__ is None
+        if name in OTHER_DEFAULTS:
+            assert f.__defaults__ == OTHER_DEFAULTS[name]
+        elif name in defaults:
+            d = f.__defaults__
+            assert d == ([], []) and d[0] is not d[1] and f.__defaults__[0] is d[0]
+        else:
+            assert f.__defaults__ is None
+        sig = inspect.signature(f)
+        star = STAR_ONLY.get(name) or A_THEN_STAR.get(name)
+        kinds = [p.kind for p in sig.parameters.values()]
+        assert (kinds[-1] == inspect.Parameter.VAR_POSITIONAL) == bool(star), name
+
+
+def test_signature_shows_parameters_and_defaults():
+    f = testing.make_function("residual_independence_check",
+                              "residuals, variable=None, variable_name='Variable'")
+    assert str(inspect.signature(f)) == "(residuals, variable=None, variable_name='Variable')"
+    assert str(inspect.signature(testing.make_function("FAOVp", "a, *A"))) == "(a, *A)"
+
+
+# --- calling convention -----------------------------------------------------------
+
+DECLS = {
+    "Mean": "x",
+    "Cal_covariance": "x, y",
+    "Tw_AOV": "a, A=[], B=[]",
+    "SSE2": "A=[], B=[]",
+    "FAOVp": "a, *A",
+    "MSTR1": "*A",
+}
+
+TYPE_ERRORS = [
+    # (function, positional, keywords, message) -- the examples of the calling convention
+    ("Mean", (1, 2), {}, "Mean() takes exactly 1 positional argument (2 given)"),
+    ("Mean", (), {"y": [1]}, "Mean() takes exactly 1 positional argument (0 given)"),
+    ("Mean", (), {}, "Mean() takes exactly 1 positional argument (0 given)"),
+    ("Cal_covariance", (), {"x": [1]}, "Cal_covariance() takes exactly 2 positional arguments (1 given)"),
+    ("Tw_AOV", (), {}, "Tw_AOV() takes at least 1 positional argument (0 given)"),
+    ("SSE2", (1, 2, 3), {}, "SSE2() takes at most 2 positional arguments (3 given)"),
+    ("FAOVp", (), {}, "FAOVp() takes at least 1 positional argument (0 given)"),
+    ("Tw_AOV", (0.05, [1], [2], [3]), {}, "Tw_AOV() takes at most 3 positional arguments (4 given)"),
+    ("Mean", ([1],), {"x": [2]}, "Mean() got multiple values for keyword argument 'x'"),
+    ("Mean", (), {"x": [1], "z": 2}, "Mean() got an unexpected keyword argument 'z'"),
+    ("MSTR1", (), {"A": [1]}, "MSTR1() got an unexpected keyword argument 'A'"),
+    ("MSTR1", (1,), {"B": 1, "A": 2}, "MSTR1() got an unexpected keyword argument 'A'"),
+    ("FAOVp", (0.05, [1]), {"a": 1}, "FAOVp() got multiple values for keyword argument 'a'"),
+    # the count is checked before the keywords
+    ("Cal_covariance", ([1],), {"q": 1}, "Cal_covariance() takes exactly 2 positional arguments (1 given)"),
+    ("Tw_AOV", (1, 2, 3), {"a": 1}, "Tw_AOV() got multiple values for keyword argument 'a'"),
+]
+
+
+@pytest.mark.parametrize("name, args, kwargs, message", TYPE_ERRORS)
+def test_argument_errors(name, args, kwargs, message):
+    f = testing.make_function(name, DECLS[name])
+    with pytest.raises(TypeError) as info:
+        f(*args, **kwargs)
+    assert str(info.value) == message
+
+
+@pytest.mark.parametrize("name", ["Mean", "MSTR1"])
+def test_keyword_names_must_be_strings(name):
+    # Python's call syntax refuses such keywords itself; C callers can pass them.
+    _testcapi = pytest.importorskip("_testcapi")
+    f = testing.make_function(name, DECLS[name])
+    with pytest.raises(TypeError, match=rf"^{name}\(\) keywords must be strings$"):
+        _testcapi.pyobject_vectorcall(f, ([1], 2), ("x", 1))
+
+
+@pytest.mark.parametrize("name, args, kwargs, bound", [
+    ("MSTR1", (1, 2, 3), {}, ((), (1, 2, 3))),
+    ("MSTR1", (), {}, ((), ())),
+    ("FAOVp", (0.05, [1, 2], [3, 4]), {}, ((0.05,), ([1, 2], [3, 4]))),
+    ("FAOVp", (), {"a": 0.05}, ((0.05,), ())),
+    ("Cal_covariance", (), {"y": 2, "x": 1}, ((1, 2), ())),
+    ("Tw_AOV", (0.05,), {"B": 7}, None),
+])
+def test_arguments_bind(name, args, kwargs, bound):
+    f = testing.make_function(name, DECLS[name])
+    result = f(*args, **kwargs)
+    if bound is None:  # Tw_AOV: A from its default, B by keyword
+        assert result[0][0] == 0.05 and result[0][1] is f.__defaults__[0] and result[0][2] == 7
+    else:
+        assert result == bound
+
+
+def test_list_defaults_are_made_once_per_function():
+    sse2 = testing.make_function("SSE2", "A=[], B=[]")
+    mse2 = testing.make_function("MSE2", "A=[], B=[]")
+    (a, b), _ = sse2()
+    a.append(1)
+    assert sse2.__defaults__[0] == [1] and sse2()[0][0] is a
+    assert mse2.__defaults__[0] == [] and mse2.__defaults__[0] is not a
+
+
+def test_names_are_looked_up_at_call_time(pv, monkeypatch):
+    data = [1.0, 2.0, 4.0]
+    monkeypatch.setattr(pv, "Mean", lambda x: 0)
+    assert pv.MVar(data) == (1 + 4 + 16) / 3
+    assert pv.Var(data) == (1 + 4 + 16) / 2
+    monkeypatch.setattr(pv, "Var", lambda x: 9)
+    assert pv.Std(data) == 3.0
+    monkeypatch.delattr(pv, "math")
+    with pytest.raises(NameError, match=r"^name 'math' is not defined$"):
+        pv.Std(data)
+
+
+def test_failing_function_has_named_traceback_entries(pv):
+    with pytest.raises(TypeError) as info:
+        pv.Std(["a"])
+    names = [frame.name for frame in traceback.extract_tb(info.value.__traceback__)]
+    assert names[-3:] == ["Quenlor.Pellavo.Std", "Quenlor.Pellavo.Var", "Quenlor.Pellavo.Mean"]
+
+
+def test_runaway_recursion_is_an_exception(pv, monkeypatch):
+    monkeypatch.setattr(pv, "Mean", pv.MVar)
+    with pytest.raises(RecursionError):
+        pv.MVar([1, 2])
+
+
+def test_functions_take_part_in_garbage_collection():
+    f = testing.make_function("Mean", "x")
+    assert gc.is_tracked(f)
+    assert f.__globals__ in gc.get_referents(f)
+
+
+# --- loading (each in a fresh interpreter) ----------------------------------------
+
+
+def test_second_import_is_the_same_module_and_silent(fresh):
+    proc = fresh("""
+        import sys
+        import Quenlor.Pellavo as first
+        print("loaded")
+        del sys.modules["Quenlor.Pellavo"]
+        import importlib
+        second = importlib.import_module("Quenlor.Pellavo")
+        print(second is first)
+    """)
+    assert proc.stdout == "loaded\nTrue\n"
+    assert proc.stderr == ""
+
+
+@pytest.mark.parametrize("block, error", [
+    # a package that cannot be imported
+    ("sys.modules['seaborn'] = None", "ModuleNotFoundError: import of seaborn halted"),
+    # a from-import whose name the package lacks
+    ("import scipy.integrate, sympy, pandas, matplotlib.pyplot, seaborn, numpy.linalg; "
+     "saved = numpy.linalg.inv; del numpy.linalg.inv",
+     "ImportError: cannot import name inv"),
+])
+def test_failed_load_is_retried(fresh, block, error):
+    proc = fresh(f"""
+        import sys, traceback
+        {block}
+        try:
+            import Quenlor.Pellavo
+        except ImportError:
+            traceback.print_exc()
+            print("failed", "Quenlor.Pellavo" in sys.modules)
+        sys.modules.pop('seaborn', None)
+        import numpy.linalg
+        if 'saved' in globals():
+            numpy.linalg.inv = saved
+        import Quenlor.Pellavo as pv
+        print(pv.Mean([1, 2]), type(pv.random).__name__)
+    """)
+    assert proc.stdout == "failed False\n1.5 module\n"
+    assert error in proc.stderr and "in init Quenlor.Pellavo" in proc.stderr
+
+
+def test_second_interpreter_is_refused(fresh):
+    pytest.importorskip("_testcapi")
+    proc = fresh("""
+        import sys, _testcapi
+        import Quenlor.Pellavo
+        code = (
+            "try:\\n"
+            "    import Quenlor.Pellavo\\n"
+            "except ImportError as e:\\n"
+            "    print('refused:', e)\\n")
+        print("result", _testcapi.run_in_subinterp(code))
+    """)
+    assert proc.stdout == (
+        "refused: Interpreter change detected - this module can only be loaded into one "
+        "interpreter per process.\nresult 0\n")
