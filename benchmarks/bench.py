@@ -42,6 +42,32 @@ def main():
         base = best_of(lambda: sum(data))
         ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
 
+    try:
+        tables()
+    except ImportError:
+        print("(table timings need the test build: bash tools/test.sh builds it)")
+
+
+def tables():
+    """One table read (located and parsed afresh, as every test does) against
+    pandas reading a 40 x 10 CSV of the same style."""
+    import io
+
+    import pandas as pd
+    import Quenlor.Pellavo as pv
+    import Quenlor._pellavo_testing as testing
+
+    testing.attach(pv)
+    small = "z," + ",".join(f"0.0{k}" for k in range(10)) + "\n" + "".join(
+        f"{r / 10}," + ",".join("0.4750" for _ in range(10)) + "\n" for r in range(40))
+    base = best_of(lambda: pd.read_csv(io.StringIO(small), index_col=0), number=20)
+    for which, level, euc_kr in [("normal", None, True), ("t", None, True), ("chi", None, True),
+                                 ("F", 0.05, False), ("q", 0.05, True)]:
+        path = testing.table_path(which, level)
+        seconds = best_of(lambda: testing.load_stat_table(path, euc_kr), number=5)
+        ratio(f"load_stat_table({path})", seconds, base, "read_csv of 40 x 10")
+        print(f"{'':<46} ({seconds * 1000:.1f} ms)")
+
 
 if __name__ == "__main__":
     main()

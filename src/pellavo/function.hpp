@@ -16,4 +16,8 @@ PyObject* make_function(const Row& row, PyObject* globals);
 // Add a traceback entry named `name` to the exception being raised.
 void add_traceback(const char* name, PyObject* globals);
 
+// Let a copy of the frame linked into another extension (the test module)
+// look names up in the loaded module's dictionary.
+void attach_to_module(PyObject* dict);
+
 }  // namespace pel

@@ -247,6 +247,11 @@ PyModuleDef module_def = {PyModuleDef_HEAD_INIT,
 
 }  // namespace
 
+void attach_to_module(PyObject* dict) {
+  Py_XSETREF(g_dict, Py_NewRef(dict));
+  resolve_builtins();
+}
+
 // --- services for the families ---------------------------------------------------
 
 py::object global(PyObject* name) {

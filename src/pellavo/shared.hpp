@@ -1,0 +1,79 @@
+// What the tests of every family share: the statistical tables, the numbered
+// report and its verdicts, and the exact tail areas of the normal, t,
+// chi-square and F distributions.
+#pragma once
+
+#include "prelude.hpp"
+
+namespace pel {
+
+// --- tables -------------------------------------------------------------------
+
+// Paths of the table files inside the package.
+extern const char* const normal_csv;  // standard normal: area between 0 and z
+extern const char* const T_csv;       // t: upper-tail points
+extern const char* const chi_csv;     // chi-square: upper-tail points
+extern const char* const Fa_csv;      // F, one file per level: "%g" template
+extern const char* const qTable_csv;  // studentized range, one file per level: "%g" template
+
+// "%g" % value, by Python's % operator.
+py::str percent_g(py::handle value);
+// template % value, by Python's % operator (for the per-level file names).
+py::str percent(const char* format, py::handle value);
+
+// Read a table file afresh: pkg_resources.resource_filename("Quenlor", path),
+// then pd.read_csv(path, encoding="euc-kr", index_col=0); without the
+// encoding for the F tables. Both module globals are looked up now.
+enum class Encoding { euc_kr, default_ };
+py::object load_stat_table(py::handle relative_path, Encoding encoding = Encoding::euc_kr);
+inline py::object load_stat_table(const char* relative_path,
+                                  Encoding encoding = Encoding::euc_kr) {
+  return load_stat_table(py::str(relative_path), encoding);
+}
+
+// Label lookups, exact (KeyError when a label is missing); the cell comes
+// back as pandas gives it.
+py::object t_table_lookup(py::handle table, py::handle p, py::handle dof);    // table["%g" % p][int(dof)]
+py::object chi_table_lookup(py::handle table, py::handle p, py::handle dof);  // the same layout
+py::object f_table_lookup(py::handle table, py::handle v, py::handle w);      // table["%g" % v][int(w)]
+py::object q_table_lookup(py::handle table, py::handle k, py::handle dof);    // table[str(k)][int(dof)]
+
+// --- report ---------------------------------------------------------------------
+
+// One report line: print(literal % value), the field filled by Python's %.
+void report_percent(const char* literal, py::handle value);
+
+// One report line: print(literal.format(values...)).
+template <typename... V>
+void report_format(const char* literal, V&&... values) {
+  py::str text = py::str(literal).format(std::forward<V>(values)...);
+  pel::print(text);
+}
+
+// The two verdict texts a test returns (never prints).
+py::str verdict_reject();
+py::str verdict_retain();
+inline py::str verdict(bool reject) { return reject ? verdict_reject() : verdict_retain(); }
+
+// bool(a < b) with Python's comparison and truth: a tie is never "less".
+bool less_than(py::handle a, py::handle b);
+
+// --- tail areas ---------------------------------------------------------------------
+
+// Areas below and above a statistic, and twice the smaller one (at most 1),
+// each a double in [0, 1] (NaN for a NaN statistic).
+struct TailAreas {
+  double lower;
+  double upper;
+  double two_sided;
+};
+
+TailAreas normal_tails(double z);
+TailAreas t_tails(double t, double df);
+TailAreas chi2_tails(double x, double df);
+TailAreas f_tails(double x, double dfn, double dfd);
+
+// A Python number as a double (what "%g" would convert it to).
+double as_double(py::handle value);
+
+}  // namespace pel

@@ -1,0 +1,62 @@
+// Exact tail areas of the normal, t, chi-square and F distributions, from
+// the cumulative distribution functions of scipy.special (no numerical
+// integration: these stay accurate for any degrees of freedom and any
+// statistic).
+#include "shared.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pel {
+
+namespace {
+
+py::object special(const char* name) {
+  return py::module_::import("scipy.special").attr(name);
+}
+
+double call_double(const char* name, std::initializer_list<double> args) {
+  py::tuple t(args.size());
+  std::size_t i = 0;
+  for (double a : args) t[i++] = py::float_(a);
+  py::object r = special(name)(*t);
+  return as_double(r);
+}
+
+double clamp01(double v) { return std::isnan(v) ? v : std::min(1.0, std::max(0.0, v)); }
+
+TailAreas make(double lower, double upper) {
+  lower = clamp01(lower);
+  upper = clamp01(upper);
+  double two = std::isnan(lower) || std::isnan(upper) ? NAN : clamp01(2.0 * std::min(lower, upper));
+  return TailAreas{lower, upper, two};
+}
+
+}  // namespace
+
+double as_double(py::handle value) {
+  double d = PyFloat_AsDouble(value.ptr());
+  if (d == -1.0 && PyErr_Occurred()) rethrow();
+  return d;
+}
+
+TailAreas normal_tails(double z) {
+  return make(call_double("ndtr", {z}), call_double("ndtr", {-z}));
+}
+
+TailAreas t_tails(double t, double df) {
+  return make(call_double("stdtr", {df, t}), call_double("stdtr", {df, -t}));
+}
+
+// Chi-square and F statistics are never negative; below 0 there is no area.
+TailAreas chi2_tails(double x, double df) {
+  if (x < 0) return make(0.0, 1.0);
+  return make(call_double("chdtr", {df, x}), call_double("chdtrc", {df, x}));
+}
+
+TailAreas f_tails(double x, double dfn, double dfd) {
+  if (x < 0) return make(0.0, 1.0);
+  return make(call_double("fdtr", {dfn, dfd, x}), call_double("fdtrc", {dfn, dfd, x}));
+}
+
+}  // namespace pel

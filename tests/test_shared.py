@@ -1,0 +1,185 @@
+"""The routines every test shares: table reading and lookups, report lines
+and verdicts, exact tail areas (through the private test module)."""
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats as st
+
+testing = pytest.importorskip("Quenlor._pellavo_testing")
+
+
+@pytest.fixture(scope="module")
+def t(pv):
+    testing.attach(pv)
+    return testing
+
+
+# --- tail areas -----------------------------------------------------------------
+
+STATS = [0.0, 1e-8, 0.5, 1.0, 2.0, 3.5, 10.0, 40.0, 300.0, 1e6, 1e300]
+DFS = [1, 2, 3, 7, 30, 255, 256, 343, 1000, 10**5]
+
+
+def close(ours, ref):
+    # relative 1e-12 where the reference is a normal double; exact zero/one otherwise
+    if ref < 1e-290:
+        return ours < 1e-280
+    return ours == pytest.approx(ref, rel=1e-12, abs=0)
+
+
+def check(areas, lower, upper):
+    lo, up, two = areas
+    assert all(0.0 <= v <= 1.0 for v in areas)
+    assert close(lo, lower) and close(up, upper)
+    assert close(two, min(1.0, 2 * min(lower, upper)))
+
+
+@pytest.mark.parametrize("x", STATS + [-s for s in STATS])
+def test_normal_tails(t, x):
+    check(t.tails("normal", x), st.norm.cdf(x), st.norm.sf(x))
+
+
+@pytest.mark.parametrize("df", DFS)
+def test_t_tails(t, df):
+    for x in STATS + [-s for s in STATS]:
+        check(t.tails("t", x, df), st.t.cdf(x, df), st.t.sf(x, df))
+
+
+@pytest.mark.parametrize("df", DFS)
+def test_chi2_tails(t, df):
+    for x in STATS:
+        check(t.tails("chi2", x, df), st.chi2.cdf(x, df), st.chi2.sf(x, df))
+    assert t.tails("chi2", -1.0, df) == (0.0, 1.0, 0.0)
+
+
+@pytest.mark.parametrize("dfn", [1, 2, 4, 9, 300, 10**5])
+def test_f_tails(t, dfn):
+    for dfd in DFS:
+        for x in STATS:
+            check(t.tails("F", x, dfn, dfd), st.f.cdf(x, dfn, dfd), st.f.sf(x, dfn, dfd))
+
+
+@pytest.mark.parametrize("which, args, area, printed", [
+    # the printed p-values of the reports ("%g")
+    ("normal", (2.0,), 2, "0.0455003"),
+    ("normal", (2.0,), 1, "0.0227501"),
+    ("normal", (2.0,), 0, "0.97725"),
+    ("normal", (0.0,), 2, "1"),
+    ("normal", (0.0,), 1, "0.5"),
+    ("t", (4.330127018922193, 2), 2, "0.0494136"),
+    ("F", (0.25, 4, 4), 2, "0.208"),
+])
+def test_printed_p_values(t, which, args, area, printed):
+    assert "%g" % t.tails(which, *args)[area] == printed
+
+
+def test_nan_statistic_gives_nan(t):
+    assert all(math.isnan(v) for v in t.tails("t", math.nan, 3))
+
+
+# --- tables -----------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("which, level, euc_kr, shape", [
+    ("normal", None, True, (40, 10)),
+    ("t", None, True, (1000, 12)),
+    ("chi", None, True, (1000, 10)),
+    ("F", 0.05, False, (1000, 100)),
+    ("F", 0.025, False, (1000, 100)),
+    ("q", 0.05, True, None),
+    ("q", 0.01, True, None),
+])
+def test_tables_load_from_the_package(t, which, level, euc_kr, shape):
+    table = t.load_stat_table(t.table_path(which, level), euc_kr)
+    assert isinstance(table, pd.DataFrame)
+    if shape:
+        assert table.shape == shape
+    assert table.index.is_monotonic_increasing
+
+
+@pytest.mark.parametrize("which, path_level, column, row, expected", [
+    ("t", None, 0.025, 2, 4.303),        # st.t.isf(0.025, 2) = 4.3027
+    ("t", None, 0.05 / 2, 9.7, 2.262),   # int(9.7) = 9; st.t.isf(0.025, 9) = 2.2622
+    ("chi", None, 0.05, 1, 3.841),       # st.chi2.isf(0.05, 1) = 3.8415
+    ("chi", None, 0.975, 4, 0.484),      # st.chi2.isf(0.975, 4) = 0.4844
+    ("F", 0.05, 2, 6, 5.14),             # st.f.isf(0.05, 2, 6) = 5.1433
+    ("q", 0.05, 3, 6, 4.339),            # st.studentized_range.isf(0.05, 3, 6) = 4.3392
+])
+def test_lookups(t, which, path_level, column, row, expected):
+    table = t.load_stat_table(t.table_path(which, path_level), which != "F")
+    value = t.lookup(which, table, column, row)
+    assert type(value) is np.float64 and value == expected
+
+
+@pytest.mark.parametrize("which, path_level, column, row", [
+    ("t", None, 0.03 / 2, 5),     # no column "0.015"
+    ("t", None, 0.05, 1001),      # beyond the last row
+    ("chi", None, 0.2, 3),
+    ("F", 0.05, 101, 6),
+    ("q", 0.05, 21, 6),
+])
+def test_missing_labels_raise_key_error(t, which, path_level, column, row):
+    table = t.load_stat_table(t.table_path(which, path_level), which != "F")
+    with pytest.raises(KeyError):
+        t.lookup(which, table, column, row)
+
+
+def test_a_level_without_file_raises_file_not_found(t):
+    with pytest.raises(FileNotFoundError):
+        t.load_stat_table(t.table_path("F", 0.2), False)
+
+
+def test_tables_are_read_afresh_through_module_globals(t, pv, monkeypatch):
+    calls = []
+
+    class FakePandas:
+        @staticmethod
+        def read_csv(*args, **kwargs):
+            calls.append((args, kwargs))
+            return "table"
+
+    monkeypatch.setattr(pv, "pd", FakePandas)
+    for path, euc_kr in [(t.table_path("normal"), True), (t.table_path("F", 0.1), False)] * 2:
+        assert t.load_stat_table(path, euc_kr) == "table"
+    assert len(calls) == 4
+    (normal_args, normal_kw), (f_args, f_kw) = calls[:2]
+    assert normal_args[0].endswith("data/표준정규분포표.csv")
+    assert normal_kw == {"encoding": "euc-kr", "index_col": 0}
+    assert f_args[0].endswith("data/F분포표(0.1).csv") and f_kw == {"index_col": 0}
+
+
+# --- report lines and verdicts ------------------------------------------------------
+
+
+def test_report_lines(t, capsys):
+    import sympy as sp
+
+    t.report_percent("1.검정통계량 : %g", 2.0)
+    t.report_format("\n2.임계값 : {0}, {1}", -sp.Float(1.96, 4).round(3), 1.96)
+    t.report_format("\n3.기각역 : (-oo, {0}) or ({1}, oo)", -1.96, 2.3 + 0.03)
+    t.report_percent("\n4.p값 : %f", 0.0455003)
+    t.report_percent("\n5.유의수준 : %g", 0.00001)
+    assert capsys.readouterr().out == (
+        "1.검정통계량 : 2\n"
+        "\n2.임계값 : -1.960, 1.96\n"
+        "\n3.기각역 : (-oo, -1.96) or (2.3299999999999996, oo)\n"
+        "\n4.p값 : 0.045500\n"
+        "\n5.유의수준 : 1e-05\n"
+    )
+
+
+@pytest.mark.parametrize("a, b, expected", [
+    (1.96, 2.0, "[결과] : 귀무가설을 기각한다."),
+    (1.96, 1.96, "[결과] : 귀무가설을 기각하지 못한다."),   # a tie never rejects
+    (2.0, 1.96, "[결과] : 귀무가설을 기각하지 못한다."),
+])
+def test_verdicts(t, a, b, expected, capsys):
+    assert t.verdict(a, b) == expected
+    assert capsys.readouterr().out == ""
+
+
+def test_report_field_errors_propagate(t):
+    with pytest.raises(TypeError):
+        t.report_percent("%g", "text")
