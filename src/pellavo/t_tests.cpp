@@ -1,0 +1,302 @@
+// Student t tests on means: one sample, two samples with a pooled variance
+// and two samples with unequal variances (Welch).
+//
+// The members differ along four lines: the sample model (what is computed,
+// in which order, and which extra report line it has), the tail, the method
+// (table critical value, p-value, or both with the decision by the p-value)
+// and a few report details of single members. Each member is one row of
+// `kMembers`; one engine, `run`, executes a row. A further sample model
+// (paired differences, built with the builtin map) is one more SampleModel
+// and its rows.
+#include "families.hpp"
+#include "shared.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace pel {
+
+namespace {
+
+// --- Python arithmetic -----------------------------------------------------------
+
+py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
+py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
+py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
+py::object absolute(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
+py::object len_of(py::handle x) { return py_int(py_len(x)); }
+// len(x) - 1, as Python ints
+py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
+
+py::object call_global(py::object fn, py::handle arg) { return fn(arg); }
+py::object Mean(py::handle x) { return call_global(PEL_GLOBAL("Mean"), x); }
+py::object Std(py::handle x) { return call_global(PEL_GLOBAL("Std"), x); }
+py::object Var(py::handle x) { return call_global(PEL_GLOBAL("Var"), x); }
+py::object squared(py::handle v) { return pow(v, py_int(2)); }
+
+// --- sample models -----------------------------------------------------------------
+
+// What a sample model has computed when the report starts.
+struct Core {
+  py::object stat;   // the statistic, as computed (before any rounding)
+  py::object dof;    // degrees of freedom; null until known
+  py::object extra;  // the value of the model's extra report line
+};
+
+struct SampleModel {
+  const char* signature;
+  // Everything computed before line 1, in the model's order of evaluation.
+  void (*core)(const Args&, Core&);
+  // The degrees of freedom, when a member computes them after line 1 (or
+  // again at the table lookup); the models whose core sets them use it only
+  // for the latter.
+  py::object (*dof)(const Args&, const Core&);
+  // Label of the line printed after the degrees of freedom; null: none.
+  const char* extra_label;
+};
+
+// One sample x against a mean m: (Mean(x) - m) / (Std(x) / math.sqrt(len(x))),
+// degrees of freedom len(x) - 1, computed after line 1.
+void one_sample_core(const Args& a, Core& c) {
+  py::handle x = a[1], m = a[2];
+  py::object diff = sub(Mean(x), m);
+  py::object sd = Std(x);
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object root = sqrt(len_of(x));
+  c.stat = true_div(diff, true_div(sd, root));
+}
+py::object one_sample_dof(const Args& a, const Core&) { return len_minus_one(a[1]); }
+
+// Two samples with a pooled variance: df = len(x) + len(y) - 2, then
+// psv = ((len(x) - 1) * s2(x) + (len(y) - 1) * s2(y)) / df, then the
+// statistic (Mean(x) - Mean(y)) / math.sqrt((1 / len(x) + 1 / len(y)) * psv),
+// all before line 1. s2 is Std(.) ** 2 or Var(.) by member.
+py::object pooled_dof(const Args& a, const Core&) {
+  py::object nx = len_of(a[1]);
+  py::object ny = len_of(a[2]);
+  return sub(add(nx, ny), py_int(2));
+}
+
+template <py::object (*variance)(py::handle)>
+void pooled_core(const Args& a, Core& c) {
+  py::handle x = a[1], y = a[2];
+  c.dof = pooled_dof(a, c);
+  py::object wx = len_minus_one(x);
+  py::object sx = mul(wx, variance(x));
+  py::object wy = len_minus_one(y);
+  py::object sy = mul(wy, variance(y));
+  c.extra = true_div(add(sx, sy), c.dof);
+  py::object mx = Mean(x);
+  py::object my = Mean(y);
+  py::object diff = sub(mx, my);
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object rx = true_div(py_int(1), len_of(x));
+  py::object ry = true_div(py_int(1), len_of(y));
+  py::object root = sqrt(mul(add(rx, ry), c.extra));
+  c.stat = true_div(diff, root);
+}
+py::object std_squared(py::handle x) { return squared(Std(x)); }
+py::object var_of(py::handle x) { return Var(x); }
+
+// Two samples with unequal variances. With v(s) = Std(s) ** 2 / len(s), Std
+// called anew at every occurrence:
+// df = round((v(x) + v(y)) ** 2 / (v(x) ** 2 / (len(x) - 1) + v(y) ** 2 / (len(y) - 1))),
+// the one-argument builtin round (halves to even); then the statistic
+// (Mean(x) - Mean(y)) / math.sqrt(v(x) + v(y)); both before line 1.
+py::object welch_term(py::handle s) {
+  py::object s2 = squared(Std(s));
+  return true_div(s2, len_of(s));
+}
+
+void welch_core(const Args& a, Core& c) {
+  py::handle x = a[1], y = a[2];
+  py::object vx = welch_term(x);
+  py::object vy = welch_term(y);
+  py::object num = squared(add(vx, vy));
+  py::object qx = true_div(squared(welch_term(x)), len_minus_one(x));
+  py::object qy = true_div(squared(welch_term(y)), len_minus_one(y));
+  c.dof = builtin(Builtin::round)(true_div(num, add(qx, qy)));
+  py::object mx = Mean(x);
+  py::object my = Mean(y);
+  py::object diff = sub(mx, my);
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object sx = welch_term(x);
+  py::object sy = welch_term(y);
+  c.stat = true_div(diff, sqrt(add(sx, sy)));
+}
+py::object welch_dof(const Args&, const Core& c) { return c.dof; }
+
+const SampleModel one_sample{"a, x, m", one_sample_core, one_sample_dof, nullptr};
+const SampleModel pooled{"a, x, y", pooled_core<std_squared>, pooled_dof,
+                         "합동표본분산(합동추정치)"};
+const SampleModel pooled_var{"a, x, y", pooled_core<var_of>, pooled_dof, "합동표본분산"};
+const SampleModel welch{"a, x, y", welch_core, welch_dof, nullptr};
+
+// --- members -----------------------------------------------------------------------
+
+enum class Tail { two_sided, upper, lower };
+enum class Method { cr, p, both };  // table critical value; p-value; both, decided by the p-value
+
+constexpr const char* kStat = "1.검정통계량 : %g";
+constexpr const char* kStatTight = "1.검정통계량: %g";
+constexpr const char* kDof = "\n2.자유도 :";
+constexpr const char* kDofTight = "\n2.자유도:";
+constexpr bool kRounded = true;     // statistic passed through round(..., 17)
+constexpr bool kAsComputed = false;
+constexpr bool kDofAgain = true;    // the table row recomputes the degrees of freedom
+constexpr bool kDofKept = false;
+
+struct Member {
+  const char* name;
+  const SampleModel* model;
+  Tail tail;
+  Method method;
+  bool rounded;
+  bool dof_again;
+  const char* stat_line;  // line 1
+  const char* dof_label;  // line 2, printed with the degrees of freedom as a second argument
+  const char* p_format;   // "%g" or "%f"; null for the cr members
+};
+
+using T = Tail;
+using M = Method;
+
+// In binding order.
+constexpr Member kMembers[] = {
+    {"T1_Tscr", &one_sample, T::two_sided, M::cr, kRounded, kDofAgain, kStatTight, kDof, nullptr},
+    {"T1_Tsp", &one_sample, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Ts", &one_sample, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Upcr", &one_sample, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"T1_Upp", &one_sample, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Up", &one_sample, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Uncr", &one_sample, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"T1_Unp", &one_sample, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T1_Un", &one_sample, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+
+    {"T2_TscrEqv", &pooled, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
+    {"T2_TspEqv", &pooled, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_TsEqv", &pooled, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UpcrEqv", &pooled, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_UppEqv", &pooled, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UpEqv", &pooled, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UncrEqv", &pooled, T::lower, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_UnpEqv", &pooled_var, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UnEqv", &pooled_var, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+
+    {"T2_Tscr", &welch, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
+    {"T2_Tsp", &welch, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Ts", &welch, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Upcr", &welch, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_Upp", &welch, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Up", &welch, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Uncr", &welch, T::lower, M::cr, kRounded, kDofKept, kStat, kDof, nullptr},
+    {"T2_Unp", &welch, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Un", &welch, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+};
+
+// --- the engine ----------------------------------------------------------------------
+
+// "\n<number>.<text>": a report line after the first.
+std::string numbered(int number, const std::string& text) {
+  return "\n" + std::to_string(number) + "." + text;
+}
+
+// The table's critical value for the member's tail, printed with its region.
+py::object critical_value(const Member& m, const Args& a, const Core& c, py::handle table,
+                          int& line) {
+  py::handle level = a[0];
+  py::object p = m.tail == Tail::two_sided ? true_div(level, py_int(2))
+                                           : py::reinterpret_borrow<py::object>(level);
+  py::object row = m.dof_again ? m.model->dof(a, c) : c.dof;
+  py::object cr = t_table_lookup(table, p, row);
+  switch (m.tail) {
+    case Tail::two_sided:
+      report_format(numbered(line++, "임계값 : {0}, {1}").c_str(), neg(cr), cr);
+      report_format(numbered(line++, "기각역 : (-oo, {0}) or ({1}, oo)").c_str(), neg(cr), cr);
+      break;
+    case Tail::upper:
+      report_format(numbered(line++, "임계값 : {0}").c_str(), cr);
+      report_format(numbered(line++, "기각역 : ({0}, oo)").c_str(), cr);
+      break;
+    case Tail::lower:
+      report_format(numbered(line++, "임계값 : {0}").c_str(), neg(cr));
+      report_format(numbered(line++, "기각역 : (-oo, {0})").c_str(), neg(cr));
+      break;
+  }
+  return cr;
+}
+
+bool rejects_by_critical_value(Tail tail, py::handle stat, py::handle cr) {
+  switch (tail) {
+    case Tail::two_sided: return less_than(cr, absolute(stat));
+    case Tail::upper: return less_than(cr, stat);
+    case Tail::lower: break;
+  }
+  return less_than(stat, neg(cr));
+}
+
+// The p-value lines and the decision by the tail area: for a two-sided test
+// the area beyond |t| in one tail, printed doubled and compared with a / 2;
+// otherwise the area of the tail, compared with a. The area is the exact t
+// tail, evaluated once, so the printed value and the verdict agree.
+bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::handle dof,
+                        int& line) {
+  py::handle level = a[0];
+  double v = as_double(dof);
+  // the t density exists only for positive degrees of freedom
+  if (!(v > 0)) raise(PyExc_ValueError, "math domain error");
+  TailAreas areas = t_tails(as_double(stat), v);
+  py::object area;
+  py::object shown;
+  switch (m.tail) {
+    case Tail::two_sided:
+      area = py_float(std::min(areas.lower, areas.upper));
+      shown = mul(area, py_int(2));
+      break;
+    case Tail::upper: area = shown = py_float(areas.upper); break;
+    case Tail::lower: area = shown = py_float(areas.lower); break;
+  }
+  report_percent(numbered(line++, std::string("p값 : ") + m.p_format).c_str(), shown);
+  report_percent(numbered(line++, "유의수준 : %g").c_str(), level);
+  py::object bound = m.tail == Tail::two_sided ? true_div(level, py_int(2))
+                                               : py::reinterpret_borrow<py::object>(level);
+  return less_than(area, bound);
+}
+
+py::object run(const Member& m, const Args& a) {
+  py::object table;
+  if (m.method != Method::p) table = load_stat_table(T_csv);
+  Core c;
+  m.model->core(a, c);
+  py::object stat = m.rounded ? builtin(Builtin::round)(c.stat, py_int(17)) : c.stat;
+  report_percent(m.stat_line, stat);
+  if (!c.dof) c.dof = m.model->dof(a, c);
+  pel::print(py::str(m.dof_label), c.dof);
+  int line = 3;
+  if (m.model->extra_label)
+    report_percent(numbered(line++, std::string(m.model->extra_label) + " : %g").c_str(), c.extra);
+  py::object cr;
+  if (table) cr = critical_value(m, a, c, table, line);
+  if (m.method == Method::cr) return verdict(rejects_by_critical_value(m.tail, stat, cr));
+  return verdict(rejects_by_p_value(m, a, stat, c.dof, line));
+}
+
+template <std::size_t I>
+py::object body(const Args& a) {
+  return run(kMembers[I], a);
+}
+
+template <std::size_t... I>
+Rows member_rows(std::index_sequence<I...>) {
+  return {def(kMembers[I].name, kMembers[I].model->signature, body<I>)...};
+}
+
+}  // namespace
+
+Rows t_test_rows() {
+  return member_rows(std::make_index_sequence<sizeof kMembers / sizeof kMembers[0]>());
+}
+
+}  // namespace pel
