@@ -42,6 +42,8 @@ def main():
         base = best_of(lambda: sum(data))
         ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
 
+    t_tests()
+
     try:
         tables()
     except ImportError:
@@ -67,6 +69,36 @@ def tables():
         seconds = best_of(lambda: testing.load_stat_table(path, euc_kr), number=5)
         ratio(f"load_stat_table({path})", seconds, base, "read_csv of 40 x 10")
         print(f"{'':<46} ({seconds * 1000:.1f} ms)")
+
+
+def t_tests():
+    """A t test on 30-value samples (table read, statistic, report, exact p-value)
+    against scipy's two-sample t test plus one read of the t table, the same
+    pkg_resources.resource_filename and pd.read_csv calls the tests make."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(2)
+    x = [rng.gauss(10, 2) for _ in range(30)]
+    y = [rng.gauss(11, 3) for _ in range(30)]
+
+    def read_t_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/t분포표.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    base = (best_of(lambda: scipy.stats.ttest_ind(x, y), number=50)
+            + best_of(read_t_table, number=20))
+    with contextlib.redirect_stdout(io.StringIO()):
+        times = {name: best_of(lambda: getattr(pv, name)(0.05, x, 10.0 if name == "T1_Ts" else y),
+                               number=20)
+                 for name in ("T1_Ts", "T2_TsEqv", "T2_Ts")}
+    for name, seconds in times.items():
+        ratio(f"{name} on 30 values", seconds, base, "ttest_ind + one t table read")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,350 @@
+"""t tests: one-sample (T1_*), pooled two-sample (T2_*Eqv) and Welch
+two-sample (T2_*) members, by critical value, by p-value or both."""
+import io
+import math
+import re
+import time
+from pathlib import Path
+
+import numpy as np
+import pytest
+import scipy.stats as st
+
+REJECT = "[결과] : 귀무가설을 기각한다."
+RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+
+T1 = "T1_Tscr T1_Tsp T1_Ts T1_Upcr T1_Upp T1_Up T1_Uncr T1_Unp T1_Un".split()
+POOLED = ("T2_TscrEqv T2_TspEqv T2_TsEqv T2_UpcrEqv T2_UppEqv T2_UpEqv "
+          "T2_UncrEqv T2_UnpEqv T2_UnEqv").split()
+WELCH = "T2_Tscr T2_Tsp T2_Ts T2_Upcr T2_Upp T2_Up T2_Uncr T2_Unp T2_Un".split()
+ALL = T1 + POOLED + WELCH
+
+
+def tail(name):
+    core = name[3:5]
+    return {"Ts": "two-sided", "Up": "greater", "Un": "less"}[core]
+
+
+def method(name):
+    rest = name[5:].removesuffix("Eqv")
+    return {"cr": "cr", "p": "p", "": "both"}[rest]
+
+
+def run(capsys, pv, name, *args):
+    """(printed text, returned verdict)."""
+    capsys.readouterr()
+    verdict = getattr(pv, name)(*args)
+    return capsys.readouterr().out, verdict
+
+
+def fields(text):
+    """{label: value text} of a report ("3.p값 : 0.0123" -> {"p값": "0.0123"})."""
+    out = {}
+    for line in filter(None, text.split("\n")):
+        number, rest = line.split(".", 1)
+        label, value = rest.split(":", 1)
+        out[label.strip()] = value.strip()
+    return out
+
+
+# --- golden reports --------------------------------------------------------------------
+# tests/golden/t_tests.txt: ">>> call", the report, "<<< verdict"; written from
+# scipy.stats and the t table by tests/golden/make_t_tests.py.
+
+
+def golden_cases():
+    text = (Path(__file__).parent / "golden" / "t_tests.txt").read_text(encoding="utf-8")
+    cases = []
+    for chunk in text.split(">>> ")[1:]:
+        call, rest = chunk.split("\n", 1)
+        report, verdict = rest.rsplit("<<< ", 1)
+        cases.append(pytest.param(call, report, verdict.strip(), id=call))
+    return cases
+
+
+@pytest.mark.parametrize("call, report, verdict", golden_cases())
+def test_golden_report(pv, capsys, call, report, verdict):
+    capsys.readouterr()
+    result = eval(call, vars(pv))
+    assert capsys.readouterr().out == report
+    assert result == verdict
+
+
+def test_acceptance_report_of_T1_Ts(pv, capsys):
+    out, verdict = run(capsys, pv, "T1_Ts", 0.05, [5, 7, 9], 2)
+    assert out == ('1.검정통계량 : 4.33013\n\n2.자유도 : 2\n\n3.임계값 : -4.303, 4.303\n\n'
+                   '4.기각역 : (-oo, -4.303) or (4.303, oo)\n\n5.p값 : 0.0494136\n\n'
+                   '6.유의수준 : 0.05\n')
+    assert verdict == REJECT
+
+
+# --- agreement with scipy ----------------------------------------------------------------
+
+
+def oracle(name, x, y):
+    """(statistic, degrees of freedom, p-value) from scipy for the member's
+    model and tail; the Welch degrees of freedom rounded half to even."""
+    alt = tail(name)
+    if name in T1:
+        r = st.ttest_1samp(x, y, alternative=alt)
+        return r.statistic, len(x) - 1, r.pvalue
+    if name in POOLED:
+        r = st.ttest_ind(x, y, equal_var=True, alternative=alt)
+        return r.statistic, len(x) + len(y) - 2, r.pvalue
+    r = st.ttest_ind(x, y, equal_var=False)
+    df = round(float(r.df))
+    p = {"two-sided": 2 * st.t.sf(abs(r.statistic), df), "greater": st.t.sf(r.statistic, df),
+         "less": st.t.cdf(r.statistic, df)}[alt]
+    return r.statistic, df, p
+
+
+def check_against_scipy(pv, capsys, name, a, x, y):
+    out, verdict = run(capsys, pv, name, a, x, y)
+    f = fields(out)
+    stat, df, p = oracle(name, x, y)
+    assert float(f["검정통계량"]) == pytest.approx(stat, rel=1e-5, abs=1e-300)
+    assert int(f["자유도"]) == df
+    printed_p = float(f["p값"])
+    assert printed_p == pytest.approx(p, rel=1e-5, abs=1e-6)
+    if abs(p - a) > 1e-9:
+        assert verdict == (REJECT if p < a else RETAIN)
+    if name in POOLED:
+        psv = ((len(x) - 1) * np.var(x, ddof=1) + (len(y) - 1) * np.var(y, ddof=1)) / df
+        value = f.get("합동표본분산(합동추정치)", f.get("합동표본분산"))
+        assert float(value) == pytest.approx(psv, rel=1e-5)
+
+
+P_MEMBERS = [n for n in ALL if method(n) != "cr"]
+
+
+@pytest.mark.parametrize("name", P_MEMBERS)
+def test_random_samples_agree_with_scipy(pv, capsys, name):
+    rng = np.random.default_rng(sum(map(ord, name)))
+    for _ in range(6):
+        nx, ny = rng.integers(2, 60, size=2)
+        x = list(rng.normal(10, rng.uniform(0.5, 3), nx).round(3))
+        if name in T1:
+            y = float(np.mean(x) + rng.normal(0, 1))
+        else:
+            y = list(rng.normal(10 + rng.normal(0, 1), rng.uniform(0.5, 3), ny).round(3))
+        check_against_scipy(pv, capsys, name, float(rng.choice([0.01, 0.05, 0.1])), x, y)
+
+
+@pytest.mark.parametrize("name", [n for n in P_MEMBERS if method(n) == "p"])
+@pytest.mark.parametrize("n", [343, 344, 2000])
+def test_large_samples_in_p_value_members(pv, capsys, name, n):
+    # the density with math.gamma gave p = 1 at 342 degrees of freedom and
+    # OverflowError from 343; the exact tail has no such limit
+    rng = np.random.default_rng(n)
+    x = list(rng.normal(0.1, 1, n))
+    y = 0.0 if name in T1 else list(rng.normal(0, 1, n + 5))
+    check_against_scipy(pv, capsys, name, 0.05, x, y)
+
+
+def test_large_sample_in_the_table_members(pv, capsys):
+    # the table holds rows up to 1000: a sample of 344 works in every method ...
+    rng = np.random.default_rng(5)
+    x = list(rng.normal(0.2, 1, 344))
+    for name in ("T1_Ts", "T1_Up", "T1_Un"):
+        check_against_scipy(pv, capsys, name, 0.05, x, 0.0)
+    # ... and 2000 values fail at the lookup, after the head lines
+    with pytest.raises(KeyError):
+        pv.T1_Ts(0.05, x * 6, 0.0)
+    assert capsys.readouterr().out.count("\n\n") == 1
+
+
+@pytest.mark.parametrize("name", P_MEMBERS)
+def test_extreme_statistic_gives_an_exact_p_value(pv, capsys, name):
+    # Std([0.1, 0.1, 0.1]) is about 1.7e-17, so the statistic is about 1e16;
+    # the density integral took seconds, printed negative p-values and could retain
+    x = [0.1, 0.1, 0.1]
+    y = 0 if name in T1 else [-0.1, -0.1, -0.1]
+    start = time.perf_counter()
+    out, verdict = run(capsys, pv, name, 0.05, x, y)
+    assert time.perf_counter() - start < 0.5
+    p = float(fields(out)["p값"])
+    assert 0 <= p <= 1
+    if tail(name) == "less":
+        assert (p, verdict) == (1.0, RETAIN)
+    else:
+        assert p < 1e-12 and verdict == REJECT
+
+
+# --- degrees of freedom and statistic details ---------------------------------------------
+
+
+@pytest.mark.parametrize("x, y, nu, df", [
+    ([3, 6], [5, 1, 4, 8, 7], 2.5, 2),
+    ([1, 2], [9, 7, 1, 0, 8], 4.5, 4),
+    ([1, 1, 3, 5], [5, 7, 2, 5, 9, 5], 7.5, 8),
+])
+def test_welch_degrees_of_freedom_round_half_to_even(pv, capsys, x, y, nu, df):
+    # Welch values that come out exactly halfway (the same float operations)
+    assert st.ttest_ind(x, y, equal_var=False).df == pytest.approx(nu)
+    for name in ("T2_Tscr", "T2_Tsp", "T2_Un"):
+        out, _ = run(capsys, pv, name, 0.05, x, y)
+        assert out.split("\n")[2].endswith(f" {df}")
+
+
+# (0 - 1e-18) / (1 / sqrt(3)) = -1.73205e-18 one-sample and Welch;
+# pooled: -1e-18 / sqrt((1/3 + 1/2) * 2/3) = -1.34164e-18. round(.., 17) gives -0.0.
+TINY = {"T1": ([-1, 0, 1], 1e-18, "-1.73205e-18"),
+        "Eqv": ([-1, 0, 1], [0.0, 2e-18], "-1.34164e-18"),
+        "T2": ([-1, 0, 1], [0.0, 2e-18], "-1.73205e-18")}
+AS_COMPUTED = {"T1_Upcr", "T1_Uncr", "T2_TscrEqv", "T2_UpcrEqv", "T2_UncrEqv", "T2_Tscr",
+               "T2_Upcr"}
+
+
+@pytest.mark.parametrize("name", ALL)
+def test_statistic_rounded_to_17_places_or_left_as_computed(pv, capsys, name):
+    x, y, tiny = TINY["T1" if name in T1 else "Eqv" if name in POOLED else "T2"]
+    out, _ = run(capsys, pv, name, 0.05, x, y)
+    line1 = out.split("\n")[0]
+    tight = name in ("T1_Tscr", "T2_TscrEqv", "T2_Tscr")
+    expected = tiny if name in AS_COMPUTED else "-0"
+    assert line1 == ("1.검정통계량: " if tight else "1.검정통계량 : ") + expected
+
+
+@pytest.mark.parametrize("name, mean, verdict", [
+    ("T1_Tscr", 4.303, RETAIN), ("T1_Tscr", -4.303, RETAIN), ("T1_Tscr", 4.3031, REJECT),
+    ("T1_Upcr", 2.92, RETAIN), ("T1_Upcr", 2.9201, REJECT),
+    ("T1_Uncr", -2.92, RETAIN), ("T1_Uncr", -2.9201, REJECT),
+])
+def test_statistic_on_the_critical_value_retains(pv, monkeypatch, name, mean, verdict):
+    # Mean and Std rebound so that the statistic is exactly `mean` (table, df 2:
+    # 4.303 at 0.025, 2.92 at 0.05)
+    monkeypatch.setattr(pv, "Mean", lambda x: mean)
+    monkeypatch.setattr(pv, "Std", lambda x: math.sqrt(len(x)))
+    assert getattr(pv, name)(0.05, [5, 7, 9], 0) == verdict
+
+
+# --- failures ---------------------------------------------------------------------------------
+
+def family_args(name, x, y):
+    return (x, 2) if name in T1 else (x, y)
+
+
+@pytest.mark.parametrize("name", ALL)
+@pytest.mark.parametrize("x, y", [([3], [4, 5]), ([2, 2], [5, 5])], ids=["one value", "constant"])
+def test_degenerate_samples_raise_before_any_line(pv, capsys, name, x, y):
+    with pytest.raises(ZeroDivisionError):
+        getattr(pv, name)(0.05, *family_args(name, x, y))
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name", ALL)
+def test_level_missing_from_the_table(pv, capsys, name):
+    # no column 0.015 or 0.03: KeyError after the head lines; p-value members complete
+    args = family_args(name, [5, 7, 9], [1, 2, 4])
+    head = 3 if name in POOLED else 2
+    if method(name) == "p":
+        assert getattr(pv, name)(0.03, *args) in (REJECT, RETAIN)
+        return
+    with pytest.raises(KeyError):
+        getattr(pv, name)(0.03, *args)
+    out = capsys.readouterr().out
+    assert [line[:2] for line in out.split("\n") if line] == [f"{i}." for i in range(1, head + 1)]
+
+
+def test_nonpositive_degrees_of_freedom_are_a_domain_error(pv, monkeypatch, capsys):
+    # one value with a rebound Std: the t density has no zero degrees of freedom
+    monkeypatch.setattr(pv, "Std", lambda x: 1.0)
+    with pytest.raises(ValueError, match="math domain error"):
+        pv.T1_Tsp(0.05, [5], 2)
+    assert capsys.readouterr().out == "1.검정통계량 : 3\n\n2.자유도 : 0\n"
+
+
+class Log(io.StringIO):
+    """Standard output that records each printed line in a shared log."""
+
+    def __init__(self, log):
+        super().__init__()
+        self.log = log
+
+    def write(self, text):
+        line = re.match(r"\n?(\d+)\.", text)
+        if line:
+            self.log.append("print " + line.group(1))
+        return len(text)
+
+
+@pytest.fixture
+def call_log(pv, monkeypatch):
+    """Rebinds Mean, Std, Var, the table locator and stdout to record the order
+    of what a call does."""
+    log = []
+    names = {}
+    depth = [0]  # calls made inside a recorded call (Std calls Var) are not recorded
+    for fn in ("Mean", "Std", "Var"):
+        own = getattr(pv, fn)
+
+        def wrapped(s, own=own, fn=fn):
+            if not depth[0]:
+                log.append(f"{fn} {names[id(s)]}")
+            depth[0] += 1
+            try:
+                return own(s)
+            finally:
+                depth[0] -= 1
+
+        monkeypatch.setattr(pv, fn, wrapped)
+    real = pv.pkg_resources
+
+    class Locator:
+        @staticmethod
+        def resource_filename(*args):
+            log.append("table")
+            return real.resource_filename(*args)
+
+    monkeypatch.setattr(pv, "pkg_resources", Locator)
+
+    def call(name, x, y):
+        names.update({id(x): "x", id(y): "y"})
+        log.clear()
+        monkeypatch.setattr("sys.stdout", Log(log))  # here: capture resets it between phases
+        getattr(pv, name)(0.05, x, y)
+        return log
+
+    return call
+
+
+HEAD2 = ["print 1", "print 2"]
+
+
+@pytest.mark.parametrize("name, expected", [
+    ("T1_Ts", ["table", "Mean x", "Std x", *HEAD2, "print 3", "print 4", "print 5", "print 6"]),
+    ("T1_Unp", ["Mean x", "Std x", *HEAD2, "print 3", "print 4"]),
+    ("T2_TsEqv", ["table", "Std x", "Std y", "Mean x", "Mean y", *HEAD2,
+                  *(f"print {i}" for i in range(3, 8))]),
+    ("T2_UnpEqv", ["Var x", "Var y", "Mean x", "Mean y", *HEAD2, "print 3", "print 4",
+                   "print 5"]),
+    ("T2_UnEqv", ["table", "Var x", "Var y", "Mean x", "Mean y", *HEAD2,
+                  *(f"print {i}" for i in range(3, 8))]),
+    # Welch: Std anew at each occurrence, four times in the degrees of freedom,
+    # twice in the statistic
+    ("T2_Ts", ["table", "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x", "Std y",
+               *HEAD2, *(f"print {i}" for i in range(3, 7))]),
+    ("T2_Upcr", ["table", "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x",
+                 "Std y", *HEAD2, "print 3", "print 4"]),
+])
+def test_order_of_calls(call_log, name, expected):
+    y = 2.0 if name in T1 else [1, 2, 4, 3]
+    assert call_log(name, [5, 7, 9, 4], y) == expected
+
+
+def test_table_is_read_first(pv, monkeypatch, capsys):
+    class Missing:
+        @staticmethod
+        def resource_filename(package, path):
+            return "/nonexistent/" + path
+
+    monkeypatch.setattr(pv, "pkg_resources", Missing)
+    for name in ALL:
+        args = family_args(name, [3], [4, 5])  # a sample that would fail later
+        if method(name) == "p":
+            with pytest.raises(ZeroDivisionError):
+                getattr(pv, name)(0.05, *args)
+        else:
+            with pytest.raises(FileNotFoundError):
+                getattr(pv, name)(0.05, *args)
+    assert capsys.readouterr().out == ""
