@@ -123,9 +123,50 @@ def crash(pv, names):
     print(f"crash check: {count} calls returned or raised")
 
 
+def memoise_read_csv():
+    """Make pandas.read_csv return one data frame per file and arguments.
+
+    The pinned pandas 2.2.3 keeps a few hundred bytes per read_csv call
+    (pandas-dev/pandas#19941, fixed upstream), more during a process's first
+    reads and unevenly, and every function that uses a statistical table
+    reads it afresh on every call: the reader's own growth would hide or fake
+    the growth of this module. The frames handed out are watched instead:
+    a reference that a call keeps to one shows in its reference count."""
+    import pandas
+
+    real = pandas.read_csv
+    tables = {}
+
+    def read_csv(*args, **kwargs):
+        key = (args, tuple(sorted(kwargs.items())))
+        try:
+            hash(key)
+        except TypeError:
+            return real(*args, **kwargs)
+        if key not in tables:
+            tables[key] = real(*args, **kwargs)
+        return tables[key]
+
+    pandas.read_csv = read_csv
+    return tables
+
+
+def growth_of_200_calls(f, args, kwargs, tables):
+    """Blocks allocated and references to the tables taken by 200 calls."""
+    gc.collect()
+    refs = {key: sys.getrefcount(t) for key, t in tables.items()}
+    before = sys.getallocatedblocks()
+    for _ in range(200):
+        call(f, args, kwargs)
+    gc.collect()
+    growth = sys.getallocatedblocks() - before
+    return growth + sum(sys.getrefcount(tables[key]) - n for key, n in refs.items())
+
+
 def leak(pv, names):
     real_stdout = sys.stdout
     grown = {}
+    tables = memoise_read_csv()
     for name in names:
         f = getattr(pv, name)
         ok, failing = [], []
@@ -144,12 +185,15 @@ def leak(pv, names):
             quiet()
             for _ in range(20):
                 call(f, args, kwargs)
-            gc.collect()
-            before = sys.getallocatedblocks()
-            for _ in range(200):
-                call(f, args, kwargs)
-            gc.collect()
-            growth = sys.getallocatedblocks() - before
+            growth = growth_of_200_calls(f, args, kwargs, tables)
+            if growth > 100:
+                # a leak grows again after many more calls; the warm-up of the
+                # first table lookups of a process (a few hundred small blocks
+                # over its first few hundred calls) and a passing peak do not
+                quiet()
+                for _ in range(1000):
+                    call(f, args, kwargs)
+                growth = min(growth, growth_of_200_calls(f, args, kwargs, tables))
             if growth > 100:
                 grown[f"{name}{args!r:.80}"] = growth
     sys.stdout = real_stdout
