@@ -6,5 +6,6 @@
 namespace pel {
 
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
+Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel
