@@ -6,5 +6,7 @@
 namespace pel {
 
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
+Rows descriptive_rows();  // Mode_dup ... P_per, Cal_covariance ... skewness
+Rows probability_rows();  // bayes_theorem ... po_bi_variance
 
 }  // namespace pel
