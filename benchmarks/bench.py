@@ -42,6 +42,23 @@ def main():
         base = best_of(lambda: sum(data))
         ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
 
+    # Counting, ordering and per-term expectations on 10^5 values.
+    n = 10**5
+    data = [rng.random() for _ in range(n)]
+    counts = [rng.randint(0, 999) for _ in range(n)]
+    probs = [1 / n] * n
+    base = best_of(lambda: sum(data))
+    ratio(f"Mode_dup of {n} ints (1000 distinct)", best_of(lambda: pv.Mode_dup(counts)), base,
+          "builtin sum")
+    ratio(f"Mode of {n} ints (1000 distinct)", best_of(lambda: pv.Mode(counts)), base,
+          "builtin sum")
+    ratio(f"Median of {n} floats", best_of(lambda: pv.Median(data)), base, "builtin sum")
+    ratio(f"P_per of {n} floats", best_of(lambda: pv.P_per(data, 90)), base, "builtin sum")
+    ratio(f"dis_variance of {n} pairs", best_of(lambda: pv.dis_variance(data, probs)), base,
+          "builtin sum")
+    ratio(f"dis_variance_frequency of {n} pairs",
+          best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
+
     try:
         tables()
     except ImportError:

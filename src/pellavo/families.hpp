@@ -6,6 +6,8 @@
 namespace pel {
 
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
+Rows descriptive_rows();  // Mode_dup ... P_per, Cal_covariance ... skewness
+Rows probability_rows();  // bayes_theorem ... po_bi_variance
 Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel

@@ -89,6 +89,8 @@ const Rows& module_body() {
         statement("import pkg_resources", import_pkg_resources),
     });
     add(moments_rows());
+    add(descriptive_rows());
+    add(probability_rows());
     add({statement("x = sp.Symbol('x')", make_integration_symbol)});
     add({statement("import random", import_random)});
     add(proportion_test_rows());
