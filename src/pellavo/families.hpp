@@ -6,5 +6,9 @@
 namespace pel {
 
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
+Rows continuous_rows();   // con_cdf ... exp_variance
+Rows sampling_rows();     // sim_expected_value ... sam_pro_std_err_list, est_mean ...
+                          // check_unbiasedness
+Rows consistency_rows();  // check_consistency (after `import random`)
 
 }  // namespace pel

@@ -90,7 +90,10 @@ const Rows& module_body() {
     });
     add(moments_rows());
     add({statement("x = sp.Symbol('x')", make_integration_symbol)});
+    add(continuous_rows());
+    add(sampling_rows());
     add({statement("import random", import_random)});
+    add(consistency_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();
