@@ -123,6 +123,27 @@ def crash(pv, names):
     print(f"crash check: {count} calls returned or raised")
 
 
+def forget_caches():
+    """Empty sympy's caches: its LRU caches fill over many calls, and its
+    polynomial rings are kept in a dict without bound (sympy issue 24581).
+    Neither is ours to free."""
+    sympy = sys.modules.get("sympy")
+    if sympy is not None:
+        sympy.core.cache.clear_cache()
+        sympy.polys.rings._ring_cache.clear()
+        sympy.polys.fields._field_cache.clear()
+    gc.collect()
+
+
+def blocks_kept(f, args, kwargs, calls=200):
+    forget_caches()
+    before = sys.getallocatedblocks()
+    for _ in range(calls):
+        call(f, args, kwargs)
+    forget_caches()
+    return sys.getallocatedblocks() - before
+
+
 def leak(pv, names):
     real_stdout = sys.stdout
     grown = {}
@@ -144,12 +165,11 @@ def leak(pv, names):
             quiet()
             for _ in range(20):
                 call(f, args, kwargs)
-            gc.collect()
-            before = sys.getallocatedblocks()
-            for _ in range(200):
-                call(f, args, kwargs)
-            gc.collect()
-            growth = sys.getallocatedblocks() - before
+            growth = blocks_kept(f, args, kwargs)
+            if growth > 100:
+                # a first window may still be filling bounded caches and free
+                # lists; a leak keeps growing in the next one too
+                growth = min(growth, blocks_kept(f, args, kwargs))
             if growth > 100:
                 grown[f"{name}{args!r:.80}"] = growth
     sys.stdout = real_stdout

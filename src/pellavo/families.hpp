@@ -8,6 +8,10 @@ namespace pel {
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
 Rows descriptive_rows();  // Mode_dup ... P_per, Cal_covariance ... skewness
 Rows probability_rows();  // bayes_theorem ... po_bi_variance
+Rows continuous_rows();   // con_cdf ... exp_variance
+Rows sampling_rows();     // sim_expected_value ... sam_pro_std_err_list, est_mean ...
+                          // check_unbiasedness
+Rows consistency_rows();  // check_consistency (after `import random`)
 Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel

@@ -92,7 +92,10 @@ const Rows& module_body() {
     add(descriptive_rows());
     add(probability_rows());
     add({statement("x = sp.Symbol('x')", make_integration_symbol)});
+    add(continuous_rows());
+    add(sampling_rows());
     add({statement("import random", import_random)});
+    add(consistency_rows());
     add(proportion_test_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
