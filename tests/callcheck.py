@@ -165,12 +165,14 @@ def leak(pv, names):
             quiet()
             for _ in range(20):
                 call(f, args, kwargs)
+            # A leak in our code keeps at least one block per call; sympy itself
+            # keeps a fraction of one (interned names of its Dummy symbols).
             growth = blocks_kept(f, args, kwargs)
-            if growth > 100:
+            if growth >= 200:
                 # a first window may still be filling bounded caches and free
                 # lists; a leak keeps growing in the next one too
                 growth = min(growth, blocks_kept(f, args, kwargs))
-            if growth > 100:
+            if growth >= 200:
                 grown[f"{name}{args!r:.80}"] = growth
     sys.stdout = real_stdout
     for key, growth in grown.items():
