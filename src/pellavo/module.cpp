@@ -91,6 +91,8 @@ const Rows& module_body() {
     add(moments_rows());
     add({statement("x = sp.Symbol('x')", make_integration_symbol)});
     add({statement("import random", import_random)});
+    add(intervals_rows());
+    add(z_tests_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();
