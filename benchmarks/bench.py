@@ -42,10 +42,51 @@ def main():
         base = best_of(lambda: sum(data))
         ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
 
+    z_tests()
+
     try:
         tables()
     except ImportError:
         print("(table timings need the test build: bash tools/test.sh builds it)")
+
+
+def z_tests():
+    """One Z test (report printed into a buffer) against the two things a
+    test needs at least: an exact tail area and one read of the normal table.
+    The members without suffix solve their critical value with sympy afresh
+    at every call; the solve alone is timed too, as a share of Z1_Ts."""
+    import contextlib
+    import io
+    import math
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import sympy as sp
+    import Quenlor.Pellavo as pv
+
+    def read_normal_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/표준정규분포표.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    def solve(a=0.05):
+        y, z = sp.symbols("y z")
+        f = 1 / math.sqrt(2 * math.pi) * sp.exp(-z**2 / 2)
+        return round(sp.solve(sp.Eq(sp.integrate(f, (z, 0, y)), 0.5 - a / 2), y)[0], 3)
+
+    base = (best_of(lambda: scipy.stats.norm.sf(2.0), number=200)
+            + best_of(read_normal_table, number=5))
+    sink = io.StringIO()
+    with contextlib.redirect_stdout(sink):
+        solved = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), repeat=9)
+        table = best_of(lambda: pv.Z1_Tscr(0.05, [6, 6, 6, 6], 5, 1), number=5)
+    solve_only = best_of(solve, repeat=9)
+    label = "norm.sf + load_stat_table(normal)"
+    ratio("Z1_Ts (critical value solved with sympy)", solved, base, label)
+    ratio("Z1_Tscr (critical value from the table)", table, base, label)
+    print(f"{'':<46} (Z1_Ts {solved * 1000:.1f} ms, Z1_Tscr {table * 1000:.1f} ms, "
+          f"baseline {base * 1000:.2f} ms)")
+    print(f"{'sympy solve share of Z1_Ts':<46} {solve_only / solved:8.0%}")
 
 
 def tables():
