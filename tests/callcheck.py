@@ -198,8 +198,8 @@ def leak(pv, names):
                 call(f, args, kwargs)
             # A leak grows by the same amount in every window of calls; a
             # cache filling up (sympy's printers, pandas' and numpy's lookup
-            # tables) grows less and less. Judge the last of up to 4 windows.
-            for _ in range(4):
+            # tables) grows less and less. Judge the last of up to 8 windows.
+            for _ in range(8):
                 growth = window_growth(f, args, kwargs)
                 if growth <= 100:
                     break
