@@ -114,6 +114,8 @@ py::object run(const Member& member, const Args& args) {
   py::object Z = builtin(Builtin::round)(statistic, 17);
   report_percent("1.검정통계량 : %g", Z);
 
+  // Only the solve needs the density: the p-value below is the exact tail
+  // area, not a numerical integral of it.
   py::object cr = member.from_table ? table_critical(member, a) : solve_normal_critical(member, a);
   switch (member.tail) {
     case Tail::two_sided:
