@@ -135,7 +135,49 @@ def forget_caches():
     gc.collect()
 
 
-def blocks_kept(f, args, kwargs, calls=200):
+def memoize_third_party_growth():
+    """Leak check only. pandas' CSV reader keeps a block or more on every read
+    (pandas-dev/pandas#19941, #51667) and sympy keeps several hundred on every
+    integrate or solve (its polynomial rings and domains are cached without
+    bound): that growth is theirs, and it hides ours. Each distinct read or
+    solve therefore runs once; a repeated read returns a fresh copy of the
+    table, a repeated integrate or solve the same result."""
+    import sympy
+
+    real_read_csv = pd.read_csv
+    tables = {}
+
+    def read_csv(path, *args, **kwargs):
+        key = (str(path), args, tuple(sorted(kwargs.items())))
+        if key not in tables:
+            tables[key] = real_read_csv(path, *args, **kwargs)
+        t = tables[key]
+        return pd.DataFrame(t.to_numpy(copy=True), index=t.index.copy(deep=True),
+                            columns=t.columns.copy(deep=True))
+
+    pd.read_csv = read_csv
+
+    def memoized(real):
+        results = {}
+
+        def run(*args, **kwargs):
+            try:
+                key = sympy.srepr((args, sorted(kwargs.items())))
+            except Exception:
+                return real(*args, **kwargs)
+            if key not in results:
+                results[key] = real(*args, **kwargs)
+            result = results[key]
+            return list(result) if isinstance(result, list) else result
+
+        return run
+
+    sympy.integrate = memoized(sympy.integrate)
+    sympy.solve = memoized(sympy.solve)
+
+
+def window_growth(f, args, kwargs, calls=200):
+    quiet()
     forget_caches()
     before = sys.getallocatedblocks()
     for _ in range(calls):
@@ -146,6 +188,7 @@ def blocks_kept(f, args, kwargs, calls=200):
 
 def leak(pv, names):
     real_stdout = sys.stdout
+    memoize_third_party_growth()
     grown = {}
     for name in names:
         f = getattr(pv, name)
@@ -165,14 +208,14 @@ def leak(pv, names):
             quiet()
             for _ in range(20):
                 call(f, args, kwargs)
-            # A leak in our code keeps at least one block per call; sympy itself
-            # keeps a fraction of one (interned names of its Dummy symbols).
-            growth = blocks_kept(f, args, kwargs)
-            if growth >= 200:
-                # a first window may still be filling bounded caches and free
-                # lists; a leak keeps growing in the next one too
-                growth = min(growth, blocks_kept(f, args, kwargs))
-            if growth >= 200:
+            # A leak grows by the same amount in every window of calls; a
+            # cache filling up (sympy's printers, pandas' and numpy's lookup
+            # tables) grows less and less. Judge the last of up to 8 windows.
+            for _ in range(8):
+                growth = window_growth(f, args, kwargs)
+                if growth <= 100:
+                    break
+            if growth > 100:
                 grown[f"{name}{args!r:.80}"] = growth
     sys.stdout = real_stdout
     for key, growth in grown.items():

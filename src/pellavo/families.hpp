@@ -12,6 +12,8 @@ Rows continuous_rows();   // con_cdf ... exp_variance
 Rows sampling_rows();     // sim_expected_value ... sam_pro_std_err_list, est_mean ...
                           // check_unbiasedness
 Rows consistency_rows();  // check_consistency (after `import random`)
+Rows intervals_rows();  // con_interval_z, _t, _p, two_/one_tailed_pred_interval_p
+Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
 Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel

@@ -96,6 +96,8 @@ const Rows& module_body() {
     add(sampling_rows());
     add({statement("import random", import_random)});
     add(consistency_rows());
+    add(intervals_rows());
+    add(z_tests_rows());
     add(proportion_test_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;

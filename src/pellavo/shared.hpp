@@ -5,6 +5,8 @@
 
 #include "prelude.hpp"
 
+#include <functional>
+
 namespace pel {
 
 // --- tables -------------------------------------------------------------------
@@ -37,6 +39,21 @@ py::object t_table_lookup(py::handle table, py::handle p, py::handle dof);    //
 py::object chi_table_lookup(py::handle table, py::handle p, py::handle dof);  // the same layout
 py::object f_table_lookup(py::handle table, py::handle v, py::handle w);      // table["%g" % v][int(w)]
 py::object q_table_lookup(py::handle table, py::handle k, py::handle dof);    // table[str(k)][int(dof)]
+
+// The z of a target area in the standard normal table (areas between 0 and
+// z): the row label plus the column label, each read with float, of the
+// first cell in row-major order that holds the target exactly. Failing
+// that, with the nearest fallback, round(Mean(zs), 3) over the cells at the
+// smallest distance, each cell's value mapped to the first cell that holds
+// it; without it, IndexError. `target` is called afresh at each use.
+enum class NormalSearch { exact, nearest };
+py::object normal_table_search(py::handle table, const std::function<py::object()>& target,
+                               NormalSearch form = NormalSearch::nearest);
+inline py::object normal_table_search(py::handle table, py::handle target,
+                                      NormalSearch form = NormalSearch::nearest) {
+  py::object held = py::reinterpret_borrow<py::object>(target);
+  return normal_table_search(table, [&held] { return held; }, form);
+}
 
 // --- report ---------------------------------------------------------------------
 
