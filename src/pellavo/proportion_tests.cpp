@@ -9,7 +9,6 @@ namespace pel {
 namespace {
 
 enum class Sample { one, two };
-enum class Tail { two_sided, upper, lower };
 enum class Critical { solved, table };
 
 struct Member {
@@ -22,8 +21,6 @@ py::object num(long v) { return py_int(v); }
 
 py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
 py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
-py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
-py::object absolute(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
 
 bool at_least(py::handle a, long b) {
   int r = PyObject_RichCompareBool(a.ptr(), num(b).ptr(), Py_GE);
@@ -62,58 +59,13 @@ py::object run(const Args& args, const Member& m) {
   if (!Z) return py::str("대표본 근사의 조건을 만족하지 못하는 경우이다.");
   report_percent("1.검정통계량 : %g", Z);
 
-  // The exact standard normal density 1/sqrt(2*pi) * exp(-z**2/2).
-  py::object sp = PEL_GLOBAL("sp");
-  py::object solved_for, z;
-  if (m.critical == Critical::solved) {
-    py::tuple symbols = sp.attr("symbols")(m.sample == Sample::one ? "y z" : "w z");
-    solved_for = symbols[0];
-    z = symbols[1];
-  } else {
-    z = sp.attr("symbols")("z");
-  }
-  py::object coefficient = true_div(num(1), sp.attr("sqrt")(mul(num(2), sp.attr("pi"))));
-  py::object f = mul(coefficient, sp.attr("exp")(true_div(neg(pow(z, num(2))), num(2))));
-
-  py::object half_a = m.tail == Tail::two_sided ? true_div(a, num(2)) : py::reinterpret_borrow<py::object>(a);
-  py::object cr;
-  if (m.critical == Critical::solved) {
-    py::object I = sp.attr("integrate")(f, py::make_tuple(z, 0, solved_for));
-    py::object eqn = sp.attr("Eq")(I, sub(py_float(0.5), half_a));
-    py::object solutions = sp.attr("solve")(eqn, solved_for);
-    cr = round_to(steal(PySequence_GetItem(solutions.ptr(), 0)), 3);
-  } else {
-    py::object table_value = m.tail == Tail::two_sided ? PEL_GLOBAL("two_tailed_pred_interval_p")
-                                                        : PEL_GLOBAL("one_tailed_pred_interval_p");
-    cr = table_value(a);
-  }
-
-  switch (m.tail) {
-    case Tail::two_sided:
-      report_format("\n2.임계값 : {0}, {1}", neg(cr), cr);
-      report_format("\n3.기각역 : (-oo, {0}) or ({1}, oo)", neg(cr), cr);
-      break;
-    case Tail::upper:
-      report_format("\n2.임계값 : {0}", cr);
-      report_format("\n3.기각역 : ({0}, oo)", cr);
-      break;
-    case Tail::lower:
-      report_format("\n2.임계값 : {0}", neg(cr));
-      report_format("\n3.기각역 : (-oo, {0})", neg(cr));
-      break;
-  }
-
-  TailAreas areas = normal_tails(as_double(Z));
-  double p_value = m.tail == Tail::two_sided ? areas.two_sided
-                   : m.tail == Tail::upper   ? areas.upper
-                                             : areas.lower;
-  report_percent("\n4.p값 : %g", py_float(p_value));
-  report_percent("\n5.유의수준 : %g", a);
-
-  bool reject = m.tail == Tail::two_sided ? less_than(cr, absolute(Z))
-                : m.tail == Tail::upper   ? less_than(cr, Z)
-                                          : less_than(Z, neg(cr));
-  return verdict(reject);
+  // The density is exact here (sympy's sqrt and pi); only the solve needs it,
+  // the p-value being the exact tail area.
+  py::object cr = m.critical == Critical::table
+                      ? table_normal_critical(m.tail, a)
+                      : solve_normal_critical(m.tail, a, m.sample == Sample::one ? "y z" : "w z",
+                                              Coefficient::exact);
+  return finish_normal_test(m.tail, a, Z, cr);
 }
 
 template <Sample S, Tail T, Critical C>

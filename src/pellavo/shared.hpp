@@ -75,6 +75,28 @@ inline py::str verdict(bool reject) { return reject ? verdict_reject() : verdict
 // bool(a < b) with Python's comparison and truth: a tie is never "less".
 bool less_than(py::handle a, py::handle b);
 
+// --- tests on a normal statistic (Z and proportion tests) -----------------------
+
+enum class Tail { two_sided, upper, lower };
+
+// The standard normal density 1/sqrt(2*pi) * exp(-z**2/2) in the sympy symbol
+// z, its coefficient a float from `math` or exact from sympy.
+enum class Coefficient { float_, exact };
+py::object normal_density_expr(py::handle z, Coefficient coefficient);
+
+// The point whose area under the density from 0 equals 0.5 - a/2 (two-sided)
+// or 0.5 - a, solved with sympy for the first of the two symbols named in
+// `symbols` ("y z" or "w z") and rounded to 3 decimals: a sympy number.
+py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
+                                 Coefficient coefficient);
+
+// two_tailed_pred_interval_p(a) or one_tailed_pred_interval_p(a), looked up now.
+py::object table_normal_critical(Tail tail, py::handle a);
+
+// Report lines 2 to 5 (critical value, region, exact p-value, level) and the
+// verdict, decided by the critical value: cr < |Z|, cr < Z or Z < -cr.
+py::str finish_normal_test(Tail tail, py::handle a, py::handle Z, py::handle cr);
+
 // --- tail areas ---------------------------------------------------------------------
 
 // Areas below and above a statistic, and twice the smaller one (at most 1),
