@@ -8,12 +8,6 @@ namespace pel {
 
 namespace {
 
-py::object mul(py::handle a, py::handle b) {
-  return steal(PyNumber_Multiply(a.ptr(), b.ptr()));
-}
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
-py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
-py::object to_float(py::handle a) { return steal(PyNumber_Float(a.ptr())); }
 
 bool compare(py::handle a, py::handle b, int op) {
   int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);

@@ -7,8 +7,6 @@ namespace pel {
 
 namespace {
 
-py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
 py::object to_float(py::handle v) { return steal(PyNumber_Float(v.ptr())); }
 
 py::object sqrt_of(py::handle v) { return PEL_GLOBAL("math").attr("sqrt")(v); }

@@ -7,9 +7,6 @@ namespace pel {
 
 namespace {
 
-py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
-py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
-py::object abs_of(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
 py::object item(py::handle container, Py_ssize_t i) {
   return steal(PyObject_GetItem(container.ptr(), py_int(i).ptr()));
 }

@@ -15,8 +15,6 @@ namespace {
 // lookup would take a new slot of the interpreter's type attribute cache each
 // time (it is keyed by the name object), which shows as growing memory.
 
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
-py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
 py::object add_to(py::handle a, py::handle b) {
   return steal(PyNumber_InPlaceAdd(a.ptr(), b.ptr()));
 }

@@ -19,8 +19,6 @@ struct Member {
 
 py::object num(long v) { return py_int(v); }
 
-py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
 
 bool at_least(py::handle a, long b) {
   int r = PyObject_RichCompareBool(a.ptr(), num(b).ptr(), Py_GE);

@@ -7,10 +7,6 @@ namespace pel {
 
 namespace {
 
-py::object mul(py::handle a, py::handle b) {
-  return steal(PyNumber_Multiply(a.ptr(), b.ptr()));
-}
-py::object to_float(py::handle a) { return steal(PyNumber_Float(a.ptr())); }
 py::object same(py::handle a) { return py::reinterpret_borrow<py::object>(a); }
 
 // math.sqrt(variance(*args)), the variance function looked up by name.

@@ -33,7 +33,6 @@ constexpr Member kMembers[] = {
     {"Z2_Uncr", true, Tail::lower, true, false},
 };
 
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
 
 py::object sqrt_of(py::handle v) { return PEL_GLOBAL("math").attr("sqrt")(v); }
 
