@@ -42,12 +42,82 @@ def main():
         base = best_of(lambda: sum(data))
         ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
 
+    # Counting, ordering and per-term expectations on 10^5 values.
+    n = 10**5
+    data = [rng.random() for _ in range(n)]
+    counts = [rng.randint(0, 999) for _ in range(n)]
+    probs = [1 / n] * n
+    base = best_of(lambda: sum(data))
+    ratio(f"Mode_dup of {n} ints (1000 distinct)", best_of(lambda: pv.Mode_dup(counts)), base,
+          "builtin sum")
+    ratio(f"Mode of {n} ints (1000 distinct)", best_of(lambda: pv.Mode(counts)), base,
+          "builtin sum")
+    ratio(f"Median of {n} floats", best_of(lambda: pv.Median(data)), base, "builtin sum")
+    ratio(f"P_per of {n} floats", best_of(lambda: pv.P_per(data, 90)), base, "builtin sum")
+    ratio(f"dis_variance of {n} pairs", best_of(lambda: pv.dis_variance(data, probs)), base,
+          "builtin sum")
+    ratio(f"dis_variance_frequency of {n} pairs",
+          best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
+
+    z_tests()
     t_tests()
 
     try:
         tables()
     except ImportError:
         print("(table timings need the test build: bash tools/test.sh builds it)")
+
+
+def z_tests():
+    """One Z test (report printed into a buffer) against the two things a
+    test needs at least: an exact tail area and one read of the normal table.
+    The members without suffix solve their critical value with sympy afresh
+    at every call: its share is the time saved when integrate and solve
+    answer from a memo."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import sympy as sp
+    import Quenlor.Pellavo as pv
+
+    def read_normal_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/표준정규분포표.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    def memoized(real):
+        results = {}
+
+        def run(*args):
+            key = sp.srepr(args)
+            if key not in results:
+                results[key] = real(*args)
+            return results[key]
+
+        return run
+
+    base = (best_of(lambda: scipy.stats.norm.sf(2.0), number=200)
+            + best_of(read_normal_table, number=5))
+    sink = io.StringIO()
+    with contextlib.redirect_stdout(sink):
+        solved = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), repeat=9)
+        table = best_of(lambda: pv.Z1_Tscr(0.05, [6, 6, 6, 6], 5, 1), number=5)
+        # the same call with sympy's integrate and solve answered from a memo
+        real_integrate, real_solve = sp.integrate, sp.solve
+        sp.integrate, sp.solve = memoized(real_integrate), memoized(real_solve)
+        try:
+            without_solve = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), repeat=9)
+        finally:
+            sp.integrate, sp.solve = real_integrate, real_solve
+    label = "norm.sf + load_stat_table(normal)"
+    ratio("Z1_Ts (critical value solved with sympy)", solved, base, label)
+    ratio("Z1_Tscr (critical value from the table)", table, base, label)
+    print(f"{'':<46} (Z1_Ts {solved * 1000:.1f} ms, Z1_Tscr {table * 1000:.1f} ms, "
+          f"baseline {base * 1000:.2f} ms)")
+    print(f"{'share of the sympy integrate and solve in Z1_Ts':<46} "
+          f"{(solved - without_solve) / solved:8.1%}")
 
 
 def tables():

@@ -123,50 +123,73 @@ def crash(pv, names):
     print(f"crash check: {count} calls returned or raised")
 
 
-def memoise_read_csv():
-    """Make pandas.read_csv return one data frame per file and arguments.
+def forget_caches():
+    """Empty sympy's caches: its LRU caches fill over many calls, and its
+    polynomial rings are kept in a dict without bound (sympy issue 24581).
+    Neither is ours to free."""
+    sympy = sys.modules.get("sympy")
+    if sympy is not None:
+        sympy.core.cache.clear_cache()
+        sympy.polys.rings._ring_cache.clear()
+        sympy.polys.fields._field_cache.clear()
+    gc.collect()
 
-    The pinned pandas 2.2.3 keeps a few hundred bytes per read_csv call
-    (pandas-dev/pandas#19941, fixed upstream), more during a process's first
-    reads and unevenly, and every function that uses a statistical table
-    reads it afresh on every call: the reader's own growth would hide or fake
-    the growth of this module. The frames handed out are watched instead:
-    a reference that a call keeps to one shows in its reference count."""
-    import pandas
 
-    real = pandas.read_csv
+def memoize_third_party_growth():
+    """Leak check only. pandas' CSV reader keeps a block or more on every read
+    (pandas-dev/pandas#19941, #51667) and sympy keeps several hundred on every
+    integrate or solve (its polynomial rings and domains are cached without
+    bound): that growth is theirs, and it hides ours. Each distinct read or
+    solve therefore runs once; a repeated read returns a fresh copy of the
+    table, a repeated integrate or solve the same result."""
+    import sympy
+
+    real_read_csv = pd.read_csv
     tables = {}
 
-    def read_csv(*args, **kwargs):
-        key = (args, tuple(sorted(kwargs.items())))
-        try:
-            hash(key)
-        except TypeError:
-            return real(*args, **kwargs)
+    def read_csv(path, *args, **kwargs):
+        key = (str(path), args, tuple(sorted(kwargs.items())))
         if key not in tables:
-            tables[key] = real(*args, **kwargs)
-        return tables[key]
+            tables[key] = real_read_csv(path, *args, **kwargs)
+        t = tables[key]
+        return pd.DataFrame(t.to_numpy(copy=True), index=t.index.copy(deep=True),
+                            columns=t.columns.copy(deep=True))
 
-    pandas.read_csv = read_csv
-    return tables
+    pd.read_csv = read_csv
+
+    def memoized(real):
+        results = {}
+
+        def run(*args, **kwargs):
+            try:
+                key = sympy.srepr((args, sorted(kwargs.items())))
+            except Exception:
+                return real(*args, **kwargs)
+            if key not in results:
+                results[key] = real(*args, **kwargs)
+            result = results[key]
+            return list(result) if isinstance(result, list) else result
+
+        return run
+
+    sympy.integrate = memoized(sympy.integrate)
+    sympy.solve = memoized(sympy.solve)
 
 
-def growth_of_200_calls(f, args, kwargs, tables):
-    """Blocks allocated and references to the tables taken by 200 calls."""
-    gc.collect()
-    refs = {key: sys.getrefcount(t) for key, t in tables.items()}
+def window_growth(f, args, kwargs, calls=200):
+    quiet()
+    forget_caches()
     before = sys.getallocatedblocks()
-    for _ in range(200):
+    for _ in range(calls):
         call(f, args, kwargs)
-    gc.collect()
-    growth = sys.getallocatedblocks() - before
-    return growth + sum(sys.getrefcount(tables[key]) - n for key, n in refs.items())
+    forget_caches()
+    return sys.getallocatedblocks() - before
 
 
 def leak(pv, names):
     real_stdout = sys.stdout
+    memoize_third_party_growth()
     grown = {}
-    tables = memoise_read_csv()
     for name in names:
         f = getattr(pv, name)
         ok, failing = [], []
@@ -185,15 +208,13 @@ def leak(pv, names):
             quiet()
             for _ in range(20):
                 call(f, args, kwargs)
-            growth = growth_of_200_calls(f, args, kwargs, tables)
-            if growth > 100:
-                # a leak grows again after many more calls; the warm-up of the
-                # first table lookups of a process (a few hundred small blocks
-                # over its first few hundred calls) and a passing peak do not
-                quiet()
-                for _ in range(1000):
-                    call(f, args, kwargs)
-                growth = min(growth, growth_of_200_calls(f, args, kwargs, tables))
+            # A leak grows by the same amount in every window of calls; a
+            # cache filling up (sympy's printers, pandas' and numpy's lookup
+            # tables) grows less and less. Judge the last of up to 8 windows.
+            for _ in range(8):
+                growth = window_growth(f, args, kwargs)
+                if growth <= 100:
+                    break
             if growth > 100:
                 grown[f"{name}{args!r:.80}"] = growth
     sys.stdout = real_stdout

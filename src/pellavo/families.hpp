@@ -6,6 +6,15 @@
 namespace pel {
 
 Rows moments_rows();  // Mean, MVar, Var, MStd, Std
-Rows t_test_rows();   // T1_*, T2_*Eqv, T2_*: one-sample, pooled and Welch t tests
+Rows descriptive_rows();  // Mode_dup ... P_per, Cal_covariance ... skewness
+Rows probability_rows();  // bayes_theorem ... po_bi_variance
+Rows continuous_rows();   // con_cdf ... exp_variance
+Rows sampling_rows();     // sim_expected_value ... sam_pro_std_err_list, est_mean ...
+                          // check_unbiasedness
+Rows consistency_rows();  // check_consistency (after `import random`)
+Rows intervals_rows();  // con_interval_z, _t, _p, two_/one_tailed_pred_interval_p
+Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
+Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*: one-sample, pooled and Welch t tests
+Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel

@@ -89,9 +89,17 @@ const Rows& module_body() {
         statement("import pkg_resources", import_pkg_resources),
     });
     add(moments_rows());
+    add(descriptive_rows());
+    add(probability_rows());
     add({statement("x = sp.Symbol('x')", make_integration_symbol)});
+    add(continuous_rows());
+    add(sampling_rows());
     add({statement("import random", import_random)});
+    add(consistency_rows());
+    add(intervals_rows());
+    add(z_tests_rows());
     add(t_test_rows());
+    add(proportion_test_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();

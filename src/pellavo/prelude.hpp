@@ -137,6 +137,15 @@ inline py::object pow(py::handle a, py::handle b) {
 inline py::object sub(py::handle a, py::handle b) {
   return steal(PyNumber_Subtract(a.ptr(), b.ptr()));
 }
+inline py::object add(py::handle a, py::handle b) {
+  return steal(PyNumber_Add(a.ptr(), b.ptr()));
+}
+inline py::object mul(py::handle a, py::handle b) {
+  return steal(PyNumber_Multiply(a.ptr(), b.ptr()));
+}
+inline py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
+inline py::object abs_of(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
+inline py::object to_float(py::handle a) { return steal(PyNumber_Float(a.ptr())); }
 inline py::object py_int(Py_ssize_t v) { return steal(PyLong_FromSsize_t(v)); }
 inline py::object py_float(double v) { return steal(PyFloat_FromDouble(v)); }
 

@@ -5,6 +5,8 @@
 
 #include "prelude.hpp"
 
+#include <functional>
+
 namespace pel {
 
 // --- tables -------------------------------------------------------------------
@@ -38,6 +40,21 @@ py::object chi_table_lookup(py::handle table, py::handle p, py::handle dof);  //
 py::object f_table_lookup(py::handle table, py::handle v, py::handle w);      // table["%g" % v][int(w)]
 py::object q_table_lookup(py::handle table, py::handle k, py::handle dof);    // table[str(k)][int(dof)]
 
+// The z of a target area in the standard normal table (areas between 0 and
+// z): the row label plus the column label, each read with float, of the
+// first cell in row-major order that holds the target exactly. Failing
+// that, with the nearest fallback, round(Mean(zs), 3) over the cells at the
+// smallest distance, each cell's value mapped to the first cell that holds
+// it; without it, IndexError. `target` is called afresh at each use.
+enum class NormalSearch { exact, nearest };
+py::object normal_table_search(py::handle table, const std::function<py::object()>& target,
+                               NormalSearch form = NormalSearch::nearest);
+inline py::object normal_table_search(py::handle table, py::handle target,
+                                      NormalSearch form = NormalSearch::nearest) {
+  py::object held = py::reinterpret_borrow<py::object>(target);
+  return normal_table_search(table, [&held] { return held; }, form);
+}
+
 // --- report ---------------------------------------------------------------------
 
 // One report line: print(literal % value), the field filled by Python's %.
@@ -57,6 +74,28 @@ inline py::str verdict(bool reject) { return reject ? verdict_reject() : verdict
 
 // bool(a < b) with Python's comparison and truth: a tie is never "less".
 bool less_than(py::handle a, py::handle b);
+
+// --- tests on a normal statistic (Z and proportion tests) -----------------------
+
+enum class Tail { two_sided, upper, lower };
+
+// The standard normal density 1/sqrt(2*pi) * exp(-z**2/2) in the sympy symbol
+// z, its coefficient a float from `math` or exact from sympy.
+enum class Coefficient { float_, exact };
+py::object normal_density_expr(py::handle z, Coefficient coefficient);
+
+// The point whose area under the density from 0 equals 0.5 - a/2 (two-sided)
+// or 0.5 - a, solved with sympy for the first of the two symbols named in
+// `symbols` ("y z" or "w z") and rounded to 3 decimals: a sympy number.
+py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
+                                 Coefficient coefficient);
+
+// two_tailed_pred_interval_p(a) or one_tailed_pred_interval_p(a), looked up now.
+py::object table_normal_critical(Tail tail, py::handle a);
+
+// Report lines 2 to 5 (critical value, region, exact p-value, level) and the
+// verdict, decided by the critical value: cr < |Z|, cr < Z or Z < -cr.
+py::str finish_normal_test(Tail tail, py::handle a, py::handle Z, py::handle cr);
 
 // --- tail areas ---------------------------------------------------------------------
 

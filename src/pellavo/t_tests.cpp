@@ -22,10 +22,6 @@ namespace {
 
 // --- Python arithmetic -----------------------------------------------------------
 
-py::object add(py::handle a, py::handle b) { return steal(PyNumber_Add(a.ptr(), b.ptr())); }
-py::object mul(py::handle a, py::handle b) { return steal(PyNumber_Multiply(a.ptr(), b.ptr())); }
-py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
-py::object absolute(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
 py::object len_of(py::handle x) { return py_int(py_len(x)); }
 // len(x) - 1, as Python ints
 py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
@@ -230,7 +226,7 @@ py::object critical_value(const Member& m, const Args& a, const Core& c, py::han
 
 bool rejects_by_critical_value(Tail tail, py::handle stat, py::handle cr) {
   switch (tail) {
-    case Tail::two_sided: return less_than(cr, absolute(stat));
+    case Tail::two_sided: return less_than(cr, abs_of(stat));
     case Tail::upper: return less_than(cr, stat);
     case Tail::lower: break;
   }

@@ -105,6 +105,16 @@ PyObject* lookup(PyObject*, PyObject* args) {
   });
 }
 
+PyObject* normal_table_search(PyObject*, PyObject* args) {
+  PyObject *table, *target;
+  int nearest = 1;
+  if (!PyArg_ParseTuple(args, "OO|p", &table, &target, &nearest)) return nullptr;
+  return guarded([&] {
+    return pel::normal_table_search(
+        table, target, nearest ? pel::NormalSearch::nearest : pel::NormalSearch::exact);
+  });
+}
+
 PyObject* tails(PyObject*, PyObject* args) {
   const char* which;
   double x, d1 = 0, d2 = 0;
@@ -155,6 +165,8 @@ PyMethodDef methods[] = {
     {"table_path", table_path, METH_VARARGS, "table_path(which[, level])"},
     {"load_stat_table", load_stat_table, METH_VARARGS, "load_stat_table(path[, euc_kr])"},
     {"lookup", lookup, METH_VARARGS, "lookup(which, table, column, row)"},
+    {"normal_table_search", normal_table_search, METH_VARARGS,
+     "normal_table_search(table, target[, nearest]): z of a target area"},
     {"tails", tails, METH_VARARGS, "tails(which, x[, df1[, df2]]) -> (lower, upper, two_sided)"},
     {"report_percent", report_percent, METH_VARARGS, "report_percent(literal, value)"},
     {"report_format", report_format, METH_VARARGS, "report_format(literal, v0[, v1])"},

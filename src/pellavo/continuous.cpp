@@ -1,0 +1,153 @@
+// Continuous distributions: a density integrated with sympy into a
+// probability, a mean and a variance; the uniform, normal and exponential
+// distributions and the normal approximation of the binomial, in closed form
+// with the math module.
+#include "families.hpp"
+
+namespace pel {
+
+namespace {
+
+
+bool compare(py::handle a, py::handle b, int op) {
+  int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+  if (r < 0) rethrow();
+  return r != 0;
+}
+
+// --- densities integrated in the module's symbol ---------------------------------
+
+// sp.integrate(f, (X, l, u)).subs(X, u), X the integration symbol. An
+// integral sympy cannot do comes back unevaluated, as integrate returns it.
+py::object con_cdf(const Args& a) {
+  py::handle X = integration_symbol();
+  py::object integrate = PEL_GLOBAL("sp").attr("integrate");
+  py::object cdf = integrate(a[0], py::make_tuple(X, a[1], a[2]));
+  return cdf.attr("subs")(X, a[2]);
+}
+
+py::object con_mean(const Args& a) {
+  py::object cdf = PEL_GLOBAL("con_cdf");
+  py::object integrand = mul(integration_symbol(), a[0]);
+  return to_float(cdf(integrand, a[1], a[2]));
+}
+
+// The second central moment: the mean first, then the integral of
+// (X - m) ** 2 * f, one integration each.
+py::object con_variance(const Args& a) {
+  py::object m = PEL_GLOBAL("con_mean")(a[0], a[1], a[2]);
+  py::object cdf = PEL_GLOBAL("con_cdf");
+  py::object integrand = mul(pow(sub(integration_symbol(), m), py_int(2)), a[0]);
+  return to_float(cdf(integrand, a[1], a[2]));
+}
+
+// --- uniform ------------------------------------------------------------------------
+
+py::object uni_cdf(const Args& a) {
+  py::handle x = a[0], lo = a[1], hi = a[2];
+  if (compare(x, lo, Py_LT)) return py_int(0);
+  if (compare(x, hi, Py_GE)) return py_int(1);
+  return true_div(sub(x, lo), sub(hi, lo));
+}
+
+py::object uni_mean(const Args& a) {
+  return to_float(true_div(add(a[0], a[1]), py_int(2)));
+}
+
+py::object uni_variance(const Args& a) {
+  return to_float(true_div(pow(sub(a[1], a[0]), py_int(2)), py_int(12)));
+}
+
+// --- normal ---------------------------------------------------------------------------
+
+// sqrt(2 * pi) with the math module's sqrt and pi
+py::object root_two_pi(py::handle math) {
+  py::object sqrt = math.attr("sqrt");
+  return sqrt(mul(py_int(2), math.attr("pi")));
+}
+
+py::object nor_pdf(const Args& a) {
+  py::handle x = a[0], m = a[1], s = a[2];
+  py::object math = PEL_GLOBAL("math");
+  py::object c = root_two_pi(math);
+  py::object k = true_div(py_int(1), mul(c, s));
+  py::object t = true_div(neg(pow(sub(x, m), py_int(2))), mul(py_int(2), pow(s, py_int(2))));
+  py::object exp = PEL_GLOBAL("math").attr("exp");
+  return to_float(mul(k, exp(t)));
+}
+
+py::object sta_nor_pdf(const Args& a) {
+  py::object k = true_div(py_int(1), root_two_pi(PEL_GLOBAL("math")));
+  py::object t = mul(py_float(-0.5), pow(a[0], py_int(2)));
+  py::object exp = PEL_GLOBAL("math").attr("exp");
+  return to_float(mul(k, exp(t)));
+}
+
+py::object sta_nor_cdf(const Args& a) {
+  py::object erf = PEL_GLOBAL("math").attr("erf");
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object e = erf(true_div(a[0], sqrt(py_int(2))));
+  return to_float(true_div(add(py_int(1), e), py_int(2)));
+}
+
+py::object sta_nor_cdf_ab(const Args& a) {
+  py::object upper = PEL_GLOBAL("sta_nor_cdf")(a[1]);
+  py::object lower = PEL_GLOBAL("sta_nor_cdf")(a[0]);
+  return sub(upper, lower);
+}
+
+// P(X <= x) for X binomial(n, p), from the normal curve without continuity
+// correction.
+py::object nor_bi_ap(const Args& a) {
+  py::handle n = a[0], p = a[1], x = a[2];
+  py::object num = sub(x, mul(n, p));
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object in_x = true_div(num, sqrt(mul(mul(n, p), sub(py_int(1), p))));
+  return PEL_GLOBAL("sta_nor_cdf")(in_x);
+}
+
+// --- exponential ------------------------------------------------------------------------
+
+py::object exp_pdf(const Args& a) {
+  py::handle lambd = a[0], x = a[1];
+  if (compare(x, py_int(0), Py_LT)) return py_int(0);
+  py::object exp = PEL_GLOBAL("math").attr("exp");
+  return mul(lambd, exp(mul(neg(lambd), x)));
+}
+
+py::object exp_cdf(const Args& a) {
+  py::handle lambd = a[0], x = a[1];
+  if (compare(x, py_int(0), Py_LT)) return py_int(0);
+  py::object exp = PEL_GLOBAL("math").attr("exp");
+  return sub(py_int(1), exp(mul(neg(lambd), x)));
+}
+
+py::object exp_mean(const Args& a) { return true_div(py_int(1), a[0]); }
+
+py::object exp_variance(const Args& a) {
+  return true_div(py_int(1), pow(a[0], py_int(2)));
+}
+
+}  // namespace
+
+Rows continuous_rows() {
+  return {
+      def("con_cdf", "f, l, u", con_cdf),
+      def("con_mean", "f, l, u", con_mean),
+      def("con_variance", "f, l, u", con_variance),
+      def("uni_cdf", "x, a, b", uni_cdf),
+      def("uni_mean", "a, b", uni_mean),
+      def("uni_variance", "a, b", uni_variance),
+      def("nor_pdf", "x, m, s", nor_pdf),
+      def("sta_nor_pdf", "x", sta_nor_pdf),
+      def("sta_nor_cdf", "x", sta_nor_cdf),
+      def("sta_nor_cdf_ab", "a, b", sta_nor_cdf_ab),
+      def("nor_bi_ap", "n, p, x", nor_bi_ap),
+      def("exp_pdf", "lambd, x", exp_pdf),
+      def("exp_cdf", "lambd, x", exp_cdf),
+      def("exp_mean", "lambd", exp_mean),
+      def("exp_variance", "lambd", exp_variance),
+  };
+}
+
+}  // namespace pel

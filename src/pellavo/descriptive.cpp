@@ -1,0 +1,310 @@
+// Where the values of a sample lie (modes, median, quartiles, percentiles) and
+// how samples vary and are shaped (covariance, skewness, kurtosis).
+#include "families.hpp"
+
+#include <vector>
+
+namespace pel {
+
+namespace {
+
+// --- small Python-semantics helpers -------------------------------------------------
+//
+// Attribute names are the interned strings of PEL_ID: a fresh string for each
+// lookup would take a new slot of the interpreter's type attribute cache each
+// time (it is keyed by the name object), which shows as growing memory.
+
+
+bool truth(const py::object& o) {
+  int t = PyObject_IsTrue(o.ptr());
+  if (t < 0) rethrow();
+  return t != 0;
+}
+
+py::object compare(py::handle a, py::handle b, int op) {
+  return steal(PyObject_RichCompare(a.ptr(), b.ptr(), op));
+}
+
+// seq[index] with Python's subscription (negative indexes count from the end,
+// an index past the end raises IndexError).
+py::object subscript(py::handle seq, py::handle index) {
+  return steal(PyObject_GetItem(seq.ptr(), index.ptr()));
+}
+
+// math.<name>(arg), with `math` looked up in the module at this call.
+py::object math_call(PyObject* function, py::handle arg) {
+  py::object fn = PEL_GLOBAL("math").attr(function);
+  return fn(arg);
+}
+
+// A result that is exactly a float as it is, anything else through float().
+py::object as_float(py::object r) {
+  if (PyFloat_CheckExact(r.ptr())) return r;
+  return steal(PyNumber_Float(r.ptr()));
+}
+
+// --- intake ----------------------------------------------------------------------
+
+// The working list of the mode functions: the argument itself when its type is
+// exactly list, otherwise what its own to_list() gives (a pandas Series has one).
+py::object list_or_to_list(py::handle x) {
+  if (Py_TYPE(x.ptr()) == &PyList_Type) return py::reinterpret_borrow<py::object>(x);
+  return x.attr(PEL_ID("to_list"))();
+}
+
+// The working list of the median and quantiles: a list (or a subclass of it) as
+// it is, any other iterable copied with list().
+py::object list_or_copy(py::handle x) {
+  if (PyList_Check(x.ptr())) return py::reinterpret_borrow<py::object>(x);
+  return steal(PySequence_List(x.ptr()));
+}
+
+// The order statistics: the sample's elements in a list of our own, sorted in
+// ascending order (stable). A list argument is copied first, so the caller's
+// list keeps its order, and with it any pairing with another list.
+py::list sorted_sample(py::handle x) {
+  py::list xx = py::reinterpret_steal<py::list>(
+      PyList_Check(x.ptr()) ? PyList_GetSlice(x.ptr(), 0, PY_SSIZE_T_MAX)
+                            : PySequence_List(x.ptr()));
+  if (!xx) rethrow();
+  if (PyList_Sort(xx.ptr()) < 0) rethrow();
+  return xx;
+}
+
+// --- modes -----------------------------------------------------------------------
+
+// Elements whose hashing and equality are those of the built-in value types:
+// counting them in a dict groups exactly the elements list.count would count
+// for each, and neither can run user code.
+bool plain_value(PyObject* v) {
+  PyTypeObject* t = Py_TYPE(v);
+  return t == &PyLong_Type || t == &PyFloat_Type || t == &PyBool_Type ||
+         t == &PyUnicode_Type || t == &PyComplex_Type || t == &PyBytes_Type || v == Py_None;
+}
+
+// {value: xx.count(value)} in the order the values first occur, an equal value
+// met later keeping the first one's key. For a list of plain values the counts
+// come from one pass over the list; otherwise each element is counted with the
+// working list's own count method, as the table's definition says.
+py::object Mode_dup(const Args& a) {
+  py::object xx = list_or_to_list(a[0]);
+  py::dict table;
+
+  bool plain = Py_TYPE(xx.ptr()) == &PyList_Type;
+  for (Py_ssize_t i = 0; plain && i < PyList_GET_SIZE(xx.ptr()); ++i)
+    plain = plain_value(PyList_GET_ITEM(xx.ptr(), i));
+
+  if (plain) {
+    // The table first maps each value to its place among the distinct values;
+    // the counts are kept aside and written over those places at the end.
+    std::vector<Py_ssize_t> tally;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(xx.ptr()); ++i) {
+      py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
+      PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
+      if (place) {
+        Py_ssize_t j = PyLong_AsSsize_t(place);
+        if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
+          if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
+          rethrow();
+        }
+        ++tally[static_cast<std::size_t>(j)];
+      } else {
+        if (PyErr_Occurred()) rethrow();
+        py::object j = py_int(static_cast<Py_ssize_t>(tally.size()));
+        if (PyDict_SetItem(table.ptr(), elem.ptr(), j.ptr()) < 0) rethrow();
+        tally.push_back(1);
+      }
+    }
+    // Replacing the values of existing keys while walking the dict is allowed.
+    Py_ssize_t pos = 0;
+    PyObject* key;
+    PyObject* place;
+    while (PyDict_Next(table.ptr(), &pos, &key, &place)) {
+      Py_ssize_t j = PyLong_AsSsize_t(place);
+      if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
+        rethrow();
+      }
+      py::object count = py_int(tally[static_cast<std::size_t>(j)]);
+      if (PyDict_SetItem(table.ptr(), key, count.ptr()) < 0) rethrow();
+    }
+    return std::move(table);
+  }
+
+  py::object it = steal(PyObject_GetIter(xx.ptr()));
+  while (PyObject* item = PyIter_Next(it.ptr())) {
+    py::object elem = py::reinterpret_steal<py::object>(item);
+    py::object count = xx.attr(PEL_ID("count"))(elem);
+    if (PyDict_SetItem(table.ptr(), elem.ptr(), count.ptr()) < 0) rethrow();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return std::move(table);
+}
+
+// The most frequent values, in first-occurrence order; a text when every
+// distinct value occurs equally often.
+py::object Mode(const Args& a) {
+  py::object xx = list_or_to_list(a[0]);
+  py::object mode_dict = PEL_GLOBAL("Mode_dup")(xx);
+  py::list values = py::reinterpret_steal<py::list>(
+      PySequence_List(mode_dict.attr(PEL_ID("values"))().ptr()));
+  if (!values) rethrow();
+  py::list keys = py::reinterpret_steal<py::list>(
+      PySequence_List(mode_dict.attr(PEL_ID("keys"))().ptr()));
+  if (!keys) rethrow();
+
+  py::object M = builtin(Builtin::max)(values);
+  py::object C = values.attr(PEL_ID("count"))(M);
+  py::object product = mul(M, C);
+  if (truth(compare(product, py_int(py_len(xx)), Py_EQ))) return py::str("최빈값은 없다.");
+
+  py::list mode_list;
+  const Py_ssize_t count = PyList_GET_SIZE(values.ptr());
+  for (Py_ssize_t idx = 0; idx < count; ++idx) {
+    PyObject* v = PyList_GetItem(values.ptr(), idx);  // bounds-checked
+    if (!v) rethrow();
+    py::object value = py::reinterpret_borrow<py::object>(v);
+    if (!truth(compare(value, M, Py_EQ))) continue;
+    PyObject* key = PyList_GetItem(keys.ptr(), idx);  // bounds-checked
+    if (!key) rethrow();
+    if (PyList_Append(mode_list.ptr(), key) < 0) rethrow();
+  }
+  return std::move(mode_list);
+}
+
+// --- median and quantiles ------------------------------------------------------------
+
+py::object Median(const Args& a) {
+  py::list xx = sorted_sample(a[0]);
+  py::object one = py_int(1);
+  py::object mid = true_div(py_int(PyList_GET_SIZE(xx.ptr())), py_int(2));
+  py::object left = subscript(xx, sub(math_call(PEL_ID("ceil"), mid), one));
+  py::object right = subscript(xx, math_call(PEL_ID("floor"), mid));
+  return true_div(add(left, right), py_int(2));
+}
+
+// x(i), the i-th order statistic counted from 1, as a float.
+py::object order_statistic(const py::list& xx, Py_ssize_t i) {
+  if (i < 1 || i > PyList_GET_SIZE(xx.ptr())) raise(PyExc_IndexError, "list index out of range");
+  py::object v = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i - 1));
+  if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
+    raise_format(PyExc_TypeError, "must be real number, not %.200s", Py_TYPE(v.ptr())->tp_name);
+  return as_float(v);
+}
+
+// The value at position M of the sorted sample by the (n + 1)p rule:
+// x(k) + (x(k + 1) − x(k)) × f with k = math.floor(M), taken afresh for each
+// read, and f the fraction of M (M − int(M), or M − math.floor(M) when
+// `floor_fraction`). A position before the first order statistic gives x(1),
+// one at or past the last gives x(n).
+py::object value_at(const py::list& xx, py::handle M, bool floor_fraction) {
+  const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
+  py::object one = py_int(1);
+  py::object k = math_call(PEL_ID("floor"), M);
+  if (truth(compare(k, one, Py_LT))) return order_statistic(xx, 1);
+  if (truth(compare(k, py_int(n), Py_GE))) return order_statistic(xx, n);
+  py::object low = subscript(xx, sub(k, one));
+  py::object high = subscript(xx, math_call(PEL_ID("floor"), M));
+  py::object low_again = subscript(xx, sub(math_call(PEL_ID("floor"), M), one));
+  py::object step = sub(high, low_again);
+  py::object whole = floor_fraction ? math_call(PEL_ID("floor"), M) : steal(PyNumber_Long(M.ptr()));
+  py::object f = sub(M, whole);
+  return as_float(add(low, mul(step, f)));
+}
+
+py::object quartile(py::handle x, double p) {
+  py::list xx = sorted_sample(x);
+  double M = static_cast<double>(PyList_GET_SIZE(xx.ptr()) + 1) * p;
+  return value_at(xx, py_float(M), false);
+}
+
+py::object Q1(const Args& a) { return quartile(a[0], 0.25); }
+
+py::object Q2(const Args& a) { return PEL_GLOBAL("Median")(list_or_copy(a[0])); }
+
+py::object Q3(const Args& a) { return quartile(a[0], 0.75); }
+
+py::object Q4(const Args& a) { return builtin(Builtin::max)(list_or_copy(a[0])); }
+
+py::object P_per(const Args& a) {
+  py::list xx = sorted_sample(a[0]);
+  py::object share = mul(a[1], py_float(0.01));
+  py::object M = mul(py_int(PyList_GET_SIZE(xx.ptr()) + 1), share);
+  return value_at(xx, M, true);
+}
+
+// --- covariance, skewness and kurtosis ------------------------------------------------
+
+// The builtin sum of (x[i] − mean(x)) × (y[i] − mean(y)) over i < len(x).
+py::object co_deviations(py::handle x, py::handle y, Py_ssize_t* n) {
+  py::object x_mean = PEL_GLOBAL("Mean")(x);
+  py::object y_mean = PEL_GLOBAL("Mean")(y);
+  *n = py_len(x);
+  py::list terms;
+  for (Py_ssize_t i = 0; i < *n; ++i) {
+    py::object index = py_int(i);
+    py::object dx = sub(subscript(x, index), x_mean);
+    py::object dy = sub(subscript(y, index), y_mean);
+    py::object term = mul(dx, dy);
+    if (PyList_Append(terms.ptr(), term.ptr()) < 0) rethrow();
+  }
+  return py_sum(terms);
+}
+
+py::object Cal_covariance(const Args& a) {
+  Py_ssize_t n = 0;
+  py::object s = co_deviations(a[0], a[1], &n);
+  return true_div(s, py_int(n));
+}
+
+py::object Cal_sample_covariance(const Args& a) {
+  Py_ssize_t n = 0;
+  py::object s = co_deviations(a[0], a[1], &n);
+  return true_div(s, py_int(n - 1));
+}
+
+// sum((v − mean) ** power for v in x) / (len(x) × spread ** power)
+py::object standardized_moment(py::handle x, const py::object& mean, const py::object& spread,
+                               long power, long spread_power) {
+  py::object e = py_int(power);
+  py::list terms = map_list(x, [&](py::handle v) { return pel::pow(sub(v, mean), e); });
+  py::object s = py_sum(terms);
+  py::object n = py_int(py_len(x));
+  py::object scale = mul(n, pel::pow(spread, py_int(spread_power)));
+  return true_div(s, scale);
+}
+
+py::object kurtosis(const Args& a) {
+  py::handle x = a[0];
+  py::object mean = PEL_GLOBAL("Mean")(x);
+  py::object mvar = PEL_GLOBAL("MVar")(x);
+  return sub(standardized_moment(x, mean, mvar, 4, 2), py_int(3));
+}
+
+py::object skewness(const Args& a) {
+  py::handle x = a[0];
+  py::object mean = PEL_GLOBAL("Mean")(x);
+  py::object std = PEL_GLOBAL("MStd")(x);
+  return standardized_moment(x, mean, std, 3, 3);
+}
+
+}  // namespace
+
+Rows descriptive_rows() {
+  return {
+      def("Mode_dup", "x", Mode_dup),
+      def("Mode", "x", Mode),
+      def("Median", "x", Median),
+      def("Q1", "x", Q1),
+      def("Q2", "x", Q2),
+      def("Q3", "x", Q3),
+      def("Q4", "x", Q4),
+      def("P_per", "x, p", P_per),
+      def("Cal_covariance", "x, y", Cal_covariance),
+      def("Cal_sample_covariance", "x, y", Cal_sample_covariance),
+      def("kurtosis", "x", kurtosis),
+      def("skewness", "x", skewness),
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,101 @@
+// One- and two-sample proportion tests (large-sample normal approximation).
+// The twelve members share one engine; a member is its row: the sample
+// model, the tail, and where the critical value comes from.
+#include "families.hpp"
+#include "shared.hpp"
+
+namespace pel {
+
+namespace {
+
+enum class Sample { one, two };
+enum class Critical { solved, table };
+
+struct Member {
+  Sample sample;
+  Tail tail;
+  Critical critical;
+};
+
+py::object num(long v) { return py_int(v); }
+
+
+bool at_least(py::handle a, long b) {
+  int r = PyObject_RichCompareBool(a.ptr(), num(b).ptr(), Py_GE);
+  if (r < 0) rethrow();
+  return r == 1;
+}
+
+py::object round_to(py::handle value, long digits) {
+  return builtin(Builtin::round)(value, num(digits));
+}
+
+// Z = round((p - p0) / math.sqrt(p0*(1-p0)/n), 17), after the large-sample
+// condition n*p0 >= 5 and n*(1-p0) >= 5; an empty object when it fails.
+py::object one_sample_statistic(const Args& args) {
+  py::handle n = args[1], x = args[2], p0 = args[3];
+  py::object p = true_div(x, n);
+  if (!at_least(mul(n, p0), 5) || !at_least(mul(n, sub(num(1), p0)), 5)) return py::object();
+  py::object se = PEL_GLOBAL("math").attr("sqrt")(true_div(mul(p0, sub(num(1), p0)), n));
+  return round_to(true_div(sub(p, p0), se), 17);
+}
+
+// Z = round((p1 - p2) / math.sqrt(p*(1 - p)*(1/nx + 1/ny)), 17), p pooled.
+py::object two_sample_statistic(const Args& args) {
+  py::handle nx = args[1], x = args[2], ny = args[3], y = args[4];
+  py::object p1 = true_div(x, nx);
+  py::object p2 = true_div(y, ny);
+  py::object p = true_div(add(x, y), add(nx, ny));
+  py::object radicand = mul(mul(p, sub(num(1), p)), add(true_div(num(1), nx), true_div(num(1), ny)));
+  py::object se = PEL_GLOBAL("math").attr("sqrt")(radicand);
+  return round_to(true_div(sub(p1, p2), se), 17);
+}
+
+py::object run(const Args& args, const Member& m) {
+  py::handle a = args[0];
+  py::object Z = m.sample == Sample::one ? one_sample_statistic(args) : two_sample_statistic(args);
+  if (!Z) return py::str("대표본 근사의 조건을 만족하지 못하는 경우이다.");
+  report_percent("1.검정통계량 : %g", Z);
+
+  // The density is exact here (sympy's sqrt and pi); only the solve needs it,
+  // the p-value being the exact tail area.
+  py::object cr = m.critical == Critical::table
+                      ? table_normal_critical(m.tail, a)
+                      : solve_normal_critical(m.tail, a, m.sample == Sample::one ? "y z" : "w z",
+                                              Coefficient::exact);
+  return finish_normal_test(m.tail, a, Z, cr);
+}
+
+template <Sample S, Tail T, Critical C>
+py::object member(const Args& args) {
+  return run(args, Member{S, T, C});
+}
+
+constexpr auto one = Sample::one;
+constexpr auto two = Sample::two;
+constexpr auto both = Tail::two_sided;
+constexpr auto up = Tail::upper;
+constexpr auto down = Tail::lower;
+constexpr auto solved = Critical::solved;
+constexpr auto table = Critical::table;
+
+}  // namespace
+
+Rows proportion_test_rows() {
+  return {
+      def("P1_Ts", "a, n, x, p0", member<one, both, solved>),
+      def("P1_Tscr", "a, n, x, p0", member<one, both, table>),
+      def("P1_Up", "a, n, x, p0", member<one, up, solved>),
+      def("P1_Upcr", "a, n, x, p0", member<one, up, table>),
+      def("P1_Un", "a, n, x, p0", member<one, down, solved>),
+      def("P1_Uncr", "a, n, x, p0", member<one, down, table>),
+      def("P2_Ts", "a, nx, x, ny, y", member<two, both, solved>),
+      def("P2_Tscr", "a, nx, x, ny, y", member<two, both, table>),
+      def("P2_Up", "a, nx, x, ny, y", member<two, up, solved>),
+      def("P2_Upcr", "a, nx, x, ny, y", member<two, up, table>),
+      def("P2_Un", "a, nx, x, ny, y", member<two, down, solved>),
+      def("P2_Uncr", "a, nx, x, ny, y", member<two, down, table>),
+  };
+}
+
+}  // namespace pel

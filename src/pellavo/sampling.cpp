@@ -1,0 +1,197 @@
+// Sampling formulas for the sample mean (without and with replacement) and the
+// sample proportion, and the point estimators with their unbiasedness and
+// consistency checks.
+#include "families.hpp"
+
+namespace pel {
+
+namespace {
+
+py::object same(py::handle a) { return py::reinterpret_borrow<py::object>(a); }
+
+// math.sqrt(variance(*args)), the variance function looked up by name.
+template <typename... A>
+py::object sqrt_of(PyObject* variance_name, A&&... args) {
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  return sqrt(global(variance_name)(std::forward<A>(args)...));
+}
+
+// --- the sample mean ------------------------------------------------------------------
+
+py::object sim_expected_value(const Args& a) { return same(a[0]); }
+
+// (N - n) / (N - 1) * (v / n): with the finite-population correction
+py::object sim_variance(const Args& a) {
+  py::handle N = a[0], n = a[1], v = a[2];
+  py::object factor = true_div(sub(N, n), sub(N, py_int(1)));
+  return to_float(mul(factor, true_div(v, n)));
+}
+
+py::object sim_std_err(const Args& a) {
+  return sqrt_of(PEL_ID("sim_variance"), a[0], a[1], a[2]);
+}
+
+py::object sim_re_expected_value(const Args& a) { return same(a[0]); }
+
+py::object sim_re_variance(const Args& a) { return to_float(true_div(a[1], a[0])); }
+
+py::object sim_re_std_err(const Args& a) {
+  return sqrt_of(PEL_ID("sim_re_variance"), a[0], a[1]);
+}
+
+// --- the sample proportion ----------------------------------------------------------------
+
+py::object sam_pro_mean(const Args& a) { return same(a[1]); }
+
+// lambda xi, pi: xi * pi
+PyObject* weighted(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2) {
+    PyErr_Format(PyExc_TypeError, "<lambda>() takes 2 positional arguments but %zd were given",
+                 nargs);
+    return nullptr;
+  }
+  return PyNumber_Multiply(args[0], args[1]);
+}
+
+// lambda xi, pi: xi ** 2 * pi
+PyObject* weighted_square(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2) {
+    PyErr_Format(PyExc_TypeError, "<lambda>() takes 2 positional arguments but %zd were given",
+                 nargs);
+    return nullptr;
+  }
+  PyObject* two = PyLong_FromLong(2);
+  if (!two) return nullptr;
+  PyObject* square = PyNumber_Power(args[0], two, Py_None);
+  Py_DECREF(two);
+  if (!square) return nullptr;
+  PyObject* term = PyNumber_Multiply(square, args[1]);
+  Py_DECREF(square);
+  return term;
+}
+
+PyMethodDef weighted_def = {"<lambda>", reinterpret_cast<PyCFunction>(
+                                            reinterpret_cast<void (*)(void)>(weighted)),
+                            METH_FASTCALL, nullptr};
+PyMethodDef weighted_square_def = {
+    "<lambda>",
+    reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(weighted_square)),
+    METH_FASTCALL, nullptr};
+
+// sum(map(term, x, p)): the builtin sum, from the int 0, over the builtin map,
+// which pairs the two sequences in step and stops at the shorter one.
+py::object sum_of_terms(PyMethodDef* term, py::handle x, py::handle p) {
+  py::object lambda = steal(PyCFunction_New(term, nullptr));
+  return py_sum(builtin(Builtin::map)(lambda, x, p));
+}
+
+py::object sam_pro_mean_list(const Args& a) {
+  return sum_of_terms(&weighted_def, a[0], a[1]);
+}
+
+py::object sam_pro_variance(const Args& a) {
+  py::handle n = a[0], p = a[1];
+  return true_div(mul(p, sub(py_int(1), p)), n);
+}
+
+// E[X**2] - E[X]**2 of the distribution with values x and probabilities p
+py::object sam_pro_variance_list(const Args& a) {
+  py::object exp = sum_of_terms(&weighted_def, a[0], a[1]);
+  py::object exp2 = sum_of_terms(&weighted_square_def, a[0], a[1]);
+  return sub(exp2, pow(exp, py_int(2)));
+}
+
+py::object sam_pro_std_err(const Args& a) {
+  return sqrt_of(PEL_ID("sam_pro_variance"), a[0], a[1]);
+}
+
+py::object sam_pro_std_err_list(const Args& a) {
+  return sqrt_of(PEL_ID("sam_pro_variance_list"), a[0], a[1]);
+}
+
+// --- estimators ---------------------------------------------------------------------
+
+py::object est_mean(const Args& a) { return PEL_GLOBAL("Mean")(a[0]); }
+
+py::object est_std(const Args& a) { return PEL_GLOBAL("MStd")(a[0]); }
+
+py::object check_unbiasedness(const Args& a) {
+  py::handle x = a[0], y = a[1];
+  py::object bias = sub(x, y);
+  py::object zero = py_int(0);
+  py::object equal = steal(PyObject_RichCompare(bias.ptr(), zero.ptr(), Py_EQ));
+  int unbiased = PyObject_IsTrue(equal.ptr());
+  if (unbiased < 0) rethrow();
+  if (unbiased) {
+    pel::print(py::str("추정량은 비편향 추정량입니다."));
+  } else {
+    pel::print(py::str("추정량은 편향 추정량입니다."));
+  }
+  return sub(x, y);
+}
+
+// For each sample size n in order: num sample means of n uniform(0, 1) draws,
+// averaged. The draws advance the random module's shared state: sizes in
+// order, then repetitions, then the draws of one repetition.
+py::object check_consistency(const Args& a) {
+  py::handle size = a[1], num = a[2];
+  py::list consistent_estimators;
+  py::object zero = py_int(0), one = py_int(1);
+  py::object sizes = steal(PyObject_GetIter(size.ptr()));
+  while (PyObject* item = PyIter_Next(sizes.ptr())) {
+    py::object n = py::reinterpret_steal<py::object>(item);
+    py::list sample_means;
+    py::object repetitions = steal(PyObject_GetIter(builtin(Builtin::range)(num).ptr()));
+    while (PyObject* rep = PyIter_Next(repetitions.ptr())) {
+      Py_DECREF(rep);
+      py::object est = PEL_GLOBAL("est_mean");
+      py::list sample;
+      py::object draws = steal(PyObject_GetIter(builtin(Builtin::range)(n).ptr()));
+      while (PyObject* draw = PyIter_Next(draws.ptr())) {
+        Py_DECREF(draw);
+        py::object uniform = PEL_GLOBAL("random").attr("uniform");
+        py::object value = uniform(zero, one);
+        if (PyList_Append(sample.ptr(), value.ptr()) < 0) rethrow();
+      }
+      if (PyErr_Occurred()) rethrow();
+      py::object m = est(sample);
+      if (PyList_Append(sample_means.ptr(), m.ptr()) < 0) rethrow();
+    }
+    if (PyErr_Occurred()) rethrow();
+    py::object average = PEL_GLOBAL("Mean")(sample_means);
+    if (PyList_Append(consistent_estimators.ptr(), average.ptr()) < 0) rethrow();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return std::move(consistent_estimators);
+}
+
+}  // namespace
+
+Rows sampling_rows() {
+  return {
+      def("sim_expected_value", "m", sim_expected_value),
+      def("sim_variance", "N, n, v", sim_variance),
+      def("sim_std_err", "N, n, v", sim_std_err),
+      def("sim_re_expected_value", "m", sim_re_expected_value),
+      def("sim_re_variance", "n, v", sim_re_variance),
+      def("sim_re_std_err", "n, v", sim_re_std_err),
+      def("sam_pro_mean", "n, p", sam_pro_mean),
+      def("sam_pro_mean_list", "x, p", sam_pro_mean_list),
+      def("sam_pro_variance", "n, p", sam_pro_variance),
+      def("sam_pro_variance_list", "x, p", sam_pro_variance_list),
+      def("sam_pro_std_err", "n, p", sam_pro_std_err),
+      def("sam_pro_std_err_list", "x, p", sam_pro_std_err_list),
+      def("est_mean", "x", est_mean),
+      def("est_std", "x", est_std),
+      def("check_unbiasedness", "x, y", check_unbiasedness),
+  };
+}
+
+// Bound after the module body imports random.
+Rows consistency_rows() {
+  return {
+      def("check_consistency", "x, size, num", check_consistency),
+  };
+}
+
+}  // namespace pel

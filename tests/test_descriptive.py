@@ -1,0 +1,275 @@
+"""Modes, median, quartiles and percentiles; covariance, skewness and kurtosis."""
+import math
+import random
+import statistics
+
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats
+
+NO_MODE = "최빈값은 없다."
+
+
+def reference_mode_dup(xx):
+    """The per-element definition: list.count for every element."""
+    return dict(map(lambda elem: (elem, xx.count(elem)), xx))
+
+
+# --- modes -------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("data, table, modes", [
+    ([3, 1, 3, 2], {3: 2, 1: 1, 2: 1}, [3]),
+    ([1, 2, 2, 3, 3], {1: 1, 2: 2, 3: 2}, [2, 3]),
+    ([5, 1, 5], {5: 2, 1: 1}, [5]),
+    ([1, 1, 2, 2], {1: 2, 2: 2}, NO_MODE),     # every value equally often
+    ([4, 7, 9], {4: 1, 7: 1, 9: 1}, NO_MODE),
+    ([7], {7: 1}, NO_MODE),
+    (["b", "a", "b"], {"b": 2, "a": 1}, ["b"]),
+])
+def test_modes(pv, data, table, modes):
+    assert pv.Mode_dup(data) == table and list(pv.Mode_dup(data)) == list(table)
+    assert pv.Mode(data) == modes
+    if modes != NO_MODE:  # oracle: statistics.multimode keeps first-occurrence order too
+        assert modes == statistics.multimode(data)
+
+
+def test_empty_sample_has_an_empty_table_and_no_mode(pv):
+    assert pv.Mode_dup([]) == {}
+    with pytest.raises(ValueError):  # max() of no counts
+        pv.Mode([])
+
+
+def test_equal_values_share_the_first_key(pv):
+    table = pv.Mode_dup([1.0, 2, 1, True, 0.0, -0.0, 0])
+    assert table == {1.0: 3, 2: 1, 0.0: 3}
+    assert [type(k) for k in table] == [float, int, float]
+    assert math.copysign(1, list(table)[2]) == 1.0  # 0.0 met before -0.0
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_counts_match_the_per_element_definition(pv, seed):
+    rng = random.Random(seed)
+    nan = float("nan")
+    pool = [0, 1, 2, 1.0, 2.5, True, False, -0.0, "a", "b", None, 1j, b"x", nan, float("nan"),
+            10**30, float(10**30)]
+    data = [rng.choice(pool) for _ in range(rng.randint(0, 300))]
+    expected = reference_mode_dup(data)
+    got = pv.Mode_dup(data)
+    assert list(got.items()) == list(expected.items())
+    assert all(a is b for a, b in zip(got, expected))  # the same first-met key objects
+
+
+class Agreeable:
+    """Equal to everything: equality that dict hashing cannot reproduce."""
+
+    def __eq__(self, other):
+        return True
+
+    __hash__ = object.__hash__
+
+
+def test_other_elements_are_counted_with_list_count(pv):
+    a, b = Agreeable(), Agreeable()
+    data = [a, b, 5, 5]
+    table = pv.Mode_dup(data)
+    assert list(table.items()) == [(a, 4), (b, 4), (5, 4)]
+    assert list(table.items()) == list(reference_mode_dup(data).items())
+
+
+def test_mode_intake(pv):
+    assert pv.Mode(pd.Series([1, 2, 2])) == [2]      # not a list: its to_list()
+    assert pv.Mode_dup(pd.Series([1.5, 1.5])) == {1.5: 2}
+
+    class Sub(list):
+        pass
+
+    for arg in [(1, 2, 2), np.array([1, 2, 2]), Sub([1, 2, 2])]:
+        with pytest.raises(AttributeError, match="to_list"):
+            pv.Mode(arg)
+        with pytest.raises(AttributeError, match="to_list"):
+            pv.Mode_dup(arg)
+    with pytest.raises(TypeError, match="unhashable"):
+        pv.Mode_dup([[1], [1]])
+
+
+def test_mode_uses_the_module_mode_dup(pv, monkeypatch):
+    monkeypatch.setattr(pv, "Mode_dup", lambda xx: {"p": 1, "q": 3, "r": 3})
+    assert pv.Mode([0, 0, 0, 0, 0]) == ["q", "r"]
+    monkeypatch.setattr(pv, "Mode_dup", lambda xx: {"p": 2, "q": 2})
+    assert pv.Mode([0, 0, 0, 0]) == NO_MODE  # 2 * 2 == len
+
+
+# --- median and quantiles ------------------------------------------------------------
+
+ONE_TO_TEN = [7, 3, 10, 1, 9, 2, 8, 5, 4, 6]
+
+
+@pytest.mark.parametrize("call, expected", [
+    (lambda pv: pv.Median([3, 1, 2]), 2.0),
+    (lambda pv: pv.Median((3, 1, 2)), 2.0),
+    (lambda pv: pv.Median([4, 1, 3, 2]), 2.5),
+    (lambda pv: pv.Median([4]), 4.0),
+    (lambda pv: pv.Q1(ONE_TO_TEN), 2.75),
+    (lambda pv: pv.Q2(ONE_TO_TEN), 5.5),
+    (lambda pv: pv.Q3(ONE_TO_TEN), 8.25),
+    (lambda pv: pv.Q4(ONE_TO_TEN), 10),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 10), 1.1),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 25), 2.75),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 50), 5.5),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 90), 9.9),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 70), 7.700000000000001),  # 11 * (70 * 0.01) = 7.700000000000001
+    (lambda pv: pv.Q1([1, 2, 3]), 1.0),
+    (lambda pv: pv.Q3([1, 2, 3, 4]), 3.75),
+    # positions outside the sample give the first or last value, as a float
+    (lambda pv: pv.Q3([1, 2, 3]), 3.0),           # M = 3.0 = n
+    (lambda pv: pv.Q3([2, 1]), 2.0),              # M = 2.25
+    (lambda pv: pv.Q3([5]), 5.0),
+    (lambda pv: pv.Q1([5]), 5.0),                 # M = 0.5
+    (lambda pv: pv.Q1([2, 1]), 1.0),              # M = 0.75
+    (lambda pv: pv.P_per(ONE_TO_TEN, 100), 10.0),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 95), 10.0),  # M = 10.45
+    (lambda pv: pv.P_per(ONE_TO_TEN, 0), 1.0),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 5), 1.0),    # M = 0.55
+    (lambda pv: pv.P_per(ONE_TO_TEN, -20), 1.0),
+    (lambda pv: pv.P_per(ONE_TO_TEN, 250), 10.0),
+])
+def test_median_and_quantiles(pv, call, expected):
+    result = call(pv)
+    assert result == expected and type(result) is type(expected)
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_quantiles_match_the_weibull_plotting_position(pv, seed):
+    # oracle: numpy's "weibull" method is the (n + 1)p rule, held at the ends
+    rng = random.Random(seed)
+    x = [rng.uniform(-100, 100) for _ in range(rng.randint(1, 30))]
+    for p in [0, 1, 5, 10, 25, 33.3, 50, 70, 75, 90, 99, 100]:
+        assert pv.P_per(x, p) == pytest.approx(np.percentile(x, p, method="weibull"), abs=1e-9)
+    assert pv.Q1(x) == pytest.approx(np.percentile(x, 25, method="weibull"), abs=1e-9)
+    assert pv.Q3(x) == pytest.approx(np.percentile(x, 75, method="weibull"), abs=1e-9)
+    assert pv.Median(x) == pytest.approx(statistics.median(x), abs=1e-12)
+    assert pv.Q2(x) == pv.Median(x) and pv.Q4(x) == max(x)
+
+
+@pytest.mark.parametrize("fn", ["Median", "Q1", "Q2", "Q3", "Q4", "P_per"])
+def test_caller_list_keeps_its_order(pv, fn):
+    x = [3, 1, 2, 5, 4]
+    y = ["c", "a", "b", "e", "d"]  # paired with x
+    args = (x, 40) if fn == "P_per" else (x,)
+    getattr(pv, fn)(*args)
+    assert x == [3, 1, 2, 5, 4]
+    assert list(zip(x, y))[0] == (3, "c")
+
+
+def test_result_types(pv):
+    arr = np.array([4, 1, 3, 2])
+    assert type(pv.Median(arr)) is np.float64 and pv.Median(arr) == 2.5
+    assert type(pv.Q1(arr)) is float and pv.Q1(arr) == 1.25
+    assert type(pv.Q3(np.array([1, 2, 3]))) is float                     # the held last value
+    assert type(pv.P_per(arr, np.float64(50))) is float
+    assert pv.Q4([1, 3.0, 3]) == 3.0 and type(pv.Q4([1, 3.0, 3])) is float  # the first largest
+    assert pv.Median(pd.Series([3.0, 1.0, 2.0])) == 2.0
+    assert pv.Median(v for v in [3, 1, 2]) == 2.0
+
+
+@pytest.mark.parametrize("fn, args, error", [
+    ("Median", ([],), IndexError),
+    ("Q1", ([],), IndexError),
+    ("Q2", ([],), IndexError),
+    ("Q3", ([],), IndexError),
+    ("P_per", ([], 50), IndexError),
+    ("P_per", ([], 100), IndexError),
+    ("Q4", ([],), ValueError),
+    ("Median", ([1, "a"],), TypeError),       # unorderable
+    ("Q1", (["a", "b", "c", "d"],), TypeError),
+    ("Q1", (["a"],), TypeError),              # a held end value must be a number too
+    ("P_per", ([1, 2], "50"), TypeError),
+    ("P_per", ([1, 2], None), TypeError),
+    ("P_per", ([1, 2, 3], math.nan), ValueError),   # math.floor(nan)
+    ("P_per", ([1, 2, 3], math.inf), OverflowError),
+    ("Median", (5,), TypeError),
+])
+def test_errors(pv, fn, args, error):
+    with pytest.raises(error):
+        getattr(pv, fn)(*args)
+
+
+def test_quantiles_look_up_their_helpers(pv, monkeypatch):
+    monkeypatch.setattr(pv, "Median", lambda xx: ("median of", xx))
+    data = [3, 1, 2]
+    result = pv.Q2(data)
+    assert result == ("median of", [3, 1, 2]) and result[1] is data  # a list is passed on as it is
+    monkeypatch.undo()
+
+    class Math:
+        ceil = staticmethod(math.ceil)
+        calls = []
+
+        @staticmethod
+        def floor(v):
+            Math.calls.append(v)
+            return math.floor(v)
+
+    monkeypatch.setattr(pv, "math", Math)
+    assert pv.P_per(ONE_TO_TEN, 70) == 7.700000000000001
+    assert Math.calls == [7.700000000000001] * 4   # k for each of three reads, then the fraction
+    Math.calls.clear()
+    assert pv.Q1(ONE_TO_TEN) == 2.75 and Math.calls == [2.75] * 3
+
+
+# --- covariance, skewness and kurtosis -------------------------------------------------
+
+
+@pytest.mark.parametrize("fn, args, expected", [
+    ("Cal_covariance", ([1, 2, 3], [2, 4, 6]), 4 / 3),
+    ("Cal_sample_covariance", ([1, 2, 3], [2, 4, 6]), 2.0),
+    ("Cal_covariance", ([1, 2, 3, 4], [2, 1, 4, 3]), 0.75),
+    ("Cal_sample_covariance", ([1, 2, 3, 4], [2, 1, 4, 3]), 1.0),
+    ("Cal_covariance", ([1, 2], [1, 2, 30]), (-0.5 * -10 + 0.5 * -9) / 2),  # extra y only in its mean
+    ("kurtosis", ([2, 4, 4, 4, 5, 5, 7, 9],), -0.21875),
+    ("skewness", ([2, 4, 4, 4, 5, 5, 7, 9],), 0.65625),
+    ("kurtosis", ([1, 2, 3, 4],), -1.36),               # 10.25 / 6.25 - 3
+    ("skewness", ([1, 2, 3, 4],), 0.0),
+    ("kurtosis", ([1, 1, 4],), -1.5),
+    ("skewness", ([1, 1, 4],), 6.0 / (3 * math.sqrt(2.0) ** 3)),
+    ("Cal_covariance", ([1, 2, 3], [1, 2]), IndexError),
+    ("Cal_sample_covariance", ([5], [3]), ZeroDivisionError),
+    ("Cal_covariance", ([], []), ZeroDivisionError),
+    ("Cal_covariance", ([1, 2], []), ZeroDivisionError),
+    ("kurtosis", ([2, 2, 2],), ZeroDivisionError),
+    ("skewness", ([2, 2, 2],), ZeroDivisionError),
+    ("kurtosis", ([],), ZeroDivisionError),
+    ("skewness", (["a"],), TypeError),
+])
+def test_moment_values_and_errors(pv, fn, args, expected):
+    if isinstance(expected, type):
+        with pytest.raises(expected):
+            getattr(pv, fn)(*args)
+    else:
+        result = getattr(pv, fn)(*args)
+        assert type(result) is float and result == expected
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_moments_match_numpy_and_scipy(pv, seed):
+    rng = random.Random(seed)
+    n = rng.randint(3, 200)
+    x = [rng.gauss(0, 3) for _ in range(n)]
+    y = [rng.expovariate(1) for _ in range(n)]
+    assert pv.Cal_covariance(x, y) == pytest.approx(np.cov(x, y, bias=True)[0, 1], rel=1e-9, abs=1e-12)
+    assert pv.Cal_sample_covariance(x, y) == pytest.approx(np.cov(x, y)[0, 1], rel=1e-9, abs=1e-12)
+    assert pv.skewness(y) == pytest.approx(scipy.stats.skew(y, bias=True), rel=1e-9)
+    assert pv.kurtosis(y) == pytest.approx(scipy.stats.kurtosis(y, fisher=True, bias=True), rel=1e-9)
+    # tuples and arrays are read by position as well
+    assert pv.Cal_covariance(tuple(x), np.array(y)) == pytest.approx(pv.Cal_covariance(x, y))
+
+
+def test_moments_use_the_module_means_and_spreads(pv, monkeypatch):
+    monkeypatch.setattr(pv, "Mean", lambda v: 0)
+    assert pv.Cal_covariance([1, 2], [3, 4]) == (3 + 8) / 2
+    monkeypatch.setattr(pv, "MVar", lambda v: 2)
+    assert pv.kurtosis([1, 1]) == 2 / (2 * 4) - 3
+    monkeypatch.setattr(pv, "MStd", lambda v: 2)
+    assert pv.skewness([1, 1]) == 2 / (2 * 8)

@@ -1,0 +1,286 @@
+"""Bayes' theorem, discrete distributions, binomial and Poisson distributions."""
+import math
+import random
+import time
+
+import numpy as np
+import pytest
+import scipy.special
+import scipy.stats
+
+# --- Bayes' theorem ------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("args, expected", [
+    ((0.5, 0.5, 0.2, 0.6), (0.25, 0.75)),
+    ((1, 1, 1, 1), (0.5, 0.5)),                       # floats for ints too
+    ((0.3, 0.7, 0.9, 0.1), (0.27 / (0.27 + 0.07), 1 - 0.27 / (0.27 + 0.07))),
+])
+def test_bayes_theorem(pv, args, expected):
+    result = pv.bayes_theorem(*args)
+    assert result == expected and type(result) is tuple
+    assert all(type(v) is float for v in result)
+
+
+def test_bayes_theorem_zero_evidence(pv):
+    with pytest.raises(ZeroDivisionError):
+        pv.bayes_theorem(0, 0, 0.5, 0.5)
+
+
+@pytest.mark.parametrize("x, y, expected, printed", [
+    # the second posterior is 0.3 / 0.4 on its own, not 1 - 0.25
+    ([0.5, 0.5], [0.2, 0.6], [0.25, 0.7499999999999999],
+     "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.7499999999999999\n"),
+    ([1, 1], [1, 3], [0.25, 0.75], "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.75\n"),
+    ([0.2, 0.3, 0.5, 0.9], [0.5, 0.5, 0.5], [0.2, 0.3, 0.5],   # pairs stop at the shorter list
+     "사건 1의 사후확률: 0.2\n사건 2의 사후확률: 0.3\n사건 3의 사후확률: 0.5\n"),
+    ([], [], [], ""),
+])
+def test_generalized_bayes_theorem(pv, capsys, x, y, expected, printed):
+    assert pv.generalized_bayes_theorem(x, y) == expected
+    assert capsys.readouterr().out == printed
+
+
+@pytest.mark.parametrize("x, y, error", [
+    ([0.5, 0.5], [0, 0], ZeroDivisionError),
+    ([0.5, "a"], [1, 1], TypeError),
+])
+def test_generalized_bayes_theorem_fails_before_printing(pv, capsys, x, y, error):
+    with pytest.raises(error):
+        pv.generalized_bayes_theorem(x, y)
+    assert capsys.readouterr().out == ""
+
+
+def test_generalized_bayes_theorem_matches_bayes_theorem(pv, capsys):
+    # oracle: the two-event form, and the posteriors add up to 1
+    x, y = [0.3, 0.7], [0.9, 0.1]
+    posteriors = pv.generalized_bayes_theorem(x, y)
+    assert posteriors[0] == pv.bayes_theorem(x[0], x[1], y[0], y[1])[0]
+    assert math.fsum(posteriors) == pytest.approx(1.0)
+    capsys.readouterr()
+
+
+# --- discrete distributions ------------------------------------------------------------
+
+TABLE = {1: 0.25, 2: 0.5, 3: 0.25}
+
+
+@pytest.mark.parametrize("call, expected", [
+    (lambda pv: pv.dis_pmf([1, 2, 3], [1, 2, 1]), {1: 0.25, 2: 0.5, 3: 0.25}),
+    (lambda pv: pv.dis_pmf([1, 1, 2], [1, 1, 2]), {1: 0.25, 2: 0.5}),   # first place, last pair
+    (lambda pv: pv.dis_pmf([1], [1, 3]), {1: 0.25}),                   # total over all of y
+    (lambda pv: pv.dis_pmf([], []), {}),
+    (lambda pv: pv.dis_cpdf(TABLE, 2), 0.75),
+    (lambda pv: pv.dis_cpdf(TABLE, 2.5), 0.75),
+    (lambda pv: pv.dis_cpdf(TABLE, 0), 0.0),
+    (lambda pv: pv.dis_cpdf({}, 1), 0.0),
+    (lambda pv: pv.dis_cpdf({1: 1, 2: 1}, 5), 2.0),                     # an int sum becomes a float
+    (lambda pv: pv.dis_expected_value([1, 2, 3], [0.25, 0.5, 0.25]), 2.0),
+    (lambda pv: pv.dis_expected_value([1, 2], [1, 1]), 3),
+    (lambda pv: pv.dis_expected_value([], []), 0),
+    (lambda pv: pv.dis_variance([1, 2, 3], [0.25, 0.5, 0.25]), 0.5),
+    (lambda pv: pv.dis_standard_deviation([1, 2, 3], [0.25, 0.5, 0.25]), math.sqrt(0.5)),
+    (lambda pv: pv.dis_variance([], []), 0),
+    (lambda pv: pv.dis_standard_deviation([], []), 0.0),
+    (lambda pv: pv.dis_expected_value_frequency([1, 2, 3], [1, 2, 1]), 2.0),
+    (lambda pv: pv.dis_variance_frequency([1, 2, 3], [1, 2, 1]), 0.5),
+    (lambda pv: pv.dis_standard_deviation_frequency([1, 2, 3], [1, 2, 1]), math.sqrt(0.5)),
+    # the mean divides by all of y, the variance by the paired frequencies
+    (lambda pv: pv.dis_expected_value_frequency([1, 2], [1, 1, 2]), 0.75),
+    (lambda pv: pv.dis_variance_frequency([1, 2], [1, 1, 2]), 0.8125),   # (0.0625 + 1.5625) / 2
+])
+def test_discrete_values(pv, call, expected):
+    result = call(pv)
+    assert result == expected and type(result) is type(expected)
+    if isinstance(expected, dict):
+        assert list(result) == list(expected)
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda pv: pv.dis_pmf([1, 2], [0, 0]), ZeroDivisionError),
+    (lambda pv: pv.dis_pmf([[1]], [1]), TypeError),                    # unhashable value
+    (lambda pv: pv.dis_cpdf([1, 2], 1), AttributeError),
+    (lambda pv: pv.dis_cpdf({"a": 1}, 1), TypeError),
+    (lambda pv: pv.dis_expected_value_frequency([], []), ZeroDivisionError),
+    (lambda pv: pv.dis_variance_frequency([], []), ZeroDivisionError),
+    (lambda pv: pv.dis_variance_frequency([1, 2], [1, -1]), ZeroDivisionError),
+    (lambda pv: pv.dis_standard_deviation_frequency([], []), ZeroDivisionError),
+    (lambda pv: pv.dis_standard_deviation([1, 2], [-1, 0]), ValueError),   # negative variance
+    (lambda pv: pv.dis_variance([1, "a"], [1, 1]), TypeError),
+    (lambda pv: pv.dis_variance(1, [1]), TypeError),
+])
+def test_discrete_errors(pv, call, error):
+    with pytest.raises(error):
+        call(pv)
+
+
+def test_discrete_moments_match_scipy(pv):
+    # oracle: scipy.stats.rv_discrete with the same values and probabilities
+    values, freqs = [0, 1, 2, 5, 7], [3, 1, 4, 1, 5]
+    pmf = pv.dis_pmf(values, freqs)
+    rv = scipy.stats.rv_discrete(values=(values, [f / sum(freqs) for f in freqs]))
+    probs = list(pmf.values())
+    assert pv.dis_expected_value(values, probs) == pytest.approx(rv.mean())
+    assert pv.dis_variance(values, probs) == pytest.approx(rv.var())
+    assert pv.dis_standard_deviation_frequency(values, freqs) == pytest.approx(rv.std())
+    assert pv.dis_variance_frequency(values, freqs) == pytest.approx(rv.var())
+    for point in [-1, 0, 1.5, 5, 9]:
+        assert pv.dis_cpdf(pmf, point) == pytest.approx(rv.cdf(point))
+
+
+def reference_variance(x, y):
+    """The per-term definition: the expected value recomputed for every term."""
+    ev = lambda x, y: sum(a * b for a, b in zip(x, y))
+    return sum(b * (a - ev(x, y)) ** 2 for a, b in zip(x, y))
+
+
+def reference_variance_frequency(x, y):
+    mean = lambda x, y: sum(a * b for a, b in zip(x, y)) / sum(y)
+    total_sum = total_count = 0
+    for value, frequency in zip(x, y):
+        total_sum += frequency * (value - mean(x, y)) ** 2
+        total_count += frequency
+    return total_sum / total_count
+
+
+@pytest.mark.parametrize("seed", range(5))
+def test_variances_are_bit_identical_to_the_per_term_definition(pv, seed):
+    rng = random.Random(seed)
+    n = rng.randint(1, 300)
+    x = [rng.uniform(-1e6, 1e6) * rng.choice([1, 1e-9, 1e9]) for _ in range(n)]
+    p = [rng.random() for _ in range(n + rng.randint(-1, 1))]
+    f = [rng.randint(1, 20) for _ in range(n)]
+    assert pv.dis_variance(x, p).hex() == reference_variance(x, p).hex()
+    assert pv.dis_variance_frequency(x, f).hex() == reference_variance_frequency(x, f).hex()
+    assert pv.dis_standard_deviation(x, p) == math.sqrt(reference_variance(x, p))
+
+
+@pytest.mark.parametrize("make", [iter, lambda v: (e for e in v)])
+def test_one_pass_iterables_behave_like_the_definition(pv, make):
+    # the first term's expected value consumes what is left of the iterators
+    x, y = [1, 2, 3, 4], [0.25, 0.25, 0.25, 0.25]
+    assert pv.dis_variance(make(x), make(y)) == reference_variance(make(x), make(y))
+    x, f = [1, 2, 3, 4], [1, 2, 3, 4]
+    assert (pv.dis_variance_frequency(make(x), f)
+            == reference_variance_frequency(make(x), f))
+
+
+def test_variances_call_a_rebound_expected_value_for_every_term(pv, monkeypatch):
+    calls = []
+
+    def expected_value(x, y):
+        calls.append(1)
+        return 1
+
+    monkeypatch.setattr(pv, "dis_expected_value", expected_value)
+    assert pv.dis_variance([1, 2, 3], [1, 1, 1]) == 0 + 1 + 4
+    monkeypatch.setattr(pv, "dis_expected_value_frequency", expected_value)
+    assert pv.dis_variance_frequency([1, 2, 3], [1, 1, 1]) == (0 + 1 + 4) / 3
+    assert len(calls) == 6
+    monkeypatch.setattr(pv, "dis_variance", lambda x, y: 9)
+    assert pv.dis_standard_deviation([], []) == 3.0
+
+
+# --- binomial and Poisson distributions ---------------------------------------------------
+
+
+@pytest.mark.parametrize("n, k, expected", [
+    (5, 2, 10), (10, 3, 120), (4, 0, 1), (4, 4, 1), (5.0, 2.0, 10), (True, True, 1),
+    (np.int64(6), 3, 20),
+    # where the rule never reaches its base case: 0 for whole k outside 0..n
+    (3, 5, 0), (3, -1, 0), (-3, 2, 0), (0, 1, 0),
+    # k == 0 or k == n is the rule's own base case, whatever the arguments
+    (2.5, 0, 1), (-3, -3, 1), (2.5, 2.5, 1),
+])
+def test_bi_coefficient(pv, n, k, expected):
+    result = pv.bi_coefficient(n, k)
+    assert result == expected and type(result) is int
+
+
+@pytest.mark.parametrize("n, k, error", [
+    (2.5, 1, ValueError), (5, 2.5, ValueError), (math.nan, 1, ValueError),
+    (5, math.inf, ValueError), ("a", 1, TypeError), (5, None, TypeError), (5, 1j, TypeError),
+])
+def test_bi_coefficient_refuses_what_is_not_whole(pv, n, k, error):
+    with pytest.raises(error):
+        pv.bi_coefficient(n, k)
+
+
+def test_bi_coefficient_matches_scipy_and_is_fast(pv):
+    # oracle: scipy.special.comb(exact=True)
+    for n in range(0, 25):
+        for k in range(-2, n + 3):
+            assert pv.bi_coefficient(n, k) == scipy.special.comb(n, k, exact=True)
+    start = time.perf_counter()
+    assert pv.bi_coefficient(1000, 500) == scipy.special.comb(1000, 500, exact=True)
+    assert pv.bi_coefficient(float(10**6), 3) == 166666166667000000
+    assert time.perf_counter() - start < 0.5
+
+
+def test_bi_coefficient_recurses_through_a_rebound_name(pv, monkeypatch):
+    calls = []
+    own = pv.bi_coefficient
+
+    def traced(n, k):
+        calls.append((n, k))
+        return own(n, k)
+
+    monkeypatch.setattr(pv, "bi_coefficient", traced)
+    assert own(3, 1) == 3
+    assert calls[:2] == [(2, 0), (2, 1)]   # Pascal's rule, left call first
+    monkeypatch.setattr(pv, "bi_coefficient", lambda n, k: 7)
+    assert own(5, 2) == 14 and pv.bi_pmf(5, 0.5, 2) == 7 * 0.25 * 0.125
+
+
+@pytest.mark.parametrize("fn, args, expected", [
+    ("bi_pmf", (5, 0.5, 2), 0.3125),
+    ("bi_pmf", (4, 0.5, 2), 0.375),
+    ("bi_pmf", (3, 0.2, 1), 0.3840000000000001),     # (3 * 0.2) * 0.8 ** 2, left to right
+    ("bi_pmf", (3, 0, 0), 1),
+    ("bi_pmf", (3, 0.0, 0), 1.0),
+    ("bi_pmf", (3, 0.5, 4), 0.0),                    # C(3, 4) = 0
+    ("bi_mean", (10, 0.3), 3.0),
+    ("bi_variance", (10, 0.3), 2.0999999999999996),  # (10 * 0.3) * 0.7
+    ("po_pmf", (2, 3), 0.1804470443154836),          # exp(-2) * 8, then / 6
+    ("po_pmf", (2, 0), math.exp(-2)),
+    ("po_pmf", (0, 0), 1.0),
+    ("po_pmf", (0, 2), 0.0),
+    ("po_pmf", (np.float64(2), 3), 0.1804470443154836),
+    ("po_bi_mean", (2, 3, 100), 100 * 0.1804470443154836),
+    ("po_bi_variance", (2, 3, 100), 100 * 0.1804470443154836 * (1 - 0.1804470443154836)),
+])
+def test_binomial_and_poisson_values(pv, fn, args, expected):
+    result = getattr(pv, fn)(*args)
+    assert result == expected and type(result) is type(expected)
+
+
+@pytest.mark.parametrize("fn, args, error", [
+    ("po_pmf", (2, 2.0), TypeError),
+    ("po_pmf", (2, -1), ValueError),
+    ("po_pmf", (-1000, 1), OverflowError),
+    ("po_bi_mean", (2, 1.5, 10), TypeError),
+    ("bi_pmf", (5, 0.5, 2.5), ValueError),
+    ("bi_mean", ("a", 0.5), TypeError),
+])
+def test_binomial_and_poisson_errors(pv, fn, args, error):
+    with pytest.raises(error):
+        getattr(pv, fn)(*args)
+
+
+@pytest.mark.parametrize("n, p", [(10, 0.3), (25, 0.5), (7, 0.05)])
+def test_distributions_match_scipy(pv, n, p):
+    # oracle: scipy.stats.binom and scipy.stats.poisson
+    for k in range(n + 1):
+        assert pv.bi_pmf(n, p, k) == pytest.approx(scipy.stats.binom.pmf(k, n, p), rel=1e-12)
+    assert pv.bi_mean(n, p) == pytest.approx(scipy.stats.binom.mean(n, p))
+    assert pv.bi_variance(n, p) == pytest.approx(scipy.stats.binom.var(n, p))
+    lambd = n * p
+    for k in range(3 * n):
+        q = scipy.stats.poisson.pmf(k, lambd)
+        assert pv.po_pmf(lambd, k) == pytest.approx(q, rel=1e-12)
+        assert pv.po_bi_variance(lambd, k, 50) == pytest.approx(50 * q * (1 - q), rel=1e-12)
+
+
+def test_poisson_counts_use_the_module_po_pmf(pv, monkeypatch):
+    monkeypatch.setattr(pv, "po_pmf", lambda lambd, k: 0.5)
+    assert pv.po_bi_mean(2, 3, 10) == 5.0 and pv.po_bi_variance(2, 3, 10) == 2.5

@@ -1,0 +1,117 @@
+"""One- and two-sample proportion tests: P1_* and P2_*."""
+import math
+import random
+import types
+from pathlib import Path
+
+import pytest
+from statsmodels.stats.proportion import proportions_ztest
+
+GOLDEN = Path(__file__).with_name("golden")
+REJECT = "[결과] : 귀무가설을 기각한다."
+RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+NO_LARGE_SAMPLE = "대표본 근사의 조건을 만족하지 못하는 경우이다."
+
+
+@pytest.mark.parametrize("call, golden, verdict", [
+    # p1 = 0.45, p2 = 0.34, pooled 175/450; Z = 2.37847, 2 * norm.sf(2.37847) = 0.0173844
+    (("P2_Ts", 0.05, 200, 90, 250, 85), "P2_Ts", REJECT),
+    (("P2_Tscr", 0.05, 200, 90, 250, 85), "P2_Tscr", REJECT),
+    # Z = 1.4825, norm.sf(1.4825) = 0.0691038 < 0.05 is false; 1.645 < 1.4825 is false
+    (("P2_Up", 0.05, 100, 40, 100, 30), "P2_Up", RETAIN),
+    # Z = -2.26017, norm.cdf(-2.26017) = 0.0119054
+    (("P2_Un", 0.05, 50, 10, 60, 24), "P2_Un", REJECT),
+    # p = 0.7, Z = 0.2 / sqrt(0.25 / 10) = 1.26491, 2 * norm.sf(1.26491) = 0.205903
+    (("P1_Ts", 0.05, 10, 7, 0.5), "P1_Ts", RETAIN),
+])
+def test_reports(pv, capsys, call, golden, verdict):
+    name, *args = call
+    assert getattr(pv, name)(*args) == verdict
+    assert capsys.readouterr().out == (GOLDEN / f"{golden}.txt").read_text(encoding="utf-8")
+
+
+@pytest.mark.parametrize("name", ["P1_Ts", "P1_Tscr", "P1_Up", "P1_Upcr", "P1_Un", "P1_Uncr"])
+@pytest.mark.parametrize("n, p0, holds", [
+    (10, 0.5, True),     # both products exactly 5
+    (50, 0.1, True),     # n*p0 = 5.0
+    (50, 0.9, False),    # n*(1-p0) = 4.999999999999999
+    (9, 0.5, False),
+    (100, 0.0, False),
+    (100, 1.0, False),
+    (100, -0.2, False),
+])
+def test_large_sample_condition(pv, capsys, name, n, p0, holds):
+    result = getattr(pv, name)(0.05, n, n // 2, p0)
+    out = capsys.readouterr().out
+    if holds:
+        assert result in (REJECT, RETAIN) and out.startswith("1.검정통계량 : ")
+    else:
+        assert result == NO_LARGE_SAMPLE and out == ""
+
+
+@pytest.mark.parametrize("name, args, error", [
+    ("P1_Ts", (0.05, 0, 1, 0.5), ZeroDivisionError),
+    ("P1_Uncr", (0.05, 0, 1, 0.5), ZeroDivisionError),
+    ("P2_Ts", (0.05, 10, 0, 20, 0), ZeroDivisionError),      # pooled proportion 0
+    ("P2_Upcr", (0.05, 10, 10, 20, 20), ZeroDivisionError),  # pooled proportion 1
+    ("P2_Un", (0.05, 10, 30, 10, 1), ValueError),            # pooled proportion above 1
+    ("P2_Ts", (0.05, 0, 1, 10, 1), ZeroDivisionError),
+    ("P1_Up", (0.05, "10", 5, 0.5), TypeError),
+])
+def test_errors_before_the_report(pv, capsys, name, args, error):
+    with pytest.raises(error):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr().out == ""
+
+
+def printed(out, line):
+    return [l for l in out.splitlines() if l.startswith(line)][0].split(" : ")[1]
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_statistics_and_p_values_agree_with_statsmodels(pv, capsys, seed):
+    rng = random.Random(seed)
+    nx, ny = rng.randint(30, 500), rng.randint(30, 500)
+    x, y = rng.randint(1, nx - 1), rng.randint(1, ny - 1)
+    for suffix, alternative in [("Ts", "two-sided"), ("Up", "larger"), ("Un", "smaller")]:
+        getattr(pv, "P2_" + suffix + "cr")(0.05, nx, x, ny, y)
+        out = capsys.readouterr().out
+        z, p = proportions_ztest([x, y], [nx, ny], alternative=alternative)
+        assert printed(out, "1.") == "%g" % z and printed(out, "4.") == "%g" % p
+    n = rng.randint(40, 500)
+    k, p0 = rng.randint(0, n), rng.uniform(0.2, 0.8)
+    for suffix, alternative in [("Ts", "two-sided"), ("Up", "larger"), ("Un", "smaller")]:
+        getattr(pv, "P1_" + suffix + "cr")(0.05, n, k, p0)
+        out = capsys.readouterr().out
+        z, p = proportions_ztest(k, n, value=p0, alternative=alternative, prop_var=p0)
+        assert printed(out, "1.") == "%g" % z and printed(out, "4.") == "%g" % p
+
+
+def test_swapping_the_samples_negates_the_statistic(pv, capsys):
+    assert pv.P2_Up(0.05, 60, 24, 50, 10) == pv.P2_Un(0.05, 50, 10, 60, 24) == REJECT
+    up, down = capsys.readouterr().out.split("1.검정통계량")[1:]
+    assert printed(up, "4.") == printed(down, "4.")
+
+
+def test_extreme_statistic_prints_a_zero_p_value(pv, capsys):
+    # Z = 1131.4: the p-value underflows to 0, never negative
+    assert pv.P2_Ts(0.05, 10**6, 9 * 10**5, 10**6, 10**5) == REJECT
+    assert "\n4.p값 : 0\n" in capsys.readouterr().out
+
+
+def test_decision_uses_the_critical_value_strictly(pv, capsys, monkeypatch):
+    # Z = 0.7 - 0.5 over sqrt(0.025); a table value equal to Z retains, one just below rejects
+    z = round((0.7 - 0.5) / math.sqrt(0.5 * 0.5 / 10), 17)
+    monkeypatch.setattr(pv, "two_tailed_pred_interval_p", lambda a: z, raising=False)
+    assert pv.P1_Tscr(0.05, 10, 7, 0.5) == RETAIN
+    monkeypatch.setattr(pv, "two_tailed_pred_interval_p", lambda a: math.nextafter(z, 0), raising=False)
+    assert pv.P1_Tscr(0.05, 10, 7, 0.5) == REJECT
+    capsys.readouterr()
+
+
+def test_solved_critical_value_is_a_rounded_sympy_number(pv, capsys, monkeypatch):
+    # With sqrt stubbed to 1, Z = 2576/1000 - 0 = 2.576 exactly; the solved value prints
+    # 2.576 but is a sympy Float slightly below 2.576, so the statistic rejects at 0.01.
+    monkeypatch.setattr(pv, "math", types.SimpleNamespace(sqrt=lambda v: 1.0))
+    assert pv.P2_Ts(0.01, 1000, 2576, 1000, 0) == REJECT
+    assert "2.임계값 : -2.576, 2.576" in capsys.readouterr().out

@@ -1,0 +1,237 @@
+"""Sampling formulas for the sample mean and the sample proportion, and the
+point estimators with their unbiasedness and consistency checks."""
+import math
+import random
+import statistics
+import types
+from fractions import Fraction
+
+import numpy as np
+import pytest
+from scipy import stats
+
+
+# --- the sample mean ------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("N, n, v, expected", [
+    (10, 4, 9, 1.5),           # (10 - 4) / 9 * (9 / 4)
+    (100, 25, 16, 0.4848484848484849),   # 75 / 99 * 16 / 25
+    (7, 7, 3.5, 0.0),          # the whole population: no sampling error
+    (7, 1, 3, 3.0),            # one draw: the population variance itself
+])
+def test_variance_without_replacement(pv, N, n, v, expected):
+    result = pv.sim_variance(N, n, v)
+    assert type(result) is float and result == pytest.approx(expected, rel=1e-15)
+    assert pv.sim_std_err(N, n, v) == math.sqrt(result)
+
+
+def test_variance_with_replacement(pv):
+    assert pv.sim_re_variance(4, 2) == 0.5 and type(pv.sim_re_variance(4, 2)) is float
+    assert pv.sim_re_std_err(4, 16) == 2.0
+
+
+def test_expected_values_return_their_argument(pv):
+    marker = object()
+    assert pv.sim_expected_value(marker) is marker
+    assert pv.sim_re_expected_value(marker) is marker
+    assert pv.sam_pro_mean(None, marker) is marker
+
+
+@pytest.mark.parametrize("call, error", [
+    (("sim_variance", 1, 3, 2), ZeroDivisionError),   # N - 1 == 0
+    (("sim_variance", 5, 0, 2), ZeroDivisionError),
+    (("sim_std_err", 5, 6, 4), ValueError),           # n > N: a negative variance
+    (("sim_re_variance", 0, 2), ZeroDivisionError),
+    (("sim_re_std_err", 0, 2), ZeroDivisionError),
+    (("sam_pro_variance", 0, 0.5), ZeroDivisionError),
+    (("sam_pro_std_err", 10, 1.5), ValueError),       # p outside [0, 1]
+    (("sam_pro_std_err_list", [0, 1], [1.5, -0.5]), ValueError),
+    (("sam_pro_mean_list", [1, "a"], [0.5, None]), TypeError),
+    (("sam_pro_variance_list", [1, 2], 3), TypeError),
+])
+def test_errors(pv, call, error):
+    name, *args = call
+    with pytest.raises(error):
+        getattr(pv, name)(*args)
+
+
+# --- the sample proportion ----------------------------------------------------------------
+
+
+def test_proportion(pv):
+    assert pv.sam_pro_mean(0, 0.3) == 0.3
+    assert pv.sam_pro_variance(100, 0.5) == 0.0025
+    assert pv.sam_pro_std_err(100, 0.5) == 0.05
+    # the variance is returned as the division gives it
+    assert pv.sam_pro_variance(4, Fraction(1, 2)) == Fraction(1, 16)
+    # oracle: the variance of a binomial count over n**2
+    assert pv.sam_pro_variance(30, 0.2) == pytest.approx(stats.binom(30, 0.2).var() / 30**2)
+
+
+@pytest.mark.parametrize("x, p", [
+    ([0, 1], [0.5, 0.5]),
+    ([1, 2, 3, 4, 5, 6], [1 / 6] * 6),
+    ((0, 1, 2), (0.25, 0.5, 0.25)),
+    ([-3, 0, 4, 10], [0.1, 0.4, 0.3, 0.2]),
+])
+def test_distribution_lists_agree_with_scipy(pv, x, p):
+    dist = stats.rv_discrete(values=(x, p))
+    assert pv.sam_pro_mean_list(x, p) == pytest.approx(dist.mean(), rel=1e-14)
+    assert pv.sam_pro_variance_list(x, p) == pytest.approx(dist.var(), rel=1e-12)
+    assert pv.sam_pro_std_err_list(x, p) == pytest.approx(dist.std(), rel=1e-12)
+
+
+def test_distribution_lists_of_floats(pv):
+    x, p = [-2, 0.5, 3, 10], [0.1, 0.4, 0.3, 0.2]
+    # by hand: E[X] = -0.2 + 0.2 + 0.9 + 2 = 2.9, E[X**2] = 0.4 + 0.1 + 2.7 + 20 = 23.2
+    assert pv.sam_pro_mean_list(x, p) == pytest.approx(2.9, rel=1e-15)
+    assert pv.sam_pro_variance_list(x, p) == pytest.approx(23.2 - 2.9**2, rel=1e-13)
+
+
+def test_distribution_lists_edge_cases(pv):
+    assert pv.sam_pro_mean_list([0, 1], [0.5, 0.5]) == 0.5
+    assert pv.sam_pro_variance_list([0, 1], [0.5, 0.5]) == 0.25
+    assert pv.sam_pro_std_err_list([0, 1], [0.5, 0.5]) == 0.5
+    # empty lists: the builtin sum's start value
+    assert pv.sam_pro_mean_list([], []) == 0 and type(pv.sam_pro_mean_list([], [])) is int
+    assert type(pv.sam_pro_variance_list([], [])) is int
+    assert pv.sam_pro_std_err_list([], []) == 0.0
+    # the pairs stop at the shorter list
+    assert pv.sam_pro_mean_list([1, 2, 3], [0.5, 0.5]) == 1.5
+    assert pv.sam_pro_variance_list([1, 2], [1, 0, 5]) == 0
+    # int weights keep an int result
+    assert pv.sam_pro_mean_list([1, 2], [3, 4]) == 11
+    # E[X**2] - E[X]**2, not a sum of squared deviations: p need not sum to 1
+    assert pv.sam_pro_variance_list([1, 2], [1, 1]) == 5 - 9
+
+
+def test_standard_errors_call_the_variance_functions_by_name(pv, monkeypatch):
+    calls = []
+
+    def variance(*args):
+        calls.append(args)
+        return 9
+
+    for name in ["sim_variance", "sim_re_variance", "sam_pro_variance", "sam_pro_variance_list"]:
+        monkeypatch.setattr(pv, name, variance)
+    assert pv.sim_std_err(10, 4, 2) == 3.0
+    assert pv.sim_re_std_err(4, 2) == 3.0
+    assert pv.sam_pro_std_err(4, 0.5) == 3.0
+    assert pv.sam_pro_std_err_list([1], [1]) == 3.0
+    assert calls == [(10, 4, 2), (4, 2), (4, 0.5), ([1], [1])]
+
+
+# --- estimators ---------------------------------------------------------------------
+
+
+def test_point_estimates(pv):
+    data = [2.5, 3.0, 4.25, 7.0, 1.5]
+    assert pv.est_mean(data) == statistics.fmean(data)
+    assert pv.est_std(data) == pytest.approx(statistics.pstdev(data), rel=1e-14)
+    # divisor n, unlike Std
+    assert pv.est_std([1, 2, 3]) == math.sqrt(2 / 3)
+    with pytest.raises(ZeroDivisionError):
+        pv.est_mean([])
+    with pytest.raises(ZeroDivisionError):
+        pv.est_std([])
+
+
+def test_estimators_call_mean_and_mstd_by_name(pv, monkeypatch):
+    monkeypatch.setattr(pv, "Mean", lambda x: "mean")
+    monkeypatch.setattr(pv, "MStd", lambda x: "mstd")
+    assert pv.est_mean([1]) == "mean" and pv.est_std([1]) == "mstd"
+
+
+UNBIASED = "추정량은 비편향 추정량입니다.\n"
+BIASED = "추정량은 편향 추정량입니다.\n"
+
+
+@pytest.mark.parametrize("x, y, printed, bias", [
+    (5, 5, UNBIASED, 0),
+    (5.0, 5, UNBIASED, 0.0),
+    (0.1 + 0.2, 0.3, BIASED, 5.551115123125783e-17),   # no tolerance
+    (4, 5, BIASED, -1),                                # x - y, not y - x
+    (Fraction(1, 3), Fraction(2, 6), UNBIASED, Fraction(0)),
+])
+def test_check_unbiasedness(pv, capsys, x, y, printed, bias):
+    result = pv.check_unbiasedness(x, y)
+    assert capsys.readouterr().out == printed
+    assert result == bias and type(result) is type(bias)
+
+
+def test_check_unbiasedness_prints_nothing_when_the_comparison_fails(pv, capsys):
+    with pytest.raises(ValueError):      # the truth value of an array
+        pv.check_unbiasedness(np.array([1, 2]), np.array([1, 3]))
+    with pytest.raises(TypeError):
+        pv.check_unbiasedness("a", 1)
+    assert capsys.readouterr().out == ""
+
+
+def reference_consistency(sizes, num):
+    """The draws in their stated order: sizes, then repetitions, then draws."""
+    out = []
+    for n in sizes:
+        means = []
+        for _ in range(num):
+            sample = [random.uniform(0, 1) for _ in range(n)]
+            means.append(float(sum(sample) / len(sample)))
+        out.append(float(sum(means) / len(means)))
+    return out
+
+
+def test_check_consistency_is_reproducible_when_seeded(pv):
+    random.seed(20240611)
+    first = pv.check_consistency(None, [1, 10, 100], 50)
+    random.seed(20240611)
+    assert pv.check_consistency("unused", [1, 10, 100], 50) == first
+    random.seed(20240611)
+    assert first == reference_consistency([1, 10, 100], 50)
+    assert all(type(v) is float and 0 <= v <= 1 for v in first)
+    # the averages settle near 0.5 as the samples grow
+    random.seed(7)
+    assert abs(pv.check_consistency(None, [2000], 20)[0] - 0.5) < 0.02
+
+
+def test_check_consistency_draws_from_the_module_random(pv, monkeypatch):
+    draws = []
+
+    def uniform(a, b):
+        draws.append((a, b))
+        return float(len(draws))
+
+    monkeypatch.setattr(pv, "random", types.SimpleNamespace(uniform=uniform))
+    # size 2: means (1+2)/2, (3+4)/2, (5+6)/2 -> 3.5; size 1: 7, 8, 9 -> 8.0
+    assert pv.check_consistency(None, (2, 1), 3) == [3.5, 8.0]
+    assert draws == [(0, 1)] * 9 and all(type(v) is int for d in draws for v in d)
+
+
+def test_check_consistency_edge_cases(pv):
+    state = random.getstate()
+    assert pv.check_consistency(None, [], 10) == []
+    assert pv.check_consistency(None, [], "not a count") == []
+    assert random.getstate() == state        # nothing drawn
+    with pytest.raises(ZeroDivisionError):
+        pv.check_consistency(None, [3, 0], 2)    # an empty sample
+    with pytest.raises(ZeroDivisionError):
+        pv.check_consistency(None, [3], 0)       # no sample means
+    with pytest.raises(TypeError):
+        pv.check_consistency(None, [2.5], 2)
+    with pytest.raises(TypeError):
+        pv.check_consistency(None, [2], 1.0)
+    with pytest.raises(TypeError):
+        pv.check_consistency(None, 5, 2)
+
+
+def test_binding_places(fresh):
+    # the symbol just before the functions that integrate in it; random just
+    # before check_consistency
+    proc = fresh("""
+        import Quenlor.Pellavo as pv, random, sympy
+        names = list(vars(pv))
+        print(names.index("Std") < names.index("x") < names.index("con_cdf"))
+        print(names.index("check_unbiasedness") < names.index("random")
+              < names.index("check_consistency"))
+        print(pv.random is random)
+    """)
+    assert proc.stdout == "True\nTrue\nTrue\n"
