@@ -5,9 +5,10 @@
 // in which order, and which extra report line it has), the tail, the method
 // (table critical value, p-value, or both with the decision by the p-value)
 // and a few report details of single members. Each member is one row of
-// `kMembers`; one engine, `run`, executes a row. A further sample model
-// (paired differences, built with the builtin map) is one more SampleModel
-// and its rows.
+// `kMembers`; one engine, `run`, executes a row. A further sample model is
+// one more SampleModel and its rows: paired samples build their differences
+// with the builtin map (which stops at the shorter sample) into
+// Core::sample, and compute statistic and degrees of freedom on them.
 #include "families.hpp"
 #include "shared.hpp"
 
@@ -36,9 +37,10 @@ py::object squared(py::handle v) { return pow(v, py_int(2)); }
 
 // What a sample model has computed when the report starts.
 struct Core {
-  py::object stat;   // the statistic, as computed (before any rounding)
-  py::object dof;    // degrees of freedom; null until known
-  py::object extra;  // the value of the model's extra report line
+  py::object stat;    // the statistic, as computed (before any rounding)
+  py::object dof;     // degrees of freedom; null until known
+  py::object extra;   // the value of the model's extra report line
+  py::object sample;  // a sample the model builds itself (paired differences), for `dof`
 };
 
 struct SampleModel {
