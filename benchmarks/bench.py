@@ -61,6 +61,7 @@ def main():
 
     z_tests()
     t_tests()
+    paired_and_proportion_tests()
 
     try:
         tables()
@@ -169,6 +170,41 @@ def t_tests():
                  for name in ("T1_Ts", "T2_TsEqv", "T2_Ts")}
     for name, seconds in times.items():
         ratio(f"{name} on 30 values", seconds, base, "ttest_ind + one t table read")
+
+
+def paired_and_proportion_tests():
+    """A paired t test against scipy's ttest_rel (plus one t table read for the
+    members that read it), and a two-sample proportion test, by the solved
+    and by the table critical value, against statsmodels' proportions_ztest."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+    from statsmodels.stats.proportion import proportions_ztest
+
+    rng = random.Random(3)
+    x1 = [rng.gauss(10, 2) for _ in range(30)]
+    x2 = [v + rng.gauss(0.3, 1) for v in x1]
+
+    def read_t_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/t분포표.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    rel = best_of(lambda: scipy.stats.ttest_rel(x1, x2), number=50)
+    table = best_of(read_t_table, number=20)
+    ztest = best_of(lambda: proportions_ztest([90, 85], [200, 250]), number=50)
+    with contextlib.redirect_stdout(io.StringIO()):
+        paired_p = best_of(lambda: pv.Paired_Tsp(0.05, x1, x2), number=20)
+        paired = best_of(lambda: pv.Paired_Ts(0.05, x1, x2), number=20)
+        solved = best_of(lambda: pv.P2_Ts(0.05, 200, 90, 250, 85), number=3)
+        from_table = best_of(lambda: pv.P2_Tscr(0.05, 200, 90, 250, 85), number=20)
+    ratio("Paired_Tsp on 30 pairs", paired_p, rel, "ttest_rel")
+    ratio("Paired_Ts on 30 pairs", paired, rel + table, "ttest_rel + one t table read")
+    ratio("P2_Ts (critical value solved by sympy)", solved, ztest, "proportions_ztest")
+    ratio("P2_Tscr (critical value from the table)", from_table, ztest, "proportions_ztest")
 
 
 if __name__ == "__main__":

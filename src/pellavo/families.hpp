@@ -14,7 +14,7 @@ Rows sampling_rows();     // sim_expected_value ... sam_pro_std_err_list, est_me
 Rows consistency_rows();  // check_consistency (after `import random`)
 Rows intervals_rows();  // con_interval_z, _t, _p, two_/one_tailed_pred_interval_p
 Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
-Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*: one-sample, pooled and Welch t tests
+Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*, Paired_*: one-sample, pooled, Welch and paired t tests
 Rows proportion_test_rows();  // P1_*, P2_*
 
 }  // namespace pel

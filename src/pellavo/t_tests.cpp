@@ -1,14 +1,11 @@
-// Student t tests on means: one sample, two samples with a pooled variance
-// and two samples with unequal variances (Welch).
+// Student t tests on means: one sample, two samples with a pooled variance,
+// two samples with unequal variances (Welch) and paired samples.
 //
 // The members differ along four lines: the sample model (what is computed,
 // in which order, and which extra report line it has), the tail, the method
 // (table critical value, p-value, or both with the decision by the p-value)
 // and a few report details of single members. Each member is one row of
-// `kMembers`; one engine, `run`, executes a row. A further sample model is
-// one more SampleModel and its rows: paired samples build their differences
-// with the builtin map (which stops at the shorter sample) into
-// Core::sample, and compute statistic and degrees of freedom on them.
+// `kMembers`; one engine, `run`, executes a row.
 #include "families.hpp"
 #include "shared.hpp"
 
@@ -126,15 +123,45 @@ void welch_core(const Args& a, Core& c) {
 }
 py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 
+// Paired samples: the differences x1[i] - x2[i], as the builtin map forms
+// them (it stops at the end of the shorter sample), then
+// Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
+py::list differences(py::handle x1, py::handle x2) {
+  py::list d;
+  py::object it1 = steal(PyObject_GetIter(x1.ptr()));
+  py::object it2 = steal(PyObject_GetIter(x2.ptr()));
+  for (;;) {
+    PyObject* v1 = PyIter_Next(it1.ptr());
+    if (!v1) break;
+    py::object first = py::reinterpret_steal<py::object>(v1);
+    PyObject* v2 = PyIter_Next(it2.ptr());
+    if (!v2) break;
+    py::object second = py::reinterpret_steal<py::object>(v2);
+    if (PyList_Append(d.ptr(), sub(first, second).ptr()) < 0) rethrow();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return d;
+}
+
+void paired_core(const Args& a, Core& c) {
+  c.sample = differences(a[1], a[2]);
+  py::object mean = Mean(c.sample);
+  py::object sd = Std(c.sample);
+  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object root = sqrt(len_of(c.sample));
+  c.stat = true_div(mean, true_div(sd, root));
+}
+py::object paired_dof(const Args&, const Core& c) { return len_minus_one(c.sample); }
+
 const SampleModel one_sample{"a, x, m", one_sample_core, one_sample_dof, nullptr};
 const SampleModel pooled{"a, x, y", pooled_core<std_squared>, pooled_dof,
                          "합동표본분산(합동추정치)"};
 const SampleModel pooled_var{"a, x, y", pooled_core<var_of>, pooled_dof, "합동표본분산"};
 const SampleModel welch{"a, x, y", welch_core, welch_dof, nullptr};
+const SampleModel paired{"a, x1, x2", paired_core, paired_dof, nullptr};
 
 // --- members -----------------------------------------------------------------------
 
-enum class Tail { two_sided, upper, lower };
 enum class Method { cr, p, both };  // table critical value; p-value; both, decided by the p-value
 
 constexpr const char* kStat = "1.검정통계량 : %g";
@@ -192,6 +219,16 @@ constexpr Member kMembers[] = {
     {"T2_Uncr", &welch, T::lower, M::cr, kRounded, kDofKept, kStat, kDof, nullptr},
     {"T2_Unp", &welch, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
     {"T2_Un", &welch, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+
+    {"Paired_Tscr", &paired, T::two_sided, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Tsp", &paired, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Ts", &paired, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Lcr", &paired, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Lp", &paired, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_L", &paired, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Rcr", &paired, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Rp", &paired, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_R", &paired, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
 };
 
 // --- the engine ----------------------------------------------------------------------

@@ -23,6 +23,11 @@ RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
 
 
 def member(name):
+    if name.startswith("Paired_"):
+        core = name[len("Paired_"):]
+        tail = {"T": "two", "R": "upper", "L": "lower"}[core[0]]
+        method = {"cr": "cr", "p": "p", "": "both"}[core[2:] if core[0] == "T" else core[1:]]
+        return "paired", tail, method
     eqv = name.endswith("Eqv")
     core = name[3:-3] if eqv else name[3:]
     model = "one" if name.startswith("T1_") else ("pooled" if eqv else "welch")
@@ -42,12 +47,16 @@ def render(call, name, a, x, y):
         psv = ((len(x) - 1) * np.var(x, ddof=1) + (len(y) - 1) * np.var(y, ddof=1)) / df
         label = "합동표본분산" if name in ("T2_UnpEqv", "T2_UnEqv") else "합동표본분산(합동추정치)"
         extra = (label, psv)
+    elif model == "paired":
+        k = min(len(x), len(y))  # pairs run to the end of the shorter sample
+        r = st.ttest_rel(x[:k], y[:k])
+        stat, df, extra = float(r.statistic), k - 1, None
     else:
         r = st.ttest_ind(x, y, equal_var=False)
         stat, df, extra = float(r.statistic), round(float(r.df)), None
     tight1 = name in ("T1_Tscr", "T2_TscrEqv", "T2_Tscr")
     tight2 = name in ("T2_TscrEqv", "T2_Tscr")
-    pfmt = "%f" if (model == "welch" or name == "T1_Unp") else "%g"
+    pfmt = "%f" if (model in ("welch", "paired") or name == "T1_Unp") else "%g"
     lines = [("1.검정통계량: %g" if tight1 else "1.검정통계량 : %g") % stat,
              ("\n2.자유도:" if tight2 else "\n2.자유도 :") + " " + str(df)]
     n = 3
@@ -88,6 +97,9 @@ POOLED = "T2_TscrEqv T2_TspEqv T2_TsEqv T2_UpcrEqv T2_UppEqv T2_UpEqv".split()
 POOLED_LOWER = "T2_UncrEqv T2_UnpEqv T2_UnEqv".split()
 WELCH = "T2_Tscr T2_Tsp T2_Ts T2_Upcr T2_Upp T2_Up T2_Uncr T2_Unp T2_Un".split()
 
+PAIRED = ("Paired_Tscr Paired_Tsp Paired_Ts Paired_Lcr Paired_Lp Paired_L "
+          "Paired_Rcr Paired_Rp Paired_R").split()
+
 SECTIONS = [
     # worked examples: statistic 4.33013, p 0.0494136 / 0.0247068, all reject
     block(T1_UPPER, 0.05, [5, 7, 9], 2),
@@ -112,6 +124,15 @@ SECTIONS = [
           [8.2, 9.9, 10.4, 7.5, 9.1, 8.8, 10.0, 9.6, 8.1]),
     block(WELCH, 0.05, [8.2, 9.9, 10.4, 7.5, 9.1, 8.8, 10.0, 9.6, 8.1],
           [12.1, 14.3, 9.8, 11.5, 13.0]),
+    # paired: differences 1, 3, 4, 0 (the fifth value of x1 has no partner),
+    # statistic 2.19089 on 3 df, two-sided p 0.116158
+    block(PAIRED, 0.05, [5, 7, 9, 6, 100], [4, 4, 5, 6]),
+    # the samples exchanged: statistic -2.19089
+    block(PAIRED, 0.05, [4, 4, 5, 6], [5, 7, 9, 6]),
+    # differences 3, 2, 4, 5, 3, 4: statistic 7.79, all but the lower tail reject
+    block(PAIRED, 0.1, [13, 12, 14, 15, 13, 14], [10, 10, 10, 10, 10, 10]),
+    # mean difference 0: statistic 0, p 1 (two-sided) and 0.5
+    block(PAIRED, 0.05, [1, 2, 3, 4], [2, 1, 4, 3]),
 ]
 
 if __name__ == "__main__":
