@@ -14,3 +14,8 @@ try:
     pv.Mean(sample, sample)
 except TypeError as error:
     print("Mean(sample, sample) ->", type(error).__name__ + ":", error)
+
+# A hypothesis test prints its numbered report and returns its verdict.
+print()
+print("T1_Ts(0.05, [5, 7, 9], 2):")
+print(pv.T1_Ts(0.05, [5, 7, 9], 2))
