@@ -15,16 +15,6 @@ namespace {
 // time (it is keyed by the name object), which shows as growing memory.
 
 
-bool truth(const py::object& o) {
-  int t = PyObject_IsTrue(o.ptr());
-  if (t < 0) rethrow();
-  return t != 0;
-}
-
-py::object compare(py::handle a, py::handle b, int op) {
-  return steal(PyObject_RichCompare(a.ptr(), b.ptr(), op));
-}
-
 // seq[index] with Python's subscription (negative indexes count from the end,
 // an index past the end raises IndexError).
 py::object subscript(py::handle seq, py::handle index) {

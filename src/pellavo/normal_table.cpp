@@ -12,10 +12,6 @@ Py_ssize_t as_index(py::handle v) {
   return k;
 }
 
-py::object item(py::handle container, Py_ssize_t i) {
-  return steal(PyObject_GetItem(container.ptr(), py_int(i).ptr()));
-}
-
 // The positions (row-major, as numpy counts them) where a flat mask is true.
 py::object true_positions(py::handle flat_mask) { return item(flat_mask.attr("nonzero")(), 0); }
 
@@ -47,13 +43,13 @@ py::object normal_table_search(py::handle table, const std::function<py::object(
   // Nearest step: every cell at the smallest distance counts once; each
   // cell's value is mapped to the first cell that holds that value.
   py::object values = table.attr("values").attr("flatten")();
-  py::object differences = steal(PyNumber_Absolute(sub(values, target()).ptr()));
+  py::object differences = abs_of(sub(values, target()));
   py::object min_difference = differences.attr("min")();
   py::object nearest = true_positions(
-      steal(PyObject_RichCompare(differences.ptr(), min_difference.ptr(), Py_EQ)));
+      compare(differences, min_difference, Py_EQ));
   py::list cr_list = map_list(nearest, [&](py::handle position) {
     py::object v = steal(PyObject_GetItem(values.ptr(), position.ptr()));
-    py::object same = steal(PyObject_RichCompare(values.ptr(), v.ptr(), Py_EQ));
+    py::object same = compare(values, v, Py_EQ);
     return z_of_cell(table, as_index(item(true_positions(same), 0)));
   });
   py::object mean = PEL_GLOBAL("Mean")(cr_list);

@@ -7,9 +7,6 @@ namespace pel {
 
 namespace {
 
-py::object item(py::handle container, Py_ssize_t i) {
-  return steal(PyObject_GetItem(container.ptr(), py_int(i).ptr()));
-}
 
 // The area between 0 and the critical value.
 py::object target_area(Tail tail, py::handle a) {

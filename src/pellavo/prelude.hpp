@@ -146,8 +146,22 @@ inline py::object mul(py::handle a, py::handle b) {
 inline py::object neg(py::handle a) { return steal(PyNumber_Negative(a.ptr())); }
 inline py::object abs_of(py::handle a) { return steal(PyNumber_Absolute(a.ptr())); }
 inline py::object to_float(py::handle a) { return steal(PyNumber_Float(a.ptr())); }
+// bool(o), Python's truth.
+inline bool truth(py::handle o) {
+  int t = PyObject_IsTrue(o.ptr());
+  if (t < 0) rethrow();
+  return t != 0;
+}
+// a <op> b, Python's rich comparison (op is Py_LT, Py_GE, ...).
+inline py::object compare(py::handle a, py::handle b, int op) {
+  return steal(PyObject_RichCompare(a.ptr(), b.ptr(), op));
+}
 inline py::object py_int(Py_ssize_t v) { return steal(PyLong_FromSsize_t(v)); }
 inline py::object py_float(double v) { return steal(PyFloat_FromDouble(v)); }
+// container[i], Python's subscription with an int.
+inline py::object item(py::handle container, Py_ssize_t i) {
+  return steal(PyObject_GetItem(container.ptr(), py_int(i).ptr()));
+}
 
 // Apply a Python callable to every element of an iterable, in order, and
 // return the results as a new list.

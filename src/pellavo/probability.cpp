@@ -19,20 +19,6 @@ py::object add_to(py::handle a, py::handle b) {
   return steal(PyNumber_InPlaceAdd(a.ptr(), b.ptr()));
 }
 
-bool truth(const py::object& o) {
-  int t = PyObject_IsTrue(o.ptr());
-  if (t < 0) rethrow();
-  return t != 0;
-}
-
-py::object compare(py::handle a, py::handle b, int op) {
-  return steal(PyObject_RichCompare(a.ptr(), b.ptr(), op));
-}
-
-py::object item(py::handle o, Py_ssize_t i) {
-  return steal(PyObject_GetItem(o.ptr(), py_int(i).ptr()));
-}
-
 // Call f(a, b) for the pairs of zip(x, y), in order, until either runs out.
 template <typename F>
 void zip_each(py::handle x, py::handle y, F&& f) {

@@ -119,10 +119,7 @@ py::object check_unbiasedness(const Args& a) {
   py::handle x = a[0], y = a[1];
   py::object bias = sub(x, y);
   py::object zero = py_int(0);
-  py::object equal = steal(PyObject_RichCompare(bias.ptr(), zero.ptr(), Py_EQ));
-  int unbiased = PyObject_IsTrue(equal.ptr());
-  if (unbiased < 0) rethrow();
-  if (unbiased) {
+  if (truth(compare(bias, zero, Py_EQ))) {
     pel::print(py::str("추정량은 비편향 추정량입니다."));
   } else {
     pel::print(py::str("추정량은 편향 추정량입니다."));
