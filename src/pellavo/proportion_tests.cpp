@@ -17,17 +17,10 @@ struct Member {
   Critical critical;
 };
 
-py::object num(long v) { return py_int(v); }
-
-
-bool at_least(py::handle a, long b) {
-  int r = PyObject_RichCompareBool(a.ptr(), num(b).ptr(), Py_GE);
-  if (r < 0) rethrow();
-  return r == 1;
-}
+bool at_least(py::handle a, long b) { return truth(compare(a, py_int(b), Py_GE)); }
 
 py::object round_to(py::handle value, long digits) {
-  return builtin(Builtin::round)(value, num(digits));
+  return builtin(Builtin::round)(value, py_int(digits));
 }
 
 // Z = round((p - p0) / math.sqrt(p0*(1-p0)/n), 17), after the large-sample
@@ -35,8 +28,8 @@ py::object round_to(py::handle value, long digits) {
 py::object one_sample_statistic(const Args& args) {
   py::handle n = args[1], x = args[2], p0 = args[3];
   py::object p = true_div(x, n);
-  if (!at_least(mul(n, p0), 5) || !at_least(mul(n, sub(num(1), p0)), 5)) return py::object();
-  py::object se = PEL_GLOBAL("math").attr("sqrt")(true_div(mul(p0, sub(num(1), p0)), n));
+  if (!at_least(mul(n, p0), 5) || !at_least(mul(n, sub(py_int(1), p0)), 5)) return py::object();
+  py::object se = PEL_GLOBAL("math").attr("sqrt")(true_div(mul(p0, sub(py_int(1), p0)), n));
   return round_to(true_div(sub(p, p0), se), 17);
 }
 
@@ -46,7 +39,7 @@ py::object two_sample_statistic(const Args& args) {
   py::object p1 = true_div(x, nx);
   py::object p2 = true_div(y, ny);
   py::object p = true_div(add(x, y), add(nx, ny));
-  py::object radicand = mul(mul(p, sub(num(1), p)), add(true_div(num(1), nx), true_div(num(1), ny)));
+  py::object radicand = mul(mul(p, sub(py_int(1), p)), add(true_div(py_int(1), nx), true_div(py_int(1), ny)));
   py::object se = PEL_GLOBAL("math").attr("sqrt")(radicand);
   return round_to(true_div(sub(p1, p2), se), 17);
 }
