@@ -35,13 +35,21 @@ py::object float64_array(py::handle data) {
 }
 
 py::object make_frame(const Columns& columns, py::handle index, const char* dtype) {
+  // Built by position, then labelled, so a label may repeat.
   py::dict data;
-  for (const auto& column : columns) data[column.first] = column.second;
+  py::list labels;
+  Py_ssize_t position = 0;
+  for (const auto& column : columns) {
+    data[py_int(position++)] = column.second;
+    labels.append(column.first);
+  }
   py::object DataFrame = PEL_GLOBAL_ATTR("pd", "DataFrame");
   py::dict kwargs;
   if (index) kwargs[PEL_ID("index")] = index;
   if (dtype) kwargs[PEL_ID("dtype")] = py::str(dtype);
-  return DataFrame(data, **kwargs);
+  py::object frame = DataFrame(data, **kwargs);
+  frame.attr(PEL_ID("columns")) = labels;
+  return frame;
 }
 
 }  // namespace pel
