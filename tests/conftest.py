@@ -37,3 +37,46 @@ def fresh():
         return proc
 
     return run
+
+
+@pytest.fixture
+def figures(monkeypatch):
+    """Figures drawn on Agg: records each plt.show() call (the figure numbers
+    open at that moment) and closes every figure after the test; the library
+    itself never closes one."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    shown = []
+    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append(list(plt.get_fignums())))
+    plt.close("all")
+    yield shown
+    plt.close("all")
+
+
+@pytest.fixture
+def stdin(monkeypatch):
+    """Feed text to the module's input(): it reads sys.stdin as it is at the
+    call (the module resolved the builtin when it loaded, so patching
+    builtins.input would not reach it)."""
+    import io
+
+    def feed(text):
+        monkeypatch.setattr(sys, "stdin", io.StringIO(text))
+
+    return feed
+
+
+@pytest.fixture
+def missing_table(pv, monkeypatch):
+    """Make every table file look missing: the module's pkg_resources answers
+    a path that does not exist, so reading a table raises FileNotFoundError."""
+
+    class Missing:
+        @staticmethod
+        def resource_filename(package, path):
+            return os.path.join(os.sep, "nonexistent", "Quenlor", path)
+
+    monkeypatch.setattr(pv, "pkg_resources", Missing)
