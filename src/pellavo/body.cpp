@@ -82,6 +82,7 @@ const Rows& module_body() {
     add(z_tests_rows());
     add(t_test_rows());
     add(proportion_test_rows());
+    add(variance_test_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();
