@@ -62,6 +62,7 @@ def main():
     z_tests()
     t_tests()
     paired_and_proportion_tests()
+    variance_tests()
 
     try:
         tables()
@@ -205,6 +206,49 @@ def paired_and_proportion_tests():
     ratio("Paired_Ts on 30 pairs", paired, rel + table, "ttest_rel + one t table read")
     ratio("P2_Ts (critical value solved by sympy)", solved, ztest, "proportions_ztest")
     ratio("P2_Tscr (critical value from the table)", from_table, ztest, "proportions_ztest")
+
+
+def variance_tests():
+    """The two-sided variance tests on 30-value samples (table read, statistic,
+    report, exact p-value) against the same work done directly: one read of
+    their table with the same pkg_resources.resource_filename and pd.read_csv
+    calls, plus scipy's computation of the same statistic and p-value."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    x = [rng.gauss(10, 2) for _ in range(30)]
+    y = [rng.gauss(11, 3) for _ in range(30)]
+
+    def read_chi_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/chi.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    def read_f_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.025).csv")
+        return pd.read_csv(path, index_col=0)
+
+    def chi_square(k=len(x) - 1):
+        chi = k * np.var(x, ddof=1) / 4.0
+        return 2 * min(scipy.stats.chi2.cdf(chi, k), scipy.stats.chi2.sf(chi, k))
+
+    def f_ratio(v=len(x) - 1, w=len(y) - 1):
+        F = np.var(x, ddof=1) / np.var(y, ddof=1)
+        return 2 * min(scipy.stats.f.cdf(F, v, w), scipy.stats.f.sf(F, v, w))
+
+    chi_base = best_of(read_chi_table, number=20) + best_of(chi_square, number=50)
+    f_base = best_of(read_f_table, number=20) + best_of(f_ratio, number=50)
+    with contextlib.redirect_stdout(io.StringIO()):
+        chi = best_of(lambda: pv.ChiVar_Ts(0.05, x, 4.0), number=20)
+        F = best_of(lambda: pv.FVar2_Ts(0.05, x, y), number=20)
+    ratio("ChiVar_Ts on 30 values", chi, chi_base, "chi table read + scipy chi2")
+    ratio("FVar2_Ts on 30 + 30 values", F, f_base, "F table read + scipy f")
 
 
 if __name__ == "__main__":
