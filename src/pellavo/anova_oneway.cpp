@@ -314,20 +314,24 @@ py::object Tukey(const Args& args) {
       py::arg("index") = range(2, groups + 1), py::arg("columns") = range(1, groups));
 
   // Every interval first, in the order of the pairs (1, 2), (1, 3), ...,
-  // (k - 1, k); MSE once, at the first pair (the own MSE depends on the
-  // groups alone).
+  // (k - 1, k), each bound computed on its own. MSE is looked up for every
+  // bound; the module's own MSE, which depends on the groups alone, is
+  // computed once, at the first bound.
   OwnOnce mse_of = PEL_OWN_ONCE("MSE");
   py::object two = py_int(2);
   py::list results;
   for (Py_ssize_t i = 1; i <= groups; ++i) {
     for (Py_ssize_t j = i + 1; j <= groups; ++j) {
       py::object mi = m[i - 1], mj = m[j - 1], ni = n[i - 1], nj = n[j - 1];
-      py::object d = sub(mi, mj);
-      py::object mse = mse_of(*x);
-      py::object sizes = add(true_div(one, ni), true_div(one, nj));
-      py::object h = mul(q, sqrt_of(true_div(mul(mse, sizes), two)));
-      py::object minus = round_to(sub(d, h), 2);
-      py::object plus = round_to(add(d, h), 2);
+      auto bound = [&](bool upper) {
+        py::object d = sub(mi, mj);
+        py::object mse = mse_of(*x);
+        py::object sizes = add(true_div(one, ni), true_div(one, nj));
+        py::object h = mul(q, sqrt_of(true_div(mul(mse, sizes), two)));
+        return round_to(upper ? add(d, h) : sub(d, h), 2);
+      };
+      py::object minus = bound(false);
+      py::object plus = bound(true);
       results.append(py::make_tuple(py_int(j), py_int(i), minus, plus));
     }
   }
