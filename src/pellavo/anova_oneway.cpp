@@ -245,9 +245,9 @@ py::object q(const Args& args) {
   return q_table_lookup(table, len_of(A), error_dof(A));
 }
 
-// The group typed as number `number` counted from 1; a number outside 1..k
-// is refused as a tuple index out of range (a number below 1 would otherwise
-// count from the end of the groups).
+// The group at 0-based `position` (the typed group number less 1). A typed
+// number outside 1..k is refused as a tuple index out of range: a number
+// below 1 would otherwise count from the end of the groups.
 py::object group_at(py::handle A, py::handle position) {
   if (less_than(position, py_int(0)))
     raise(PyExc_IndexError, "tuple index out of range");
