@@ -63,6 +63,7 @@ def main():
     t_tests()
     paired_and_proportion_tests()
     variance_tests()
+    one_way_anova()
 
     try:
         tables()
@@ -249,6 +250,41 @@ def variance_tests():
         F = best_of(lambda: pv.FVar2_Ts(0.05, x, y), number=20)
     ratio("ChiVar_Ts on 30 values", chi, chi_base, "chi table read + scipy chi2")
     ratio("FVar2_Ts on 30 + 30 values", F, f_base, "F table read + scipy f")
+
+
+def one_way_anova():
+    """The one-way building blocks on large groups against scipy's f_oneway
+    (linear: the group means and standard deviations once each), the F test
+    with its exact p-value against f_oneway plus one F table read, and
+    Tukey's comparisons of eight groups against scipy's tukey_hsd (the
+    report reads the q table once and computes the error mean square once)."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    big = [[rng.gauss(k, 1) for _ in range(10**5)] for k in range(3)]
+    base = best_of(lambda: scipy.stats.f_oneway(*big), number=3)
+    ratio("Fstt of 3 groups of 10^5 floats", best_of(lambda: pv.Fstt(*big)), base, "f_oneway")
+
+    groups = [[rng.gauss(k / 4, 1) for _ in range(rng.randint(8, 15))] for k in range(8)]
+
+    def read_f_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
+        return pd.read_csv(path, index_col=0)
+
+    base = (best_of(lambda: scipy.stats.f_oneway(*groups), number=50)
+            + best_of(read_f_table, number=5))
+    tukey = best_of(lambda: scipy.stats.tukey_hsd(*groups), number=3)
+    with contextlib.redirect_stdout(io.StringIO()):
+        test = best_of(lambda: pv.FAOV(0.05, *groups), number=5)
+        report = best_of(lambda: pv.Tukey(0.05, *groups), number=3)
+    ratio("FAOV on 8 groups", test, base, "f_oneway + one F table read")
+    ratio("Tukey on 8 groups (28 pairs)", report, tukey, "tukey_hsd")
 
 
 if __name__ == "__main__":
