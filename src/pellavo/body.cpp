@@ -82,6 +82,11 @@ const Rows& module_body() {
     add(z_tests_rows());
     add(t_test_rows());
     add(proportion_test_rows());
+    // The variance tests (ChiVar_*, FVar2_*) are bound here, before the
+    // goodness-of-fit family.
+    add(goodness_of_fit_rows());
+    add(age_grouping_rows());
+    add(contingency_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();

@@ -16,5 +16,8 @@ Rows intervals_rows();  // con_interval_z, _t, _p, two_/one_tailed_pred_interval
 Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
 Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*, Paired_*: one-sample, pooled, Welch and paired t tests
 Rows proportion_test_rows();  // P1_*, P2_*
+Rows goodness_of_fit_rows();  // fit_expected_value ... Z1_fit_Ts
+Rows age_grouping_rows();  // classify_age, classify_age2 and their demonstrations at load
+Rows contingency_rows();  // chi_ind_Ts, bi_equal_Ht
 
 }  // namespace pel
