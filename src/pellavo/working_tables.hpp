@@ -8,9 +8,14 @@
 namespace pel {
 namespace tables {
 
-// container[key] = value, Python's item assignment.
+// container[key] = value, Python's item assignment. The container is held
+// once more for the call, as the interpreter's stack holds it in
+// `frame[key] = value`: pandas judges by the reference count whether a frame
+// is a temporary of a chained assignment, and would warn about a frame that
+// a C caller holds only once.
 inline void set_item(py::handle container, py::handle key, py::handle value) {
-  if (PyObject_SetItem(container.ptr(), key.ptr(), value.ptr()) < 0) rethrow();
+  py::object held = py::reinterpret_borrow<py::object>(container);
+  if (PyObject_SetItem(held.ptr(), key.ptr(), value.ptr()) < 0) rethrow();
 }
 inline void set_item(py::handle container, const char* key, py::handle value) {
   set_item(container, py::str(key), value);
