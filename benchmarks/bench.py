@@ -16,7 +16,8 @@ def fresh_import_seconds(code, repeat=3):
     best = float("inf")
     for _ in range(repeat):
         t = timeit.default_timer()
-        subprocess.run([sys.executable, "-c", code], check=True)
+        # the module's import prints its demonstration reports: not timed on a terminal
+        subprocess.run([sys.executable, "-c", code], check=True, stdout=subprocess.DEVNULL)
         best = min(best, timeit.default_timer() - t)
     return best
 
@@ -34,7 +35,10 @@ def main():
     deps = fresh_import_seconds(IMPORTS)
     ratio("import Quenlor.Pellavo", module, deps, "importing its nine dependencies")
 
-    import Quenlor.Pellavo as pv
+    import contextlib
+    import io
+    with contextlib.redirect_stdout(io.StringIO()):  # the demonstration reports
+        import Quenlor.Pellavo as pv
 
     rng = random.Random(1)
     for n in (10**5, 10**6):
@@ -63,6 +67,7 @@ def main():
     t_tests()
     paired_and_proportion_tests()
     variance_tests()
+    goodness_of_fit()
     one_way_anova()
 
     try:
@@ -285,6 +290,42 @@ def one_way_anova():
         report = best_of(lambda: pv.Tukey(0.05, *groups), number=3)
     ratio("FAOV on 8 groups", test, base, "f_oneway + one F table read")
     ratio("Tukey on 8 groups (28 pairs)", report, tukey, "tukey_hsd")
+
+
+def goodness_of_fit():
+    """Pearson's statistic over 10^5 categories against the builtin sum of the
+    counts (linear: the expected counts share one sum), and the normal
+    goodness-of-fit test on 5000 values (report printed into a buffer)
+    against scipy's chisquare of as many intervals plus one chi-square table
+    read."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    counts = [rng.randint(50, 150) for _ in range(n)]
+    probs = [1 / n] * n
+    base = best_of(lambda: sum(counts))
+    ratio(f"fit_chi of {n} categories", best_of(lambda: pv.fit_chi(counts, probs)), base,
+          "builtin sum")
+
+    def read_chi_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/chi.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    m = 5000  # 1000 intervals: the table has rows up to 1000 degrees of freedom
+    sample = [rng.gauss(50, 10) for _ in range(m)]
+    observed = [rng.randint(1, 9) for _ in range(m // 5)]
+    base = best_of(lambda: scipy.stats.chisquare(observed), number=20) + best_of(read_chi_table,
+                                                                               number=20)
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.Z1_fit_Ts(sample), repeat=3)
+    ratio(f"Z1_fit_Ts of {m} values", seconds, base, "chisquare + one chi table read")
 
 
 if __name__ == "__main__":

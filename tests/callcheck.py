@@ -91,14 +91,17 @@ def shapes(f):
 
 def call(f, args, kwargs):
     """'ok' or the exception's type name; never lets an exception out."""
-    signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS)
     try:
-        f(*args, **kwargs)
-        return "ok"
-    except Exception as exc:  # every outcome but a crash is fine
-        return type(exc).__name__
-    finally:
-        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS)
+        try:
+            f(*args, **kwargs)
+            return "ok"
+        except Exception as exc:  # every outcome but a crash is fine
+            return type(exc).__name__
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except CallTimeout:  # the timer ran out just as the call returned
+        return "CallTimeout"
 
 
 def quiet():

@@ -208,10 +208,15 @@ def test_functions_take_part_in_garbage_collection():
 # --- loading (each in a fresh interpreter) ----------------------------------------
 
 
+# The first import prints the two age-grouping demonstrations
+# (test_goodness_of_fit.py checks their text); these tests set them aside.
+
+
 def test_second_import_is_the_same_module_and_silent(fresh):
     proc = fresh("""
-        import sys
-        import Quenlor.Pellavo as first
+        import sys, contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as first
         print("loaded")
         del sys.modules["Quenlor.Pellavo"]
         import importlib
@@ -243,7 +248,9 @@ def test_failed_load_is_retried(fresh, block, error):
         import numpy.linalg
         if 'saved' in globals():
             numpy.linalg.inv = saved
-        import Quenlor.Pellavo as pv
+        import contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as pv
         print(pv.Mean([1, 2]), type(pv.random).__name__)
     """)
     assert proc.stdout == "failed False\n1.5 module\n"
@@ -253,8 +260,9 @@ def test_failed_load_is_retried(fresh, block, error):
 def test_second_interpreter_is_refused(fresh):
     pytest.importorskip("_testcapi")
     proc = fresh("""
-        import sys, _testcapi
-        import Quenlor.Pellavo
+        import sys, _testcapi, contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo
         code = (
             "try:\\n"
             "    import Quenlor.Pellavo\\n"

@@ -234,4 +234,5 @@ def test_binding_places(fresh):
               < names.index("check_consistency"))
         print(pv.random is random)
     """)
-    assert proc.stdout == "True\nTrue\nTrue\n"
+    # (after the age-grouping reports the first import prints)
+    assert proc.stdout.endswith("\nTrue\nTrue\nTrue\n")

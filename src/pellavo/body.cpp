@@ -83,6 +83,9 @@ const Rows& module_body() {
     add(t_test_rows());
     add(proportion_test_rows());
     add(variance_test_rows());
+    add(goodness_of_fit_rows());
+    add(age_grouping_rows());
+    add(contingency_rows());
     add(anova_oneway_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
