@@ -1,4 +1,3 @@
-import io
 import os
 import subprocess
 import sys
@@ -40,53 +39,29 @@ def fresh():
     return run
 
 
-# --- figures, prompts and table files ---------------------------------------------------
-
-
-class Figures:
-    """What the code under test showed: `shown` holds, for every call of
-    plt.show, the figure that was current then (None when none was open)."""
-
-    def __init__(self):
-        self.shown = []
-
-    def __len__(self):
-        return len(self.shown)
-
-
 @pytest.fixture
 def figures(monkeypatch):
-    """Records every matplotlib.pyplot.show call (the module calls show on its
-    global `plt`, the pyplot module itself, so the attribute is replaced there)."""
+    """Figures drawn on Agg: records each plt.show() call (the figure numbers
+    open at that moment) and closes every figure after the test; the library
+    itself never closes one."""
+    import matplotlib
+
+    matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    assert plt.get_backend().lower() == "agg"
-    recorder = Figures()
-
-    # a plain function: pyplot sets __signature__ on its show when it
-    # resolves the backend, which a bound method would refuse
-    def show(*args, **kwargs):
-        recorder.shown.append(plt.gcf() if plt.get_fignums() else None)
-
-    monkeypatch.setattr(plt, "show", show)
-    return recorder
-
-
-@pytest.fixture(autouse=True)
-def _close_figures():
-    """The library never closes a figure: close all of them after every test
-    (more than 20 open figures warn, and warnings are errors here)."""
-    yield
-    plt = sys.modules.get("matplotlib.pyplot")
-    if plt is not None:
-        plt.close("all")
+    shown = []
+    monkeypatch.setattr(plt, "show", lambda *a, **k: shown.append(list(plt.get_fignums())))
+    plt.close("all")
+    yield shown
+    plt.close("all")
 
 
 @pytest.fixture
 def stdin(monkeypatch):
-    """feed(text): what the module's prompts read next. The module resolved
-    the builtin `input` when it was loaded, so builtins.input cannot be
-    replaced; the builtin reads sys.stdin, which can."""
+    """Feed text to the module's input(): it reads sys.stdin as it is at the
+    call (the module resolved the builtin when it loaded, so patching
+    builtins.input would not reach it)."""
+    import io
 
     def feed(text):
         monkeypatch.setattr(sys, "stdin", io.StringIO(text))
@@ -95,14 +70,23 @@ def stdin(monkeypatch):
 
 
 @pytest.fixture
-def missing_table(pv, monkeypatch, tmp_path):
-    """Every table file looks missing: the module locates them through its
-    global `pkg_resources`, replaced by a locator that answers with paths that
-    do not exist, so reading a table raises FileNotFoundError."""
+def missing_table(pv, monkeypatch):
+    """Make every table file look missing: the module's pkg_resources answers
+    a path that does not exist, so reading a table raises FileNotFoundError."""
 
     class Missing:
         @staticmethod
         def resource_filename(package, path):
-            return str(tmp_path / "absent" / path)
+            return os.path.join(os.sep, "nonexistent", "Quenlor", path)
 
     monkeypatch.setattr(pv, "pkg_resources", Missing)
+
+
+@pytest.fixture(autouse=True)
+def _close_figures():
+    """Tests that draw without the figures fixture leave no figure open either
+    (more than 20 open figures warn, and warnings are errors here)."""
+    yield
+    plt = sys.modules.get("matplotlib.pyplot")
+    if plt is not None:
+        plt.close("all")

@@ -1,19 +1,16 @@
-"""What the test families share about printed reports: the two verdicts, the
-report parser, a call that captures its report, and the golden files.
+"""What the tests of every family share: the verdict texts, the report parser
+and the golden report format.
 
-A golden file holds one block per call:
+Golden files hold one case after another:
 
     >>> T1_Ts(0.05, [5, 7, 9], 2)
     1.검정통계량 : 4.33013
-    <BLANKLINE>
     ...
-    6.유의수준 : 0.05
     <<< [결과] : 귀무가설을 기각한다.
 
-the call as Python source evaluated in the module's namespace, the printed
-report exactly as printed (it ends with a newline), and the returned verdict.
-Generator scripts (tests/golden/make_*.py) write them with `golden_block`
-and `write_golden`, from an oracle; the tests only read them.
+the call (evaluated in the module's namespace), the exact printed text, and
+the returned value's str() (a verdict, or None). Generator scripts next to the
+golden files write them from an independent oracle with `write_golden`.
 """
 from pathlib import Path
 
@@ -22,17 +19,45 @@ import pytest
 REJECT = "[결과] : 귀무가설을 기각한다."
 RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
 
-GOLDEN = Path(__file__).with_name("golden")
+GOLDEN = Path(__file__).parent / "golden"
+
+
+def run(capsys, pv, name, *args, **kwargs):
+    """(printed text, returned value) of pv.name(*args, **kwargs)."""
+    capsys.readouterr()
+    result = getattr(pv, name)(*args, **kwargs)
+    return capsys.readouterr().out, result
 
 
 def fields(text):
-    """{label: value text} of a report ("3.p값 : 0.0123" -> {"p값": "0.0123"})."""
+    """{label: value text} of a numbered report ("3.p값 : 0.0123" -> {"p값": "0.0123"});
+    lines without a number and a colon are skipped."""
     out = {}
     for line in filter(None, text.split("\n")):
-        number, rest = line.split(".", 1)
+        number, dot, rest = line.partition(".")
+        if not dot or not number.strip().isdigit() or ":" not in rest:
+            continue
         label, value = rest.split(":", 1)
         out[label.strip()] = value.strip()
     return out
+
+
+def read_golden(name):
+    """The cases of tests/golden/<name> as pytest params (call, report, result)."""
+    text = (GOLDEN / name).read_text(encoding="utf-8")
+    cases = []
+    for chunk in text.split(">>> ")[1:]:
+        call, rest = chunk.split("\n", 1)
+        report, result = rest.rsplit("<<< ", 1)
+        cases.append(pytest.param(call, report, result.rstrip("\n"), id=call))
+    return cases
+
+
+def write_golden(path, cases):
+    """Write (call, report, result) cases in the golden format."""
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        for call, report, result in cases:
+            f.write(">>> %s\n%s<<< %s\n" % (call, report, result))
 
 
 def lines(text):
@@ -40,43 +65,10 @@ def lines(text):
     return [line for line in text.split("\n") if line]
 
 
-def run(capsys, pv, name, *args):
-    """(printed text, returned value) of pv.<name>(*args)."""
+def check_golden(pv, capsys, call, report, result):
+    """Evaluate the call in the module's namespace; compare the printed text
+    and the returned value's str() with the golden case."""
     capsys.readouterr()
-    result = getattr(pv, name)(*args)
-    return capsys.readouterr().out, result
-
-
-def read_golden(filename):
-    """[(call, report, verdict)] of a golden file in tests/golden."""
-    text = (GOLDEN / filename).read_text(encoding="utf-8")
-    cases = []
-    for chunk in text.split(">>> ")[1:]:
-        call, rest = chunk.split("\n", 1)
-        report, verdict = rest.rsplit("<<< ", 1)
-        cases.append((call, report, verdict.strip()))
-    return cases
-
-
-def golden_params(filename):
-    """The cases of a golden file as pytest parameters, each named by its call."""
-    return [pytest.param(*case, id=case[0]) for case in read_golden(filename)]
-
-
-def check_golden(pv, capsys, call, report, verdict):
-    """Evaluate the call in the module's namespace; compare report and verdict."""
-    capsys.readouterr()
-    result = eval(call, vars(pv))
+    value = eval(call, vars(pv))
     assert capsys.readouterr().out == report
-    assert result == verdict
-
-
-def golden_block(call, report_lines, reject):
-    """One block for a golden file: report_lines are the printed lines (a
-    line after the first starts with the "\\n" of the empty line before it)."""
-    return "\n".join([">>> " + call, *report_lines, "<<< " + (REJECT if reject else RETAIN)])
-
-
-def write_golden(filename, blocks):
-    """Write the blocks to tests/golden/<filename>."""
-    (GOLDEN / filename).write_text("\n".join(blocks) + "\n", encoding="utf-8")
+    assert str(value) == result

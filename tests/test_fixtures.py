@@ -18,14 +18,14 @@ def test_stdin_feeds_the_builtin_input(stdin, capsys):
         INPUT()
 
 
-def test_figures_records_show_with_the_current_figure(pv, figures):
+def test_figures_records_show_with_the_open_figures(pv, figures):
     plt = pv.plt
     assert plt is sys.modules["matplotlib.pyplot"]
     plt.show()                        # nothing open yet
     fig = plt.figure()
     plt.plot([1, 2], [3, 4])
     pv.plt.show()                     # through the module's global, as the library calls it
-    assert figures.shown == [None, fig]
+    assert figures == [[], [fig.number]]
 
 
 def test_more_figures_than_pyplot_allows_warn(pv):

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 import scipy.stats as st
 
-from reports import REJECT, RETAIN, check_golden, fields, golden_params, run
+from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
 
 T1 = "T1_Tscr T1_Tsp T1_Ts T1_Upcr T1_Upp T1_Up T1_Uncr T1_Unp T1_Un".split()
 POOLED = ("T2_TscrEqv T2_TspEqv T2_TsEqv T2_UpcrEqv T2_UppEqv T2_UpEqv "
@@ -45,7 +45,7 @@ def method(name):
 # scipy.stats and the t table by tests/golden/make_t_tests.py.
 
 
-@pytest.mark.parametrize("call, report, verdict", golden_params("t_tests.txt"))
+@pytest.mark.parametrize("call, report, verdict", read_golden("t_tests.txt"))
 def test_golden_report(pv, capsys, call, report, verdict):
     check_golden(pv, capsys, call, report, verdict)
 

@@ -152,16 +152,8 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     py::object r = f->row->body(Args(slots, count, star));
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
-  } catch (py::error_already_set& e) {
-    e.restore();
-  } catch (py::builtin_exception& e) {
-    e.set_error();
-  } catch (std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (std::exception& e) {
-    PyErr_SetString(PyExc_SystemError, e.what());
   } catch (...) {
-    PyErr_SetString(PyExc_SystemError, "unexpected C++ exception");
+    translate_current_exception();
   }
   if (!PyErr_Occurred())
     PyErr_SetString(PyExc_SystemError, "error return without exception set");
@@ -297,8 +289,8 @@ PyObject* get_signature(PyObject* self, void*) {
     if (f->star_name)
       params.append(Parameter(py::handle(f->star_name), Parameter.attr("VAR_POSITIONAL")));
     return Signature(params).release().ptr();
-  } catch (py::error_already_set& e) {
-    e.restore();
+  } catch (...) {
+    translate_current_exception();
     return nullptr;
   }
 }
@@ -418,12 +410,12 @@ PyObject* make_function(const Row& row, PyObject* globals) {
                      : Py_NewRef(Py_None);
     f->trace_name =
         steal(PyUnicode_FromFormat("Quenlor.Pellavo.%s", row.name)).release().ptr();
-  } catch (py::error_already_set& e) {
-    e.restore();
+  } catch (std::logic_error& e) {
+    PyErr_Format(PyExc_SystemError, "bad declaration of %s: %s", row.name, e.what());
     Py_DECREF(result);
     return nullptr;
-  } catch (std::exception& e) {
-    PyErr_Format(PyExc_SystemError, "bad declaration of %s: %s", row.name, e.what());
+  } catch (...) {
+    translate_current_exception();
     Py_DECREF(result);
     return nullptr;
   }
@@ -434,6 +426,27 @@ PyObject* make_function(const Row& row, PyObject* globals) {
 bool is_own(py::handle obj, Body body) {
   return obj && Py_TYPE(obj.ptr()) == &FunctionType &&
          reinterpret_cast<Function*>(obj.ptr())->row->body == body;
+}
+
+bool is_own_named(py::handle obj, const char* name) {
+  return obj && Py_TYPE(obj.ptr()) == &FunctionType &&
+         std::strcmp(reinterpret_cast<Function*>(obj.ptr())->row->name, name) == 0;
+}
+
+void translate_current_exception() noexcept {
+  try {
+    throw;
+  } catch (py::error_already_set& e) {
+    e.restore();
+  } catch (py::builtin_exception& e) {
+    e.set_error();
+  } catch (std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (std::exception& e) {
+    PyErr_SetString(PyExc_SystemError, e.what());
+  } catch (...) {
+    PyErr_SetString(PyExc_SystemError, "unexpected C++ exception");
+  }
 }
 
 void add_traceback(const char* name, PyObject* globals) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -106,6 +107,21 @@ py::handle integration_symbol();
 
 // True when obj is one of this module's functions running `body`.
 bool is_own(py::handle obj, Body body);
+// True when obj is one of this module's functions defined under `name` (any
+// of its bindings: a name bound more than once keeps one behaviour).
+bool is_own_named(py::handle obj, const char* name);
+
+// Module-level `global_name.attr`, both names interned, the global looked up
+// now: PEL_GLOBAL_ATTR("pd", "DataFrame"), PEL_GLOBAL_ATTR("plt", "show").
+#define PEL_GLOBAL_ATTR(global_name, attr_name) \
+  ::pel::global_attr(PEL_ID(global_name), PEL_ID(attr_name))
+py::object global_attr(PyObject* global_name, PyObject* attr_name);
+
+// Set the Python exception for the C++ exception being handled (call from a
+// catch block): a pending Python error is restored, pybind11's builtin
+// exceptions map to theirs, bad_alloc to MemoryError, anything else to
+// SystemError. Never throws.
+void translate_current_exception() noexcept;
 
 // ---------------------------------------------------------------------------
 // Python semantics.
@@ -162,6 +178,132 @@ inline py::object py_float(double v) { return steal(PyFloat_FromDouble(v)); }
 inline py::object item(py::handle container, Py_ssize_t i) {
   return steal(PyObject_GetItem(container.ptr(), py_int(i).ptr()));
 }
+
+inline py::object floor_div(py::handle a, py::handle b) {
+  return steal(PyNumber_FloorDivide(a.ptr(), b.ptr()));
+}
+inline py::object mod(py::handle a, py::handle b) {
+  return steal(PyNumber_Remainder(a.ptr(), b.ptr()));
+}
+// a @ b (numpy's matrix product).
+inline py::object matmul(py::handle a, py::handle b) {
+  return steal(PyNumber_MatrixMultiply(a.ptr(), b.ptr()));
+}
+// int(v) and len(x) as Python ints.
+inline py::object int_of(py::handle v) { return steal(PyNumber_Long(v.ptr())); }
+inline py::object len_of(py::handle x) { return py_int(py_len(x)); }
+// container[key] with any key object.
+inline py::object subscript(py::handle container, py::handle key) {
+  return steal(PyObject_GetItem(container.ptr(), key.ptr()));
+}
+// container[i, j]: numpy and pandas 2-D indexing.
+inline py::object item2(py::handle container, py::handle i, py::handle j) {
+  py::tuple key = py::make_tuple(i, j);
+  return subscript(container, key);
+}
+// The builtin round resolved at load: round(v) and round(v, digits).
+inline py::object round_of(py::handle v) { return builtin(Builtin::round)(v); }
+inline py::object round_to(py::handle v, long digits) {
+  return builtin(Builtin::round)(v, py_int(digits));
+}
+// math.sqrt(v), `math` looked up now.
+inline py::object sqrt_of(py::handle v) { return PEL_GLOBAL_ATTR("math", "sqrt")(v); }
+// A value that is exactly a float as it is, anything else through float().
+inline py::object as_float(py::object v) {
+  if (PyFloat_CheckExact(v.ptr())) return v;
+  return to_float(v);
+}
+
+// Python's `a op b` then bool() of the result (op is Py_LT, Py_GE, ...).
+inline bool compare_bool(py::handle a, py::handle b, int op) {
+  int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
+  if (r < 0) rethrow();
+  return r == 1;
+}
+// bool(a < b): a tie is never "less".
+inline bool less_than(py::handle a, py::handle b) { return compare_bool(a, b, Py_LT); }
+
+// Call f(a, b) for the pairs of zip(x, y), in order, until either runs out
+// (the second iterator is not advanced past the end of the first).
+template <typename F>
+void zip_each(py::handle x, py::handle y, F&& f) {
+  py::object ix = steal(PyObject_GetIter(x.ptr()));
+  py::object iy = steal(PyObject_GetIter(y.ptr()));
+  for (;;) {
+    PyObject* a = PyIter_Next(ix.ptr());
+    if (!a) break;
+    py::object av = py::reinterpret_steal<py::object>(a);
+    PyObject* b = PyIter_Next(iy.ptr());
+    if (!b) break;
+    py::object bv = py::reinterpret_steal<py::object>(b);
+    f(av, bv);
+  }
+  if (PyErr_Occurred()) rethrow();
+}
+
+// [f(a, b) for a, b in zip(x, y)]
+template <typename F>
+py::list zip_list(py::handle x, py::handle y, F&& f) {
+  py::list out;
+  zip_each(x, y, [&](py::handle a, py::handle b) {
+    py::object r = f(a, b);
+    if (PyList_Append(out.ptr(), r.ptr()) < 0) rethrow();
+  });
+  return out;
+}
+
+// A module function called by name where the caller would call it again and
+// again with the same arguments (a mean per element). It is looked up at every
+// use, as the caller's definition asks; when it is this module's own function
+// of that name, whose value depends only on its arguments, the first result is
+// kept and returned again: the same values, in linear time. Someone else's
+// function bound to the name is called every time.
+class OwnOnce {
+ public:
+  OwnOnce(PyObject* name, const char* own_name) : name_(name), own_name_(own_name) {}
+  template <typename... A>
+  py::object operator()(A&&... args) {
+    py::object fn = global(name_);
+    if (!is_own_named(fn, own_name_)) return fn(std::forward<A>(args)...);
+    if (!kept_) kept_ = fn(std::forward<A>(args)...);
+    return kept_;
+  }
+
+ private:
+  PyObject* name_;
+  const char* own_name_;
+  py::object kept_;
+};
+// OwnOnce for the module function `text`: PEL_OWN_ONCE("Mean").
+#define PEL_OWN_ONCE(text) ::pel::OwnOnce(PEL_ID(text), text)
+
+// --- glue for numpy, pandas, matplotlib and the console -----------------------
+//
+// Every call goes through the module globals `np`, `pd`, `plt`, `sns` and the
+// builtins resolved at load, looked up at the moment of use.
+//
+// numpy scalars: what numpy computes stays a numpy scalar (np.float64 prints
+// with str() as "1.0", keeps numpy's rounding in round(), and divides by zero
+// to inf/nan with a RuntimeWarning). A value becomes a Python float only
+// where the caller's definition converts it (float(), `math` functions) or
+// reads it back into Python arithmetic by its own choice.
+
+// np.array(data) as float64 when numpy would make integers, booleans or
+// Python numbers held as objects (int64 products wrap silently, object arrays
+// defeat numpy.linalg); any other dtype (floats, complex, strings) as numpy
+// makes it, so bad data fails where it would have.
+py::object float64_array(py::handle data);
+
+// pd.DataFrame built in one step from ordered (label, values) columns and an
+// index; `dtype` (e.g. "object") when given.
+using Columns = std::vector<std::pair<py::object, py::object>>;
+py::object make_frame(const Columns& columns, py::handle index = py::handle(),
+                      const char* dtype = nullptr);
+
+// input(text), the builtin resolved at load: it reads sys.stdin as it is at
+// the call.
+inline py::object prompt(py::handle text) { return builtin(Builtin::input)(text); }
+inline py::object prompt(const char* text) { return prompt(py::str(text)); }
 
 // Apply a Python callable to every element of an iterable, in order, and
 // return the results as a new list.

@@ -12,6 +12,8 @@ enum class Sample { one, two };
 enum class Critical { solved, table };
 
 struct Member {
+  const char* name;
+  const char* signature;
   Sample sample;
   Tail tail;
   Critical critical;
@@ -19,17 +21,13 @@ struct Member {
 
 bool at_least(py::handle a, long b) { return truth(compare(a, py_int(b), Py_GE)); }
 
-py::object round_to(py::handle value, long digits) {
-  return builtin(Builtin::round)(value, py_int(digits));
-}
-
 // Z = round((p - p0) / math.sqrt(p0*(1-p0)/n), 17), after the large-sample
 // condition n*p0 >= 5 and n*(1-p0) >= 5; an empty object when it fails.
 py::object one_sample_statistic(const Args& args) {
   py::handle n = args[1], x = args[2], p0 = args[3];
   py::object p = true_div(x, n);
   if (!at_least(mul(n, p0), 5) || !at_least(mul(n, sub(py_int(1), p0)), 5)) return py::object();
-  py::object se = PEL_GLOBAL("math").attr("sqrt")(true_div(mul(p0, sub(py_int(1), p0)), n));
+  py::object se = sqrt_of(true_div(mul(p0, sub(py_int(1), p0)), n));
   return round_to(true_div(sub(p, p0), se), 17);
 }
 
@@ -40,15 +38,16 @@ py::object two_sample_statistic(const Args& args) {
   py::object p2 = true_div(y, ny);
   py::object p = true_div(add(x, y), add(nx, ny));
   py::object radicand = mul(mul(p, sub(py_int(1), p)), add(true_div(py_int(1), nx), true_div(py_int(1), ny)));
-  py::object se = PEL_GLOBAL("math").attr("sqrt")(radicand);
+  py::object se = sqrt_of(radicand);
   return round_to(true_div(sub(p1, p2), se), 17);
 }
 
-py::object run(const Args& args, const Member& m) {
+py::object run(const Member& m, const Args& args) {
   py::handle a = args[0];
   py::object Z = m.sample == Sample::one ? one_sample_statistic(args) : two_sample_statistic(args);
   if (!Z) return py::str("대표본 근사의 조건을 만족하지 못하는 경우이다.");
-  report_percent("1.검정통계량 : %g", Z);
+  Report report;
+  report.percent("검정통계량 : %g", Z);
 
   // The density is exact here (sympy's sqrt and pi); only the solve needs it,
   // the p-value being the exact tail area.
@@ -56,14 +55,11 @@ py::object run(const Args& args, const Member& m) {
                       ? table_normal_critical(m.tail, a)
                       : solve_normal_critical(m.tail, a, m.sample == Sample::one ? "y z" : "w z",
                                               Coefficient::exact);
-  return finish_normal_test(m.tail, a, Z, cr);
+  return finish_normal_test(report, m.tail, a, Z, cr);
 }
 
-template <Sample S, Tail T, Critical C>
-py::object member(const Args& args) {
-  return run(args, Member{S, T, C});
-}
-
+constexpr const char* kOne = "a, n, x, p0";
+constexpr const char* kTwo = "a, nx, x, ny, y";
 constexpr auto one = Sample::one;
 constexpr auto two = Sample::two;
 constexpr auto both = Tail::two_sided;
@@ -72,23 +68,23 @@ constexpr auto down = Tail::lower;
 constexpr auto solved = Critical::solved;
 constexpr auto table = Critical::table;
 
+constexpr Member kMembers[] = {
+    {"P1_Ts", kOne, one, both, solved},
+    {"P1_Tscr", kOne, one, both, table},
+    {"P1_Up", kOne, one, up, solved},
+    {"P1_Upcr", kOne, one, up, table},
+    {"P1_Un", kOne, one, down, solved},
+    {"P1_Uncr", kOne, one, down, table},
+    {"P2_Ts", kTwo, two, both, solved},
+    {"P2_Tscr", kTwo, two, both, table},
+    {"P2_Up", kTwo, two, up, solved},
+    {"P2_Upcr", kTwo, two, up, table},
+    {"P2_Un", kTwo, two, down, solved},
+    {"P2_Uncr", kTwo, two, down, table},
+};
+
 }  // namespace
 
-Rows proportion_test_rows() {
-  return {
-      def("P1_Ts", "a, n, x, p0", member<one, both, solved>),
-      def("P1_Tscr", "a, n, x, p0", member<one, both, table>),
-      def("P1_Up", "a, n, x, p0", member<one, up, solved>),
-      def("P1_Upcr", "a, n, x, p0", member<one, up, table>),
-      def("P1_Un", "a, n, x, p0", member<one, down, solved>),
-      def("P1_Uncr", "a, n, x, p0", member<one, down, table>),
-      def("P2_Ts", "a, nx, x, ny, y", member<two, both, solved>),
-      def("P2_Tscr", "a, nx, x, ny, y", member<two, both, table>),
-      def("P2_Up", "a, nx, x, ny, y", member<two, up, solved>),
-      def("P2_Upcr", "a, nx, x, ny, y", member<two, up, table>),
-      def("P2_Un", "a, nx, x, ny, y", member<two, down, solved>),
-      def("P2_Uncr", "a, nx, x, ny, y", member<two, down, table>),
-  };
-}
+Rows proportion_test_rows() { return member_rows<kMembers, run>(); }
 
 }  // namespace pel

@@ -1,17 +1,90 @@
-// The numbered report lines and the verdict texts of the tests.
+// The numbered report lines, the rejection regions and the decisions of the
+// tests, and their verdict texts.
 #include "shared.hpp"
 
 namespace pel {
 
 void report_percent(const char* literal, py::handle value) { pel::print(percent(literal, value)); }
 
+std::string Report::line(const char* text) {
+  std::string out;
+  if (number_ != first_ || opening_ == Opening::newline) out = "\n";
+  out += std::to_string(number_++);
+  out += ".";
+  out += text;
+  return out;
+}
+
+void Report::percent(const char* text, py::handle value) {
+  pel::print(pel::percent(line(text).c_str(), value));
+}
+
+void Report::percent_tuple(const char* text, py::tuple values) {
+  py::object t = steal(PyUnicode_Format(py::str(line(text)).ptr(), values.ptr()));
+  pel::print(t);
+}
+
 py::str verdict_reject() { return py::str("[결과] : 귀무가설을 기각한다."); }
 py::str verdict_retain() { return py::str("[결과] : 귀무가설을 기각하지 못한다."); }
 
-bool less_than(py::handle a, py::handle b) {
-  int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_LT);
-  if (r < 0) rethrow();
-  return r == 1;
+namespace {
+
+// One line with its points filled in: "{0}"/"{1}" by str.format, or "%g" by %.
+void print_points(Report& report, const char* format_text, const char* percent_text, Fill fill,
+                  py::handle first, py::handle second = py::handle()) {
+  if (fill == Fill::format) {
+    if (second)
+      report.format(format_text, first, second);
+    else
+      report.format(format_text, first);
+  } else if (second) {
+    report.percent_tuple(percent_text, py::make_tuple(first, second));
+  } else {
+    report.percent(percent_text, first);
+  }
+}
+
+}  // namespace
+
+void report_region(Report& report, Tail tail, py::handle lower, py::handle upper,
+                   const RegionStyle& style) {
+  const bool from_zero = style.origin == Origin::zero;
+  switch (tail) {
+    case Tail::two_sided:
+      print_points(report, "임계값 : {0}, {1}", "임계값 : %g, %g", style.critical, lower, upper);
+      print_points(report,
+                   from_zero ? "기각역 : (0, {0}) or ({1}, oo)" : "기각역 : (-oo, {0}) or ({1}, oo)",
+                   from_zero ? "기각역 : (0, %g) or (%g, oo)" : "기각역 : (-oo, %g) or (%g, oo)",
+                   style.region, lower, upper);
+      break;
+    case Tail::upper:
+      print_points(report, "임계값 : {0}", "임계값 : %g", style.critical, upper);
+      print_points(report, "기각역 : ({0}, oo)", "기각역 : (%g, oo)", style.region, upper);
+      break;
+    case Tail::lower:
+      print_points(report, "임계값 : {0}", "임계값 : %g", style.critical, lower);
+      print_points(report, from_zero ? "기각역 : (0, {0})" : "기각역 : (-oo, {0})",
+                   from_zero ? "기각역 : (0, %g)" : "기각역 : (-oo, %g)", style.region, lower);
+      break;
+  }
+}
+
+bool in_region(Tail tail, py::handle stat, py::handle lower, py::handle upper) {
+  switch (tail) {
+    case Tail::two_sided: return less_than(stat, lower) || less_than(upper, stat);
+    case Tail::upper: return less_than(upper, stat);
+    case Tail::lower: break;
+  }
+  return less_than(stat, lower);
+}
+
+double tail_area(Tail tail, const TailAreas& areas) {
+  switch (tail) {
+    case Tail::two_sided: return areas.two_sided;
+    case Tail::upper: return areas.upper;
+    case Tail::lower: break;
+  }
+  return areas.lower;
 }
 
 }  // namespace pel

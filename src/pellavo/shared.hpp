@@ -6,6 +6,8 @@
 #include "prelude.hpp"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace pel {
 
@@ -67,17 +69,107 @@ void report_format(const char* literal, V&&... values) {
   pel::print(text);
 }
 
+// The numbered lines of a test's report, one print per line: "1.text" for the
+// first, "\n2.text", "\n3.text", ... after it (so reports print
+// double-spaced); with `Opening::newline` the first line begins with a newline
+// too. Each call prints the next number, unless the number is set first.
+enum class Opening { plain, newline };
+class Report {
+ public:
+  explicit Report(Opening opening = Opening::plain, int first = 1)
+      : opening_(opening), number_(first), first_(first) {}
+
+  // The next line's own text: "\n<k>.text" (or "<k>.text" for a plain first
+  // line); advances the number.
+  std::string line(const char* text);
+  // print(line(text) % value) / print(line(text) % (values...)).
+  void percent(const char* text, py::handle value);
+  void percent_tuple(const char* text, py::tuple values);
+  // print(line(text).format(values...)).
+  template <typename... V>
+  void format(const char* text, V&&... values) {
+    py::str t = py::str(line(text)).format(std::forward<V>(values)...);
+    pel::print(t);
+  }
+  // print(line(text), values...): one print with several arguments, so the
+  // values follow the text after a blank, in their str() form.
+  template <typename... V>
+  void args(const char* text, V&&... values) {
+    pel::print(py::str(line(text)), std::forward<V>(values)...);
+  }
+  int number() const { return number_; }
+  void set_number(int k) { number_ = k; }
+
+ private:
+  Opening opening_;
+  int number_;
+  int first_;
+};
+
 // The two verdict texts a test returns (never prints).
 py::str verdict_reject();
 py::str verdict_retain();
 inline py::str verdict(bool reject) { return reject ? verdict_reject() : verdict_retain(); }
 
-// bool(a < b) with Python's comparison and truth: a tie is never "less".
-bool less_than(py::handle a, py::handle b);
-
-// --- tests on a normal statistic (Z and proportion tests) -----------------------
+// --- the parts of a test ---------------------------------------------------------
 
 enum class Tail { two_sided, upper, lower };
+// How a test decides: by the table's critical value, by the p-value, or both
+// reported and the decision by the p-value.
+enum class Method { cr, p, both };
+
+// Rejection region lines: "임계값 : ..." and "기각역 : ...". The region below
+// the lower point starts at -oo (a statistic on the whole line) or at 0 (a
+// chi-square or F statistic). Each line fills its points either through
+// str.format ("{0}": the value's str()) or through Python's "%g".
+enum class Origin { minus_infinity, zero };
+enum class Fill { format, percent_g };
+struct RegionStyle {
+  Origin origin;
+  Fill critical;  // the "임계값" line
+  Fill region;    // the "기각역" line
+};
+constexpr RegionStyle kSymmetricFormat{Origin::minus_infinity, Fill::format, Fill::format};
+constexpr RegionStyle kSymmetricPercent{Origin::minus_infinity, Fill::percent_g, Fill::percent_g};
+
+// Print the critical value line and the region line for a tail: the lower
+// point for a lower tail, the upper point for an upper tail, both for a
+// two-sided test (`lower` or `upper` may be empty where the tail has none).
+void report_region(Report& report, Tail tail, py::handle lower, py::handle upper,
+                   const RegionStyle& style);
+
+// Whether the statistic falls in the rejection region: below the lower point,
+// above the upper one, or either for a two-sided test. Python's strict <, so a
+// tie never rejects.
+bool in_region(Tail tail, py::handle stat, py::handle lower, py::handle upper);
+
+// The decision by a p-value: p < level, strictly.
+inline bool rejects_by_p(py::handle p, py::handle level) { return less_than(p, level); }
+
+// --- members as functions -----------------------------------------------------------
+//
+// A family of tests is one engine `run(const Member&, const Args&)` and a
+// constexpr table of members, each with a `name` and a `signature`; every
+// member becomes a function row bound to its own body.
+
+namespace detail {
+template <auto& Table, auto Run, std::size_t I>
+py::object member_body(const Args& args) {
+  return Run(Table[I], args);
+}
+template <auto& Table, auto Run, std::size_t... I>
+Rows member_rows(std::index_sequence<I...>) {
+  return {def(Table[I].name, Table[I].signature, &member_body<Table, Run, I>)...};
+}
+}  // namespace detail
+
+template <auto& Table, auto Run>
+Rows member_rows() {
+  constexpr std::size_t n = sizeof(Table) / sizeof(Table[0]);
+  return detail::member_rows<Table, Run>(std::make_index_sequence<n>());
+}
+
+// --- tests on a normal statistic (Z and proportion tests) -----------------------
 
 // The standard normal density 1/sqrt(2*pi) * exp(-z**2/2) in the sympy symbol
 // z, its coefficient a float from `math` or exact from sympy.
@@ -94,8 +186,10 @@ py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
 py::object table_normal_critical(Tail tail, py::handle a);
 
 // Report lines 2 to 5 (critical value, region, exact p-value, level) and the
-// verdict, decided by the critical value: cr < |Z|, cr < Z or Z < -cr.
-py::str finish_normal_test(Tail tail, py::handle a, py::handle Z, py::handle cr);
+// verdict, decided by the critical value: Z outside (-cr, cr), above cr or
+// below -cr.
+py::str finish_normal_test(Report& report, Tail tail, py::handle a, py::handle Z,
+                           py::handle cr);
 
 // --- tail areas ---------------------------------------------------------------------
 
@@ -106,6 +200,10 @@ struct TailAreas {
   double upper;
   double two_sided;
 };
+
+// The area that a p-value of the tail reads: below, above, or twice the
+// smaller of the two.
+double tail_area(Tail tail, const TailAreas& areas);
 
 TailAreas normal_tails(double z);
 TailAreas t_tails(double t, double df);

@@ -20,7 +20,6 @@ namespace {
 
 // --- Python arithmetic -----------------------------------------------------------
 
-py::object len_of(py::handle x) { return py_int(py_len(x)); }
 // len(x) - 1, as Python ints
 py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
 
@@ -58,8 +57,7 @@ void one_sample_core(const Args& a, Core& c) {
   py::handle x = a[1], m = a[2];
   py::object diff = sub(Mean(x), m);
   py::object sd = Std(x);
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
-  py::object root = sqrt(len_of(x));
+  py::object root = sqrt_of(len_of(x));
   c.stat = true_div(diff, true_div(sd, root));
 }
 py::object one_sample_dof(const Args& a, const Core&) { return len_minus_one(a[1]); }
@@ -86,7 +84,7 @@ void pooled_core(const Args& a, Core& c) {
   py::object mx = Mean(x);
   py::object my = Mean(y);
   py::object diff = sub(mx, my);
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object rx = true_div(py_int(1), len_of(x));
   py::object ry = true_div(py_int(1), len_of(y));
   py::object root = sqrt(mul(add(rx, ry), c.extra));
@@ -112,11 +110,11 @@ void welch_core(const Args& a, Core& c) {
   py::object num = squared(add(vx, vy));
   py::object qx = true_div(squared(welch_term(x)), len_minus_one(x));
   py::object qy = true_div(squared(welch_term(y)), len_minus_one(y));
-  c.dof = builtin(Builtin::round)(true_div(num, add(qx, qy)));
+  c.dof = round_of(true_div(num, add(qx, qy)));
   py::object mx = Mean(x);
   py::object my = Mean(y);
   py::object diff = sub(mx, my);
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object sx = welch_term(x);
   py::object sy = welch_term(y);
   c.stat = true_div(diff, sqrt(add(sx, sy)));
@@ -127,28 +125,14 @@ py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 // them (it stops at the end of the shorter sample), then
 // Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
 py::list differences(py::handle x1, py::handle x2) {
-  py::list d;
-  py::object it1 = steal(PyObject_GetIter(x1.ptr()));
-  py::object it2 = steal(PyObject_GetIter(x2.ptr()));
-  for (;;) {
-    PyObject* v1 = PyIter_Next(it1.ptr());
-    if (!v1) break;
-    py::object first = py::reinterpret_steal<py::object>(v1);
-    PyObject* v2 = PyIter_Next(it2.ptr());
-    if (!v2) break;
-    py::object second = py::reinterpret_steal<py::object>(v2);
-    if (PyList_Append(d.ptr(), sub(first, second).ptr()) < 0) rethrow();
-  }
-  if (PyErr_Occurred()) rethrow();
-  return d;
+  return zip_list(x1, x2, [](py::handle first, py::handle second) { return sub(first, second); });
 }
 
 void paired_core(const Args& a, Core& c) {
   c.sample = differences(a[1], a[2]);
   py::object mean = Mean(c.sample);
   py::object sd = Std(c.sample);
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
-  py::object root = sqrt(len_of(c.sample));
+  py::object root = sqrt_of(len_of(c.sample));
   c.stat = true_div(mean, true_div(sd, root));
 }
 py::object paired_dof(const Args&, const Core& c) { return len_minus_one(c.sample); }
@@ -162,12 +146,10 @@ const SampleModel paired{"a, x1, x2", paired_core, paired_dof, nullptr};
 
 // --- members -----------------------------------------------------------------------
 
-enum class Method { cr, p, both };  // table critical value; p-value; both, decided by the p-value
-
-constexpr const char* kStat = "1.검정통계량 : %g";
-constexpr const char* kStatTight = "1.검정통계량: %g";
-constexpr const char* kDof = "\n2.자유도 :";
-constexpr const char* kDofTight = "\n2.자유도:";
+constexpr const char* kStat = "검정통계량 : %g";
+constexpr const char* kStatTight = "검정통계량: %g";
+constexpr const char* kDof = "자유도 :";
+constexpr const char* kDofTight = "자유도:";
 constexpr bool kRounded = true;     // statistic passed through round(..., 17)
 constexpr bool kAsComputed = false;
 constexpr bool kDofAgain = true;    // the table row recomputes the degrees of freedom
@@ -175,6 +157,7 @@ constexpr bool kDofKept = false;
 
 struct Member {
   const char* name;
+  const char* signature;  // the model's parameters
   const SampleModel* model;
   Tail tail;
   Method method;
@@ -190,86 +173,59 @@ using M = Method;
 
 // In binding order.
 constexpr Member kMembers[] = {
-    {"T1_Tscr", &one_sample, T::two_sided, M::cr, kRounded, kDofAgain, kStatTight, kDof, nullptr},
-    {"T1_Tsp", &one_sample, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T1_Ts", &one_sample, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T1_Upcr", &one_sample, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
-    {"T1_Upp", &one_sample, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T1_Up", &one_sample, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T1_Uncr", &one_sample, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
-    {"T1_Unp", &one_sample, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T1_Un", &one_sample, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Tscr", "a, x, m", &one_sample, T::two_sided, M::cr, kRounded, kDofAgain, kStatTight, kDof, nullptr},
+    {"T1_Tsp", "a, x, m", &one_sample, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Ts", "a, x, m", &one_sample, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Upcr", "a, x, m", &one_sample, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"T1_Upp", "a, x, m", &one_sample, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Up", "a, x, m", &one_sample, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T1_Uncr", "a, x, m", &one_sample, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"T1_Unp", "a, x, m", &one_sample, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T1_Un", "a, x, m", &one_sample, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
 
-    {"T2_TscrEqv", &pooled, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
-    {"T2_TspEqv", &pooled, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T2_TsEqv", &pooled, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T2_UpcrEqv", &pooled, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
-    {"T2_UppEqv", &pooled, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T2_UpEqv", &pooled, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T2_UncrEqv", &pooled, T::lower, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
-    {"T2_UnpEqv", &pooled_var, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
-    {"T2_UnEqv", &pooled_var, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_TscrEqv", "a, x, y", &pooled, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
+    {"T2_TspEqv", "a, x, y", &pooled, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_TsEqv", "a, x, y", &pooled, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UpcrEqv", "a, x, y", &pooled, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_UppEqv", "a, x, y", &pooled, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UpEqv", "a, x, y", &pooled, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UncrEqv", "a, x, y", &pooled, T::lower, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_UnpEqv", "a, x, y", &pooled_var, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%g"},
+    {"T2_UnEqv", "a, x, y", &pooled_var, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%g"},
 
-    {"T2_Tscr", &welch, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
-    {"T2_Tsp", &welch, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T2_Ts", &welch, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T2_Upcr", &welch, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
-    {"T2_Upp", &welch, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T2_Up", &welch, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T2_Uncr", &welch, T::lower, M::cr, kRounded, kDofKept, kStat, kDof, nullptr},
-    {"T2_Unp", &welch, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"T2_Un", &welch, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Tscr", "a, x, y", &welch, T::two_sided, M::cr, kAsComputed, kDofKept, kStatTight, kDofTight, nullptr},
+    {"T2_Tsp", "a, x, y", &welch, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Ts", "a, x, y", &welch, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Upcr", "a, x, y", &welch, T::upper, M::cr, kAsComputed, kDofKept, kStat, kDof, nullptr},
+    {"T2_Upp", "a, x, y", &welch, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Up", "a, x, y", &welch, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Uncr", "a, x, y", &welch, T::lower, M::cr, kRounded, kDofKept, kStat, kDof, nullptr},
+    {"T2_Unp", "a, x, y", &welch, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"T2_Un", "a, x, y", &welch, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
 
-    {"Paired_Tscr", &paired, T::two_sided, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
-    {"Paired_Tsp", &paired, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"Paired_Ts", &paired, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"Paired_Lcr", &paired, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
-    {"Paired_Lp", &paired, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"Paired_L", &paired, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"Paired_Rcr", &paired, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
-    {"Paired_Rp", &paired, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
-    {"Paired_R", &paired, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Tscr", "a, x1, x2", &paired, T::two_sided, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Tsp", "a, x1, x2", &paired, T::two_sided, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Ts", "a, x1, x2", &paired, T::two_sided, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Lcr", "a, x1, x2", &paired, T::lower, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Lp", "a, x1, x2", &paired, T::lower, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_L", "a, x1, x2", &paired, T::lower, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_Rcr", "a, x1, x2", &paired, T::upper, M::cr, kAsComputed, kDofAgain, kStat, kDof, nullptr},
+    {"Paired_Rp", "a, x1, x2", &paired, T::upper, M::p, kRounded, kDofKept, kStat, kDof, "%f"},
+    {"Paired_R", "a, x1, x2", &paired, T::upper, M::both, kRounded, kDofKept, kStat, kDof, "%f"},
 };
 
 // --- the engine ----------------------------------------------------------------------
 
-// "\n<number>.<text>": a report line after the first.
-std::string numbered(int number, const std::string& text) {
-  return "\n" + std::to_string(number) + "." + text;
-}
-
 // The table's critical value for the member's tail, printed with its region.
 py::object critical_value(const Member& m, const Args& a, const Core& c, py::handle table,
-                          int& line) {
+                          Report& report) {
   py::handle level = a[0];
   py::object p = m.tail == Tail::two_sided ? true_div(level, py_int(2))
                                            : py::reinterpret_borrow<py::object>(level);
   py::object row = m.dof_again ? m.model->dof(a, c) : c.dof;
   py::object cr = t_table_lookup(table, p, row);
-  switch (m.tail) {
-    case Tail::two_sided:
-      report_format(numbered(line++, "임계값 : {0}, {1}").c_str(), neg(cr), cr);
-      report_format(numbered(line++, "기각역 : (-oo, {0}) or ({1}, oo)").c_str(), neg(cr), cr);
-      break;
-    case Tail::upper:
-      report_format(numbered(line++, "임계값 : {0}").c_str(), cr);
-      report_format(numbered(line++, "기각역 : ({0}, oo)").c_str(), cr);
-      break;
-    case Tail::lower:
-      report_format(numbered(line++, "임계값 : {0}").c_str(), neg(cr));
-      report_format(numbered(line++, "기각역 : (-oo, {0})").c_str(), neg(cr));
-      break;
-  }
+  report_region(report, m.tail, neg(cr), cr, kSymmetricFormat);
   return cr;
-}
-
-bool rejects_by_critical_value(Tail tail, py::handle stat, py::handle cr) {
-  switch (tail) {
-    case Tail::two_sided: return less_than(cr, abs_of(stat));
-    case Tail::upper: return less_than(cr, stat);
-    case Tail::lower: break;
-  }
-  return less_than(stat, neg(cr));
 }
 
 // The p-value lines and the decision by the tail area: for a two-sided test
@@ -277,7 +233,7 @@ bool rejects_by_critical_value(Tail tail, py::handle stat, py::handle cr) {
 // otherwise the area of the tail, compared with a. The area is the exact t
 // tail, evaluated once, so the printed value and the verdict agree.
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::handle dof,
-                        int& line) {
+                        Report& report) {
   py::handle level = a[0];
   double v = as_double(dof);
   // the t density exists only for positive degrees of freedom
@@ -293,11 +249,11 @@ bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::han
     case Tail::upper: area = shown = py_float(areas.upper); break;
     case Tail::lower: area = shown = py_float(areas.lower); break;
   }
-  report_percent(numbered(line++, std::string("p값 : ") + m.p_format).c_str(), shown);
-  report_percent(numbered(line++, "유의수준 : %g").c_str(), level);
+  report.percent((std::string("p값 : ") + m.p_format).c_str(), shown);
+  report.percent("유의수준 : %g", level);
   py::object bound = m.tail == Tail::two_sided ? true_div(level, py_int(2))
                                                : py::reinterpret_borrow<py::object>(level);
-  return less_than(area, bound);
+  return rejects_by_p(area, bound);
 }
 
 py::object run(const Member& m, const Args& a) {
@@ -305,33 +261,21 @@ py::object run(const Member& m, const Args& a) {
   if (m.method != Method::p) table = load_stat_table(T_csv);
   Core c;
   m.model->core(a, c);
-  py::object stat = m.rounded ? builtin(Builtin::round)(c.stat, py_int(17)) : c.stat;
-  report_percent(m.stat_line, stat);
+  py::object stat = m.rounded ? round_to(c.stat, 17) : c.stat;
+  Report report;
+  report.percent(m.stat_line, stat);
   if (!c.dof) c.dof = m.model->dof(a, c);
-  pel::print(py::str(m.dof_label), c.dof);
-  int line = 3;
+  report.args(m.dof_label, c.dof);
   if (m.model->extra_label)
-    report_percent(numbered(line++, std::string(m.model->extra_label) + " : %g").c_str(), c.extra);
+    report.percent((std::string(m.model->extra_label) + " : %g").c_str(), c.extra);
   py::object cr;
-  if (table) cr = critical_value(m, a, c, table, line);
-  if (m.method == Method::cr) return verdict(rejects_by_critical_value(m.tail, stat, cr));
-  return verdict(rejects_by_p_value(m, a, stat, c.dof, line));
-}
-
-template <std::size_t I>
-py::object body(const Args& a) {
-  return run(kMembers[I], a);
-}
-
-template <std::size_t... I>
-Rows member_rows(std::index_sequence<I...>) {
-  return {def(kMembers[I].name, kMembers[I].model->signature, body<I>)...};
+  if (table) cr = critical_value(m, a, c, table, report);
+  if (m.method == Method::cr) return verdict(in_region(m.tail, stat, neg(cr), cr));
+  return verdict(rejects_by_p_value(m, a, stat, c.dof, report));
 }
 
 }  // namespace
 
-Rows t_test_rows() {
-  return member_rows(std::make_index_sequence<sizeof kMembers / sizeof kMembers[0]>());
-}
+Rows t_test_rows() { return member_rows<kMembers, run>(); }
 
 }  // namespace pel

@@ -48,12 +48,8 @@ PyObject* guarded(F&& f) {
   try {
     py::object r = f();
     return r.release().ptr();
-  } catch (py::error_already_set& e) {
-    e.restore();
-  } catch (py::builtin_exception& e) {
-    e.set_error();
-  } catch (std::exception& e) {
-    PyErr_SetString(PyExc_SystemError, e.what());
+  } catch (...) {
+    pel::translate_current_exception();
   }
   return nullptr;
 }

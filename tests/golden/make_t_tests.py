@@ -16,7 +16,7 @@ import scipy.stats as st
 
 HERE = Path(__file__).parent
 sys.path.insert(0, str(HERE.parent))
-from reports import golden_block, write_golden  # noqa: E402
+from reports import REJECT, RETAIN, write_golden  # noqa: E402
 
 TABLE = pd.read_csv(HERE.parent.parent / "src/Quenlor/data/t분포표.csv", encoding="euc-kr",
                     index_col=0)
@@ -80,7 +80,7 @@ def render(call, name, a, x, y):
              "lower": st.t.cdf(stat, df)}[tail]
         lines += [("\n%d.p값 : " + pfmt) % (n, p), "\n%d.유의수준 : %g" % (n + 1, a)]
         reject = p < a
-    return golden_block(call, lines, reject)
+    return call, "\n".join(lines) + "\n", REJECT if reject else RETAIN
 
 
 def block(names, a, x, y):
@@ -136,4 +136,4 @@ SECTIONS = [
 ]
 
 if __name__ == "__main__":
-    write_golden("t_tests.txt", [r for s in SECTIONS for r in s])
+    write_golden(HERE / "t_tests.txt", [r for s in SECTIONS for r in s])

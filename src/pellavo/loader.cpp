@@ -1,6 +1,7 @@
 // Loading of Quenlor.Pellavo: the module definition, its create and exec
-// steps, and the module body (imports and function bindings, in order).
-#include "families.hpp"
+// steps, and the run-time services every family uses (global lookup, the
+// builtins resolved at load, the integration symbol). The module body itself,
+// in binding order, is in body.cpp.
 #include "function.hpp"
 
 #include <array>
@@ -17,94 +18,6 @@ std::array<PyObject*, static_cast<std::size_t>(Builtin::count_)> g_builtins{};
 constexpr const char* kBuiltinNames[] = {"sum",   "map",   "max",       "filter",
                                          "range", "enumerate", "print", "zip",
                                          "round", "min",   "input"};
-
-void bind(const char* name, py::handle value) {
-  if (PyDict_SetItemString(g_dict, name, value.ptr()) < 0) rethrow();
-}
-
-// import `name` with the module's dictionary as globals
-py::object import(const char* name, py::handle fromlist = py::none()) {
-  return steal(PyImport_ImportModuleLevel(name, g_dict, nullptr, fromlist.ptr(), 0));
-}
-
-// from `package` import `name`
-py::object import_from(const char* package, const char* name) {
-  py::str attr(name);
-  py::object module = import(package, py::make_tuple(attr));
-  PyObject* value = PyObject_GetAttr(module.ptr(), attr.ptr());
-  if (!value) {
-    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
-      PyErr_Clear();
-      PyErr_Format(PyExc_ImportError, "cannot import name %S", attr.ptr());
-    }
-    rethrow();
-  }
-  return py::reinterpret_steal<py::object>(value);
-}
-
-// --- module-level statements --------------------------------------------------
-
-void import_math() { bind("math", import("math")); }
-void import_numpy() { bind("np", import("numpy")); }
-void import_scipy_integrate() { bind("spi", import_from("scipy", "integrate")); }
-void import_sympy() { bind("sp", import("sympy")); }
-void import_pandas() { bind("pd", import("pandas")); }
-void import_pyplot() {
-  import("matplotlib.pyplot");
-  py::object modules = py::module_::import("sys").attr("modules");
-  bind("plt", modules["matplotlib.pyplot"]);
-}
-void import_inv() { bind("inv", import_from("numpy.linalg", "inv")); }
-void import_seaborn() { bind("sns", import("seaborn")); }
-void import_pkg_resources() { bind("pkg_resources", import("pkg_resources")); }
-void import_random() { bind("random", import("random")); }
-
-void make_integration_symbol() {
-  PyObject* sp = PyDict_GetItemWithError(g_dict, PEL_ID("sp"));
-  if (!sp) {
-    if (!PyErr_Occurred()) PyErr_Format(PyExc_NameError, "name '%U' is not defined", PEL_ID("sp"));
-    rethrow();
-  }
-  py::object symbol = py::reinterpret_borrow<py::object>(sp).attr("Symbol")("x");
-  Py_XSETREF(g_symbol, Py_NewRef(symbol.ptr()));
-  bind("x", symbol);
-}
-
-void bind_test_dict() { bind("__test__", py::dict()); }
-
-// The module body in binding order. Families add their rows at their place.
-const Rows& module_body() {
-  static const Rows rows = [] {
-    Rows all;
-    auto add = [&all](const Rows& part) { all.insert(all.end(), part.begin(), part.end()); };
-    add({
-        statement("import math", import_math),
-        statement("import numpy as np", import_numpy),
-        statement("from scipy import integrate as spi", import_scipy_integrate),
-        statement("import sympy as sp", import_sympy),
-        statement("import pandas as pd", import_pandas),
-        statement("import matplotlib.pyplot as plt", import_pyplot),
-        statement("from numpy.linalg import inv", import_inv),
-        statement("import seaborn as sns", import_seaborn),
-        statement("import pkg_resources", import_pkg_resources),
-    });
-    add(moments_rows());
-    add(descriptive_rows());
-    add(probability_rows());
-    add({statement("x = sp.Symbol('x')", make_integration_symbol)});
-    add(continuous_rows());
-    add(sampling_rows());
-    add({statement("import random", import_random)});
-    add(consistency_rows());
-    add(intervals_rows());
-    add(z_tests_rows());
-    add(t_test_rows());
-    add(proportion_test_rows());
-    add({statement("__test__ = {}", bind_test_dict)});
-    return all;
-  }();
-  return rows;
-}
 
 // --- load steps -------------------------------------------------------------
 
@@ -151,7 +64,7 @@ void run_body() {
       row.statement();
     } else {
       py::object f = steal(make_function(row, g_dict));
-      bind(row.name, f);
+      bind_global(row.name, f);
     }
   }
 }
@@ -170,22 +83,14 @@ int exec_module(PyObject* module) {
   try {
     if (!dict) rethrow();
     if (function_type_ready() < 0) rethrow();
-    bind("__builtins__", py::module_::import("builtins"));
+    bind_global("__builtins__", py::module_::import("builtins"));
     check_version();
     register_in_sys_modules(module);
     resolve_builtins();
     run_body();
     return 0;
-  } catch (py::error_already_set& e) {
-    e.restore();
-  } catch (py::builtin_exception& e) {
-    e.set_error();
-  } catch (std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (std::exception& e) {
-    PyErr_SetString(PyExc_SystemError, e.what());
   } catch (...) {
-    PyErr_SetString(PyExc_SystemError, "unexpected C++ exception");
+    translate_current_exception();
   }
   add_traceback("init Quenlor.Pellavo", g_dict);
   Py_CLEAR(g_module);
@@ -256,12 +161,43 @@ PyModuleDef module_def = {PyModuleDef_HEAD_INIT,
 
 }  // namespace
 
+// --- services for the module body ---------------------------------------------
+
+void bind_global(const char* name, py::handle value) {
+  if (PyDict_SetItemString(g_dict, name, value.ptr()) < 0) rethrow();
+}
+
+py::object import_module(const char* name, py::handle fromlist) {
+  return steal(PyImport_ImportModuleLevel(name, g_dict, nullptr, fromlist.ptr(), 0));
+}
+
+py::object import_from(const char* package, const char* name) {
+  py::str attr(name);
+  py::object module = import_module(package, py::make_tuple(attr));
+  PyObject* value = PyObject_GetAttr(module.ptr(), attr.ptr());
+  if (!value) {
+    if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+      PyErr_Clear();
+      PyErr_Format(PyExc_ImportError, "cannot import name %S", attr.ptr());
+    }
+    rethrow();
+  }
+  return py::reinterpret_steal<py::object>(value);
+}
+
+void set_integration_symbol(py::handle symbol) { Py_XSETREF(g_symbol, Py_NewRef(symbol.ptr())); }
+
 void attach_to_module(PyObject* dict) {
   Py_XSETREF(g_dict, Py_NewRef(dict));
   resolve_builtins();
 }
 
 // --- services for the families ---------------------------------------------------
+
+py::object global_attr(PyObject* global_name, PyObject* attr_name) {
+  py::object owner = global(global_name);
+  return steal(PyObject_GetAttr(owner.ptr(), attr_name));
+}
 
 py::object global(PyObject* name) {
   if (g_dict) {

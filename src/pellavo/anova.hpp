@@ -1,0 +1,22 @@
+// The sums of squares that the one-way analysis, the two-way analysis and the
+// randomized block design bind under the same names: one body each, so a
+// name bound again keeps its behaviour.
+#pragma once
+
+#include "prelude.hpp"
+
+namespace pel::anova {
+
+// SST(*A): float() of the sum over the groups of the sum over their values of
+// (v - m) ** 2, m the grand mean.
+py::object SST(const Args& args);
+// SSTR(*A): the sum over the groups a of len(a) * (Mean(a) - m) ** 2.
+py::object SSTR(const Args& args);
+// MSTR(*A): SSTR(*A) / (len(A) - 1), SSTR looked up by name.
+py::object MSTR(const Args& args);
+
+// m = sum(map(sum, A)) / sum(map(len, A)): the group sums summed, then the
+// group lengths summed, then the true quotient.
+py::object grand_mean(py::handle groups);
+
+}  // namespace pel::anova

@@ -1,0 +1,40 @@
+// Sums of squares shared by the analysis-of-variance families.
+#include "anova.hpp"
+
+namespace pel::anova {
+
+py::object grand_mean(py::handle groups) {
+  py::object total = py_sum(map_list(groups, [](py::handle g) { return py_sum(g); }));
+  py::object count = py_sum(map_list(groups, [](py::handle g) { return len_of(g); }));
+  return true_div(total, count);
+}
+
+py::object SST(const Args& args) {
+  py::tuple A = args.star();
+  py::object m = grand_mean(A);
+  py::object two = py_int(2);
+  py::list per_group = map_list(A, [&](py::handle a) {
+    return py_sum(map_list(a, [&](py::handle a1) { return pow(sub(a1, m), two); }));
+  });
+  return to_float(py_sum(per_group));
+}
+
+py::object SSTR(const Args& args) {
+  py::tuple A = args.star();
+  py::object m = grand_mean(A);
+  py::object two = py_int(2);
+  py::list terms = map_list(A, [&](py::handle a) {
+    py::object n = len_of(a);
+    py::object mean = PEL_GLOBAL("Mean")(a);
+    return mul(n, pow(sub(mean, m), two));
+  });
+  return py_sum(terms);
+}
+
+py::object MSTR(const Args& args) {
+  py::tuple A = args.star();
+  py::object ss = PEL_GLOBAL("SSTR")(*A);
+  return true_div(ss, sub(len_of(A), py_int(1)));
+}
+
+}  // namespace pel::anova
