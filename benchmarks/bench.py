@@ -63,8 +63,10 @@ def main():
     ratio(f"dis_variance_frequency of {n} pairs",
           best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
 
+    bi_coefficient(pv)
     z_tests()
     t_tests()
+    extreme_t_statistic(pv)
     paired_and_proportion_tests()
     variance_tests()
     goodness_of_fit()
@@ -147,6 +149,32 @@ def tables():
         seconds = best_of(lambda: testing.load_stat_table(path, euc_kr), number=5)
         ratio(f"load_stat_table({path})", seconds, base, "read_csv of 40 x 10")
         print(f"{'':<46} ({seconds * 1000:.1f} ms)")
+
+
+def bi_coefficient(pv):
+    """Binomial coefficients far beyond the recursion's reach, against scipy's
+    exact comb of the same arguments."""
+    import scipy.special
+
+    for n, k in [(1000, 500), (10**6, 3)]:
+        base = best_of(lambda: scipy.special.comb(n, k, exact=True), number=20)
+        arg = float(n) if n == 10**6 else n
+        ratio(f"bi_coefficient({arg}, {k})", best_of(lambda: pv.bi_coefficient(arg, k), number=20),
+              base, "scipy.special.comb(exact=True)")
+
+
+def extreme_t_statistic(pv):
+    """p-value members on samples whose statistic is about 1e16 (the p-value an
+    exact tail area), against the same member on an ordinary sample."""
+    import contextlib
+    import io
+
+    for name, y, y_extreme in [("T1_Tsp", 6.0, 0), ("T2_Tsp", [4, 5, 9], [-0.1] * 3),
+                               ("T2_TspEqv", [4, 5, 9], [-0.1] * 3)]:
+        with contextlib.redirect_stdout(io.StringIO()):
+            base = best_of(lambda: getattr(pv, name)(0.05, [5, 7, 9], y), number=20)
+            extreme = best_of(lambda: getattr(pv, name)(0.05, [0.1] * 3, y_extreme), number=20)
+        ratio(f"{name}, statistic about 1e16", extreme, base, f"{name} on [5, 7, 9]")
 
 
 def t_tests():

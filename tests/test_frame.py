@@ -174,13 +174,9 @@ def test_list_defaults_are_made_once_per_function():
     assert mse2.__defaults__[0] == [] and mse2.__defaults__[0] is not a
 
 
-def test_names_are_looked_up_at_call_time(pv, monkeypatch):
+def test_a_missing_global_is_a_name_error(pv, monkeypatch):
+    # rebound globals: tests/test_lookup.py
     data = [1.0, 2.0, 4.0]
-    monkeypatch.setattr(pv, "Mean", lambda x: 0)
-    assert pv.MVar(data) == (1 + 4 + 16) / 3
-    assert pv.Var(data) == (1 + 4 + 16) / 2
-    monkeypatch.setattr(pv, "Var", lambda x: 9)
-    assert pv.Std(data) == 3.0
     monkeypatch.delattr(pv, "math")
     with pytest.raises(NameError, match=r"^name 'math' is not defined$"):
         pv.Std(data)
