@@ -82,6 +82,9 @@ const Rows& module_body() {
     add(z_tests_rows());
     add(t_test_rows());
     add(proportion_test_rows());
+    // multiple regression
+    add(multiple_regression_rows());
+    add(regression_diagnostics_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();
