@@ -235,8 +235,8 @@ def multiple_regression():
     ratio(f"multiple_linear_AOVtbl on {n} x 3",
           best_of(lambda: pv.multiple_linear_AOVtbl(x_list, y), number=3), base, "OLS fit")
     with contextlib.redirect_stdout(io.StringIO()):
-        ratio(f"Beta_i_F_Rp on {n} x 3",
-              best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5), base, "OLS fit")
+        test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
+    ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
 
 
 if __name__ == "__main__":
