@@ -278,11 +278,14 @@ def test_equation_failures(pv, capsys, name, x, B, printed):
 
 @pytest.mark.parametrize("name", ["Beta_j_T_Tscr", "Beta_j_T_Tsp"])
 @pytest.mark.parametrize("j", [2, -3])
-def test_bad_coefficient_index_fails_before_the_report(pv, capsys, name, j):
+def test_bad_coefficient_index_fails_before_the_report(pv, capsys, monkeypatch, name, j):
+    # the coefficient is fetched before any work on its standard error
+    mse_calls = []
+    monkeypatch.setattr(pv, "Y_i_MSE", lambda x_list, y: mse_calls.append(1) or np.float64(0.9))
     capsys.readouterr()
     with pytest.raises(IndexError):
         getattr(pv, name)(0.05, j, X1, Y1)
-    assert capsys.readouterr().out == ""
+    assert capsys.readouterr().out == "" and mse_calls == []
 
 
 @pytest.mark.parametrize("name, args", [
