@@ -71,6 +71,7 @@ def main():
     variance_tests()
     goodness_of_fit()
     one_way_anova()
+    multiple_regression()
 
     try:
         tables()
@@ -354,6 +355,37 @@ def goodness_of_fit():
     with contextlib.redirect_stdout(io.StringIO()):
         seconds = best_of(lambda: pv.Z1_fit_Ts(sample), repeat=3)
     ratio(f"Z1_fit_Ts of {m} values", seconds, base, "chisquare + one chi table read")
+
+
+def multiple_regression():
+    """The sums of squares of a multiple regression (a mean per term, computed
+    once) against the builtin sum of the same values, and the regression table
+    (six refits) and the F test against one statsmodels OLS fit."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import statsmodels.api as sm
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    y = [rng.gauss(0, 1) for _ in range(n)]
+    x_list = [[rng.gauss(0, 1) for _ in range(n)]]
+    base = best_of(lambda: sum(y))
+    ratio(f"Y_i_SST of {n} floats", best_of(lambda: pv.Y_i_SST(y)), base, "builtin sum")
+    ratio(f"Y_i_SSR of {n} floats, one predictor", best_of(lambda: pv.Y_i_SSR(x_list, y)), base,
+          "builtin sum")
+    n = 1000
+    x_list = [[rng.gauss(0, 1) for _ in range(n)] for _ in range(3)]
+    y = [sum(x[i] for x in x_list) + rng.gauss(0, 1) for i in range(n)]
+    X = sm.add_constant(np.column_stack(x_list))
+    base = best_of(lambda: sm.OLS(y, X).fit().fvalue, number=20)
+    ratio(f"multiple_linear_AOVtbl on {n} x 3",
+          best_of(lambda: pv.multiple_linear_AOVtbl(x_list, y), number=3), base, "OLS fit")
+    with contextlib.redirect_stdout(io.StringIO()):
+        test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
+    ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
 
 
 if __name__ == "__main__":

@@ -135,6 +135,11 @@ def forget_caches():
         sympy.core.cache.clear_cache()
         sympy.polys.rings._ring_cache.clear()
         sympy.polys.fields._field_cache.clear()
+    # Figures handed to pyplot stay registered there until their owner, the
+    # caller, closes them (the library never does).
+    pyplot = sys.modules.get("matplotlib.pyplot")
+    if pyplot is not None:
+        pyplot.close("all")
     gc.collect()
 
 
