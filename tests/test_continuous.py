@@ -202,6 +202,12 @@ def test_errors(pv, call, error):
         getattr(pv, name)(*args)
 
 
+def test_operands_are_formed_in_the_formulas_order(pv):
+    # x - m fails before s ** 2 could overflow
+    with pytest.raises(TypeError, match=r"for -: 'str' and 'int'"):
+        pv.nor_pdf("a", 0, 1e200)
+
+
 def test_names_are_looked_up_at_call_time(pv, monkeypatch):
     monkeypatch.setattr(pv, "sta_nor_cdf", lambda x: x)
     assert pv.sta_nor_cdf_ab(1, 4) == 3

@@ -73,6 +73,17 @@ def test_statistic_on_the_table_critical_value_retains(pv, capsys, name, z):
     assert run(pv, capsys, name, *with_statistic(name, beyond))[0] == REJECT
 
 
+# The table holds the area 0.4999 in every cell from 3.62 to 3.89: the
+# critical value for 0.0001 is their mean, 3.755 (st.norm.isf(0.0001) =
+# 3.719), not the first of them, so 3.65 retains, as its p-value
+# st.norm.sf(3.65) = 1.31e-4 above the level says.
+def test_critical_value_in_the_saturated_tail(pv, capsys):
+    verdict, out = run(pv, capsys, "Z1_Upcr", 0.0001, [3.65], 0, 1)
+    assert lines(out)[1:4] == ["2.임계값 : 3.755", "3.기각역 : (3.755, oo)",
+                               "4.p값 : %g" % st.norm.sf(3.65)]
+    assert verdict == RETAIN
+
+
 # The solved critical values print as 1.960 and 1.645: a statistic of that
 # value retains, one clearly beyond it (by 0.01) rejects.
 @pytest.mark.parametrize("name, z", [("Z1_Ts", 1.96), ("Z2_Up", 1.645), ("Z1_Un", -1.645)])
