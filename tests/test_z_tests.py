@@ -2,9 +2,13 @@
 (solved with sympy, or from the normal table), the exact p-value and the
 strict decision."""
 import math
+import types
+from fractions import Fraction
 from pathlib import Path
 
+import numpy as np
 import pytest
+import scipy.special
 import scipy.stats as st
 
 GOLDEN = Path(__file__).with_name("golden")
@@ -165,3 +169,86 @@ def test_large_sample(pv, capsys):
     verdict, out = run(pv, capsys, "Z1_Upcr", 0.05, x, 3, 2)
     assert lines(out)[0] == "1.검정통계량 : %g" % ((sum(x) / len(x) - 3) / (2 / math.sqrt(len(x))))
     assert verdict == RETAIN
+
+
+# --- solved critical values are kept for the process -----------------------------
+
+class Counting:
+    """A stand-in for one sympy function that counts its calls."""
+
+    def __init__(self, real):
+        self.real, self.calls = real, 0
+
+    def __call__(self, *args, **kwargs):
+        self.calls += 1
+        return self.real(*args, **kwargs)
+
+
+def test_a_solve_is_kept_for_its_level(pv, capsys, monkeypatch):
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    first = run(pv, capsys, "Z1_Ts", 0.0421, [1.5], 0, 1)
+    again = run(pv, capsys, "Z1_Ts", 0.0421, [1.5], 0, 1)
+    assert solve.calls == 1 and again == first
+    # st.norm.isf(0.0421 / 2) = 2.0327
+    assert lines(first[1])[1] == "2.임계값 : -2.033, 2.033"
+    run(pv, capsys, "Z1_Un", 0.0421, [1.5], 0, 1)         # another tail: its own solve
+    run(pv, capsys, "P2_Ts", 0.0421, 200, 90, 250, 85)    # the exact density: its own
+    run(pv, capsys, "P2_Ts", 0.0421, 200, 90, 250, 85)
+    assert solve.calls == 3
+
+
+@pytest.mark.parametrize("rebind", [
+    lambda pv, mp: mp.setattr(pv.sp, "solve", Counting(pv.sp.solve)),
+    lambda pv, mp: mp.setattr(pv.sp, "integrate", Counting(pv.sp.integrate)),
+    lambda pv, mp: mp.setattr(pv, "sp", types.SimpleNamespace(**vars(pv.sp))),
+    lambda pv, mp: mp.setattr(pv, "math", types.SimpleNamespace(pi=math.pi, sqrt=math.sqrt)),
+])
+def test_rebound_objects_solve_afresh(pv, capsys, monkeypatch, rebind):
+    eq = Counting(pv.sp.Eq)                 # every solve forms its equation once
+    monkeypatch.setattr(pv.sp, "Eq", eq)
+    first = run(pv, capsys, "Z1_Up", 0.0377, [1.5], 0, 1)
+    rebind(pv, monkeypatch)
+    assert run(pv, capsys, "Z1_Up", 0.0377, [1.5], 0, 1) == first
+    assert eq.calls == 2
+
+
+def test_a_rebound_pi_changes_the_solved_value(pv, capsys, monkeypatch):
+    # with pi = 2.0 the density 1 / sqrt(4) * exp(-z**2 / 2) holds more area,
+    # and the point for the area 0.5 - 0.05 comes nearer
+    _, usual = run(pv, capsys, "Z1_Up", 0.05, [1.5], 0, 1)
+    monkeypatch.setattr(pv, "math", types.SimpleNamespace(pi=2.0, sqrt=math.sqrt))
+    _, other = run(pv, capsys, "Z1_Up", 0.05, [1.5], 0, 1)
+    # oracle: the z with erf(z / sqrt(2)) / 2 * sqrt(2 * pi) / sqrt(4) = 0.45,
+    # scipy.special.erfinv(0.9 * sqrt(4) / sqrt(2 * pi)) * sqrt(2) = 1.0756
+    expected = scipy.special.erfinv(0.9 * math.sqrt(4) / math.sqrt(2 * math.pi)) * math.sqrt(2)
+    assert lines(usual)[1] == "2.임계값 : 1.645"
+    assert lines(other)[1] == "2.임계값 : %.3f" % expected
+
+
+def test_levels_kept_are_bounded_oldest_first(pv, capsys, monkeypatch):
+    # integrate answers the symbol itself, so each solve is Eq(y, 0.5 - a): quick
+    monkeypatch.setattr(pv.sp, "integrate", lambda f, limits: limits[2])
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    levels = [0.001 * k for k in range(1, 301)]
+    for a in levels:
+        run(pv, capsys, "Z1_Up", a, [1.5], 0, 1)
+    assert solve.calls == 300
+    run(pv, capsys, "Z1_Up", levels[-1], [1.5], 0, 1)    # kept
+    assert solve.calls == 300
+    run(pv, capsys, "Z1_Up", levels[0], [1.5], 0, 1)     # dropped
+    assert solve.calls == 301
+
+
+@pytest.mark.parametrize("a", [math.nan, Fraction(1, 20), np.float64(0.05)])
+def test_other_levels_are_solved_every_time(pv, capsys, monkeypatch, a):
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    outcomes = []
+    for _ in range(2):
+        try:
+            outcomes.append(run(pv, capsys, "Z1_Up", a, [1.5], 0, 1))
+        except IndexError:                  # nan: no point holds the area
+            outcomes.append(IndexError)
+    assert solve.calls == 2 and outcomes[0] == outcomes[1]

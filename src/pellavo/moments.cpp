@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace pel {
 
@@ -16,18 +17,18 @@ namespace {
 // replayed on the doubles: the same operations in the same order give the
 // same bits, without a Python object per term.
 
-// Whether x is exactly a list, not empty, of exactly floats.
-bool list_of_floats(py::handle x) {
+// The doubles of x when x is exactly a list, not empty, of exactly floats.
+bool list_of_floats(py::handle x, std::vector<double>& out) {
   PyObject* list = x.ptr();
   if (!PyList_CheckExact(list) || PyList_GET_SIZE(list) == 0) return false;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i)
-    if (!PyFloat_CheckExact(PyList_GET_ITEM(list, i))) return false;
+  const Py_ssize_t n = PyList_GET_SIZE(list);
+  out.resize(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyList_GET_ITEM(list, i);
+    if (!PyFloat_CheckExact(v)) return false;
+    out[static_cast<std::size_t>(i)] = PyFloat_AS_DOUBLE(v);
+  }
   return true;
-}
-
-// Element i of such a list.
-double float_at(py::handle list, Py_ssize_t i) {
-  return PyFloat_AS_DOUBLE(PyList_GET_ITEM(list.ptr(), i));
 }
 
 // The builtin sum of floats, from its start value int 0: the first float is
@@ -62,10 +63,11 @@ class BuiltinSum {
   bool first_ = true;
 };
 
-double builtin_sum(py::handle list) {
+// float(sum(x) / len(x)) of such a list: its own Mean.
+double mean_of(const std::vector<double>& x) {
   BuiltinSum s;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list.ptr()); ++i) s.add(float_at(list, i));
-  return s.result();
+  for (double v : x) s.add(v);
+  return s.result() / static_cast<double>(x.size());
 }
 
 // The platform's pow, called at run time as the interpreter calls it (a
@@ -126,11 +128,11 @@ bool square(double d, double& out) {
 
 // sum((v - m) ** 2 for v in x) over the doubles, false where a term would
 // leave the range that `square` answers.
-bool squared_deviations_of(py::handle list, double m, double& out) {
+bool squared_deviations_of(const std::vector<double>& x, double m, double& out) {
   BuiltinSum s;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list.ptr()); ++i) {
+  for (double v : x) {
     double term;
-    if (!square(float_at(list, i) - m, term)) return false;
+    if (!square(v - m, term)) return false;
     s.add(term);
   }
   out = s.result();
@@ -141,8 +143,8 @@ bool squared_deviations_of(py::handle list, double m, double& out) {
 
 py::object Mean(const Args& a) {
   py::handle x = a[0];
-  if (list_of_floats(x))
-    return py_float(builtin_sum(x) / static_cast<double>(PyList_GET_SIZE(x.ptr())));
+  std::vector<double> values;
+  if (list_of_floats(x, values)) return py_float(mean_of(values));
   py::object s = py_sum(x);
   Py_ssize_t n = py_len(x);
   return as_float(true_div(s, py_int(n)));
@@ -151,17 +153,13 @@ py::object Mean(const Args& a) {
 // sum((v - Mean(x)) ** 2 for v in x), the builtin sum over the terms in the
 // order of the sample. Mean is looked up for every term; when it is this
 // module's own Mean, whose value depends only on x, it is computed once and
-// reused: the same terms, in linear time.
+// reused: the same terms, in linear time. For a list of floats, our own Mean
+// is the mean of the doubles, and the terms are summed in C++.
 py::object squared_deviations(py::handle x) {
-  if (list_of_floats(x)) {
-    py::object mean_fn = PEL_GLOBAL("Mean");
-    if (is_own_named(mean_fn, "Mean")) {
-      py::object m = mean_fn(x);
-      double t;
-      if (PyFloat_CheckExact(m.ptr()) &&
-          squared_deviations_of(x, PyFloat_AS_DOUBLE(m.ptr()), t))
-        return py_float(t);
-    }
+  std::vector<double> values;
+  if (list_of_floats(x, values) && is_own_named(PEL_GLOBAL("Mean"), "Mean")) {
+    double t;
+    if (squared_deviations_of(values, mean_of(values), t)) return py_float(t);
   }
   auto mean = PEL_OWN_ONCE("Mean");
   py::object two = py_int(2);
