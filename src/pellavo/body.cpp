@@ -82,6 +82,8 @@ const Rows& module_body() {
     add(z_tests_rows());
     add(t_test_rows());
     add(proportion_test_rows());
+    // simple regression
+    add(simple_regression_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();
