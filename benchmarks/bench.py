@@ -229,8 +229,8 @@ def simple_regression():
     ratio(f"simple_linear_AOVtbl of {n} points", best_of(lambda: pv.simple_linear_AOVtbl(x, y)),
           base, "linregress")
     with contextlib.redirect_stdout(io.StringIO()):
-        ratio(f"Beta_T_Tsp of {n} points", best_of(lambda: pv.Beta_T_Tsp(0.05, x, y)), base,
-              "linregress")
+        slope_test = best_of(lambda: pv.Beta_T_Tsp(0.05, x, y))
+    ratio(f"Beta_T_Tsp of {n} points", slope_test, base, "linregress")
     ratio(f"E_pre_interval of {n // 200} points",
           best_of(lambda: pv.E_pre_interval(0.05, x[:n // 200], y[:n // 200], 50.0), number=5),
           best_of(lambda: scipy.stats.linregress(x[:n // 200], y[:n // 200]), number=50),

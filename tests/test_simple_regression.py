@@ -324,6 +324,20 @@ def test_normality_check_above_5000_values(pv, capsys, dist):
         assert out == NOT_NORMAL + "\n"
 
 
+@pytest.mark.parametrize("residuals, same_shape", [
+    ([1e308, -1e308, 0.0], [1, -1, 0]),
+    ([1e-300, 2e-300, 3e-300], [1, 2, 3]),
+    ([5e-324, 0.0, 0.0, 1e-323], [1, 0, 0, 2]),
+    ([1e200] * 6 + [-1e200], [1] * 6 + [-1]),
+])
+def test_normality_check_depends_on_the_shape_only(pv, capsys, residuals, same_shape):
+    # Shapiro-Wilk is unchanged by location and scale; no overflow or
+    # zero-range notice escapes for extreme magnitudes (warnings are errors)
+    p = st.shapiro(same_shape).pvalue
+    out, _ = run(capsys, pv, "normality_test", residuals)
+    assert out == (NORMAL if p > 0.05 else NOT_NORMAL) + "\n"
+
+
 def test_normality_check_accepts_arrays_and_numpy_values(pv, capsys):
     r = np.array(pv.residuals(X5, Y5))
     assert run(capsys, pv, "normality_test", r) == (NORMAL + "\n", None)

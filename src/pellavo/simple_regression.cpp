@@ -13,6 +13,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace pel {
 
@@ -224,34 +225,38 @@ py::object normality_test(const Args& args) {
   if (n < 3)
     raise(PyExc_ValueError, "the normality test needs at least 3 residuals");
 
-  py::list values;
-  bool finite = true;
-  bool constant = true;
-  double first = 0.0;
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(n));
   py::object it = steal(PyObject_GetIter(residual.ptr()));
   while (PyObject* v = PyIter_Next(it.ptr())) {
     py::object held = py::reinterpret_steal<py::object>(v);
-    double d = as_double(held);
-    if (!std::isfinite(d)) finite = false;
-    if (PyList_GET_SIZE(values.ptr()) == 0)
-      first = d;
-    else if (d != first)
-      constant = false;
-    values.append(py_float(d));
+    values.push_back(as_double(held));
   }
   if (PyErr_Occurred()) rethrow();
+  if (values.size() < 3) raise(PyExc_ValueError, "the normality test needs at least 3 residuals");
 
   const char* normal = "잔차는 정규분포를 따릅니다.";
   const char* not_normal = "잔차는 정규분포를 따르지 않습니다.";
-  if (!finite) {
+  if (!std::all_of(values.begin(), values.end(), [](double d) { return std::isfinite(d); })) {
     pel::print(py::str(not_normal));
     return py::none();
   }
-  if (constant) raise(PyExc_ZeroDivisionError, "float division by zero");
+  // The test depends only on the shape of the sample, not on its location
+  // or scale; scipy is handed the values mapped onto [0, 1], so neither very
+  // large nor very small residuals overflow or look like a zero range.
+  double scale = 0.0;
+  for (double d : values) scale = std::max(scale, std::fabs(d));
+  std::vector<double> scaled(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) scaled[k] = scale > 0 ? values[k] / scale : 0.0;
+  auto [lo, hi] = std::minmax_element(scaled.begin(), scaled.end());
+  double low = *lo, range = *hi - *lo;
+  if (!(range > 0)) raise(PyExc_ZeroDivisionError, "float division by zero");  // all equal
+  py::list standardized;
+  for (double u : scaled) standardized.append(py_float((u - low) / range));
 
   py::object shapiro = py::module_::import("scipy.stats").attr(PEL_ID("shapiro"));
   py::object result;
-  if (PyList_GET_SIZE(values.ptr()) > 5000) {
+  if (values.size() > 5000) {
     // Above 5000 values scipy warns that its p-value may be less accurate;
     // the answer is still the best available, so the notice is not passed on.
     py::object warnings = py::module_::import("warnings");
@@ -260,14 +265,14 @@ py::object normality_test(const Args& args) {
     try {
       call_kw(warnings.attr(PEL_ID("filterwarnings")), py::make_tuple(py::str("ignore")),
               {{PEL_ID("message"), py::str("scipy.stats.shapiro: For N > 5000")}});
-      result = shapiro(values);
+      result = shapiro(standardized);
     } catch (...) {
       guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
       throw;
     }
     guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
   } else {
-    result = shapiro(values);
+    result = shapiro(standardized);
   }
   py::object p_value = result.attr(PEL_ID("pvalue"));
   py::object alpha = py_float(0.05);
