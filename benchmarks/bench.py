@@ -82,6 +82,7 @@ def main():
     goodness_of_fit()
     one_way_anova()
     multiple_regression()
+    simple_regression()
 
     try:
         tables()
@@ -405,6 +406,35 @@ def multiple_regression():
     with contextlib.redirect_stdout(io.StringIO()):
         test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
     ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
+
+
+def simple_regression():
+    """The least-squares line, a sum of squares, the regression table and a
+    prediction interval on 10^5 points against scipy's linregress: each of
+    them refits the line (the table four times), in linear time."""
+    import contextlib
+    import io
+
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    x = [rng.uniform(0, 100) for _ in range(n)]
+    y = [3 + 0.5 * v + rng.gauss(0, 5) for v in x]
+    base = best_of(lambda: scipy.stats.linregress(x, y))
+    ratio(f"est_sl_Reg_equation of {n} points", best_of(lambda: pv.est_sl_Reg_equation(x, y)),
+          base, "linregress")
+    ratio(f"Y_SSR of {n} points", best_of(lambda: pv.Y_SSR(x, y)), base, "linregress")
+    ratio(f"simple_linear_AOVtbl of {n} points", best_of(lambda: pv.simple_linear_AOVtbl(x, y)),
+          base, "linregress")
+    with contextlib.redirect_stdout(io.StringIO()):
+        slope_test = best_of(lambda: pv.Beta_T_Tsp(0.05, x, y))
+    ratio(f"Beta_T_Tsp of {n} points", slope_test, base, "linregress")
+    ratio(f"E_pre_interval of {n // 200} points",
+          best_of(lambda: pv.E_pre_interval(0.05, x[:n // 200], y[:n // 200], 50.0), number=5),
+          best_of(lambda: scipy.stats.linregress(x[:n // 200], y[:n // 200]), number=50),
+          "linregress")
 
 
 if __name__ == "__main__":

@@ -87,6 +87,7 @@ const Rows& module_body() {
     add(age_grouping_rows());
     add(contingency_rows());
     add(anova_oneway_rows());
+    add(simple_regression_rows());
     add(multiple_regression_rows());
     add(regression_diagnostics_rows());
     add({statement("__test__ = {}", bind_test_dict)});

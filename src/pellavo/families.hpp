@@ -21,6 +21,7 @@ Rows goodness_of_fit_rows();  // fit_expected_value ... Z1_fit_Ts
 Rows age_grouping_rows();  // classify_age, classify_age2 and their demonstrations at load
 Rows contingency_rows();  // chi_ind_Ts, bi_equal_Ht
 Rows anova_oneway_rows();  // SSTR MSTR SSE MSE Fstt SST SST2 FAOV* AOVtbl Ow_AOV* q q_ci Tukey
+Rows simple_regression_rows();  // simple_linear_Reg_model ... residuals_i
 Rows multiple_regression_rows();  // multiple_linear_Reg_model ... cal_residuals
 Rows regression_diagnostics_rows();  // m_plot_residuals, calculate_vif, recursive_combinations, scatter_plots
 
