@@ -7,6 +7,7 @@
 // `est_sl_Reg_equation` and evaluates it through `predict`, both looked up by
 // name at the call; nothing is kept between calls.
 #include "families.hpp"
+#include "regression.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -26,36 +27,6 @@ py::object squared(py::handle v) { return pow(v, py_int(2)); }
 // a += b, Python's augmented addition.
 py::object iadd(py::handle a, py::handle b) {
   return steal(PyNumber_InPlaceAdd(a.ptr(), b.ptr()));
-}
-
-// first, second = value: Python's unpacking of exactly two values.
-std::pair<py::object, py::object> unpack2(py::handle value) {
-  PyObject* it = PyObject_GetIter(value.ptr());
-  if (!it) {
-    if (PyErr_ExceptionMatches(PyExc_TypeError)) {
-      PyErr_Clear();
-      raise_format(PyExc_TypeError, "cannot unpack non-iterable %.200s object",
-                   Py_TYPE(value.ptr())->tp_name);
-    }
-    rethrow();
-  }
-  py::object iter = py::reinterpret_steal<py::object>(it);
-  py::object got[2];
-  for (int k = 0; k < 2; ++k) {
-    PyObject* v = PyIter_Next(iter.ptr());
-    if (!v) {
-      if (PyErr_Occurred()) rethrow();
-      raise_format(PyExc_ValueError, "not enough values to unpack (expected 2, got %d)", k);
-    }
-    got[k] = py::reinterpret_steal<py::object>(v);
-  }
-  PyObject* extra = PyIter_Next(iter.ptr());
-  if (extra) {
-    Py_DECREF(extra);
-    raise(PyExc_ValueError, "too many values to unpack (expected 2)");
-  }
-  if (PyErr_Occurred()) rethrow();
-  return {std::move(got[0]), std::move(got[1])};
 }
 
 // len(x) - k as a Python int.
@@ -465,17 +436,7 @@ py::object CodeR2(const Args& args) {
   py::handle x = args[0], y = args[1];
   py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
   py::object R2 = true_div(ssr, PEL_GLOBAL("Y_SST")(y));
-  const char* message;
-  if (compare_bool(R2, py_int(1), Py_EQ))
-    message = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다.";
-  else if (compare_bool(R2, py_float(0.7), Py_GT))
-    message = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다.";
-  else if (compare_bool(R2, py_float(0.3), Py_GT))
-    message = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다.";
-  else
-    message = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
-  pel::print(py::str(message));
-  return R2;
+  return judge_r_squared(R2);
 }
 
 // (y0 - cr * Sy0, y0 + cr * Sy0) at x0, with
@@ -545,6 +506,20 @@ Rows simple_regression_rows() {
                               def("residuals_i", "x, y, i", residuals_i),
                           });
   return rows;
+}
+
+py::object judge_r_squared(py::object R2) {
+  const char* message;
+  if (compare_bool(R2, py_int(1), Py_EQ))
+    message = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.7), Py_GT))
+    message = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.3), Py_GT))
+    message = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다.";
+  else
+    message = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
+  pel::print(py::str(message));
+  return R2;
 }
 
 }  // namespace pel
