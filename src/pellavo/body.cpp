@@ -82,6 +82,10 @@ const Rows& module_body() {
     add(z_tests_rows());
     add(t_test_rows());
     add(proportion_test_rows());
+    // two-way analysis of variance
+    add(anova_twoway_rows());
+    // randomized blocks
+    add(blocks_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();

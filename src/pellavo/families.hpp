@@ -16,5 +16,7 @@ Rows intervals_rows();  // con_interval_z, _t, _p, two_/one_tailed_pred_interval
 Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
 Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*, Paired_*: one-sample, pooled, Welch and paired t tests
 Rows proportion_test_rows();  // P1_*, P2_*
+Rows anova_twoway_rows();  // SST (again), SSTR1 ... Fint, AOVtbl2, Tw_AOV
+Rows blocks_rows();  // SST, SSTR, MSTR (bound last), SSB ... BAOVtbl, Fsttrd_test*, Fsttb_test*, B_AOV
 
 }  // namespace pel
