@@ -83,6 +83,7 @@ def main():
     one_way_anova()
     multiple_regression()
     simple_regression()
+    two_way_and_blocks()
 
     try:
         tables()
@@ -435,6 +436,62 @@ def simple_regression():
           best_of(lambda: pv.E_pre_interval(0.05, x[:n // 200], y[:n // 200], 50.0), number=5),
           best_of(lambda: scipy.stats.linregress(x[:n // 200], y[:n // 200]), number=50),
           "linregress")
+
+
+def two_way_and_blocks():
+    """The two-way report (3 x 4 cells of 5 replicates) and the randomized
+    block report (5 treatments in 10 blocks), report printed into a buffer,
+    against statsmodels' Type I table of the same model plus one F table read;
+    and the error sum of squares of a larger frame design against numpy
+    reducing the same cells."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import pandas as pd
+    import pkg_resources
+    import statsmodels.api as sm
+    import statsmodels.formula.api as smf
+    import Quenlor.Pellavo as pv
+
+    def read_f_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
+        return pd.read_csv(path, index_col=0)
+
+    rng = np.random.default_rng(4)
+    table = best_of(read_f_table, number=20)
+
+    cells = rng.normal(10, 2, size=(4, 5, 3))  # factor-2 level, replicate, factor-1 level
+    A = [list(cells[:, :, k].ravel()) for k in range(3)]
+    B = [pd.DataFrame(cells[j]) for j in range(4)]
+    long = pd.DataFrame([(cells[j, r, k], k, j) for j in range(4) for r in range(5)
+                         for k in range(3)], columns=["y", "f1", "f2"])
+    fit = lambda formula, data: sm.stats.anova_lm(smf.ols(formula, data).fit(), typ=1)
+    base = best_of(lambda: fit("y ~ C(f1) * C(f2)", long), number=5) + table
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.Tw_AOV(0.05, A, B), number=5)
+    ratio("Tw_AOV on 3 x 4 cells of 5", seconds, base, "anova_lm + one F table read")
+
+    y = rng.normal(20, 2, size=(5, 10))
+    A = [list(row) for row in y]
+    B = [list(col) for col in y.T]
+    long = pd.DataFrame([(y[j, i], j, i) for j in range(5) for i in range(10)],
+                        columns=["y", "trt", "block"])
+    base = best_of(lambda: fit("y ~ C(trt) + C(block)", long), number=5) + table
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.B_AOV(0.05, A, B), number=5)
+    ratio("B_AOV on 5 treatments x 10 blocks", seconds, base, "anova_lm + one F table read")
+
+    cells = rng.normal(10, 2, size=(10, 1000, 20))
+    A = [list(cells[:, :, k].ravel()) for k in range(20)]
+    B = [pd.DataFrame(cells[j]) for j in range(10)]
+
+    def numpy_sse():
+        return ((cells - cells.mean(axis=1, keepdims=True)) ** 2).sum()
+
+    base = best_of(numpy_sse, number=5)
+    ratio("SSE2 on 20 x 10 cells of 1000", best_of(lambda: pv.SSE2(A, B)), base,
+          "numpy residual sum of squares")
 
 
 if __name__ == "__main__":
