@@ -260,7 +260,8 @@ py::object AOVtbl2(const Args& args) {
 // value for degrees of freedom below 1 (math's gamma of 0 is a domain error).
 py::object rounded_upper_area(py::handle v, py::handle w, py::handle F) {
   double dfn = as_double(v), dfd = as_double(w);
-  if (!(dfn > 0) || !(dfd > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(dfn);
+  require_positive_dof(dfd);
   double upper = f_tails(as_double(F), dfn, dfd).upper;
   return round_to(py_float(upper), 4);
 }

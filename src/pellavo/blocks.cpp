@@ -129,7 +129,8 @@ const EffectModel kBlocks{block_statistic, "확률화블록설계 블록 F통계
 // freedom below 1 (math's gamma of 0 is a domain error).
 py::object upper_area(py::handle v, py::handle w, py::handle F) {
   double dfn = as_double(v), dfd = as_double(w);
-  if (!(dfn > 0) || !(dfd > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(dfn);
+  require_positive_dof(dfd);
   return py_float(f_tails(as_double(F), dfn, dfd).upper);
 }
 

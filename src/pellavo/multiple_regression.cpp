@@ -269,11 +269,6 @@ constexpr Member kMembers[] = {
 
 constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent_g};
 
-// The densities need positive degrees of freedom; zero or fewer fail as the
-// gamma function fails there.
-void require_positive(Py_ssize_t dof) {
-  if (dof <= 0) raise(PyExc_ValueError, "math domain error");
-}
 
 // F test of the model (F = MSR / MSE on k and n - k - 1 degrees of freedom,
 // upper tail) or two-sided t test of coefficient j (n - k - 1 degrees of
@@ -309,14 +304,14 @@ py::object run_test(const Member& m, const Args& a) {
   }
 
   if (F) {
-    require_positive(k);
-    require_positive(w);
+    require_positive_dof(double(k));
+    require_positive_dof(double(w));
     py::object p = py_float(f_tails(as_double(stat), double(k), double(w)).upper);
     report.percent("p값 : %g", p);
     report.percent("유의수준 : %g", level);
     return verdict(rejects_by_p(round_to(p, 17), level));
   }
-  require_positive(w);
+  require_positive_dof(double(w));
   return verdict(report_p_decision(report, Tail::two_sided, t_tails(as_double(stat), double(w)),
                                    level));
 }

@@ -226,4 +226,11 @@ TailAreas f_tails(double x, double dfn, double dfd);
 // A Python number as a double (what "%g" would convert it to).
 double as_double(py::handle value);
 
+// A distribution's degrees of freedom must be positive: zero, fewer or NaN
+// raise ValueError("math domain error"), as the gamma function of the
+// density's coefficient does there.
+inline void require_positive_dof(double dof) {
+  if (!(dof > 0)) raise(PyExc_ValueError, "math domain error");
+}
+
 }  // namespace pel

@@ -389,8 +389,7 @@ py::str run_t(const Member& m, const Args& args) {
     return verdict(in_region(Tail::two_sided, t, lower, cr));
   }
   double dof = as_double(v);
-  // the t distribution has positive degrees of freedom only
-  if (!(dof > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(dof);
   // The area beyond |t| in one tail, rounded to four decimals; the report
   // shows it doubled and the decision compares it with a / 2.
   TailAreas areas = t_tails(as_double(t), dof);
@@ -417,8 +416,7 @@ py::str run_F(const Member& m, const Args& args) {
     return verdict(in_region(Tail::upper, F, py::handle(), cr));
   }
   double dfd = as_double(w);
-  // the F distribution has positive degrees of freedom only
-  if (!(dfd > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(dfd);
   py::object p = py_float(f_tails(as_double(F), 1.0, dfd).upper);
   report.percent("p값 : %g", p);
   report.percent("유의수준 : %g", a);
