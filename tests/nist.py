@@ -1,4 +1,5 @@
-"""NIST Statistical Reference Datasets (/work/shared/refdata/nist): the data,
+"""NIST Statistical Reference Datasets (shared/refdata/nist beside the
+repository): the data,
 the certified values of the header, and the log relative error.
 
 Each file keeps its published text: a header with the certified values, then
@@ -11,7 +12,12 @@ import re
 from dataclasses import dataclass
 from pathlib import Path
 
-ROOT = Path("/work/shared/refdata/nist")
+def _root():
+    """shared/refdata/nist in the folder that holds this repository."""
+    return Path(__file__).resolve().parents[2] / "shared" / "refdata" / "nist"
+
+
+ROOT = _root()
 
 
 @dataclass

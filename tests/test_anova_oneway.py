@@ -11,10 +11,11 @@ import pandas as pd
 import pytest
 import scipy.stats as st
 
+import nist
 from reports import REJECT, RETAIN, check_golden, read_golden, run
 
 DATA = Path(__file__).parent.parent / "src/Quenlor/data"
-NIST = Path("/work/shared/refdata/nist/anova")
+NIST = nist.ROOT / "anova"
 NINE = ([1, 2, 3], [4, 5, 6], [7, 8, 9])
 LEVEL_PROMPT = "유의수준은 0.05 또는 0.01 만 가능합니다. \n유의수준 : "
 TABLE_LABELS = ["변동요인", "자유도     ", "제곱합        ", "평균제곱합             ",
@@ -195,7 +196,7 @@ def test_level_must_be_a_number(pv, capsys):
         pv.FAOV()
 
 
-def nist(path):
+def read_nist(path):
     """(groups, certified F, between df, within df) of a NIST ANOVA file."""
     lines = path.read_text().splitlines()
     between = next(l for l in lines[40:47] if l.startswith("Between")).split()
@@ -218,7 +219,7 @@ def nist(path):
     ("SmLs07", 3, 1, True), ("SmLs08", 3, 0, False), ("SmLs09", 3, None, False),
 ])
 def test_nist(pv, capsys, name, f_digits, p_digits, table):
-    groups, F, v, w = nist(NIST / f"{name}.dat")
+    groups, F, v, w = read_nist(NIST / f"{name}.dat")
     assert pv.Fstt(*groups) == pytest.approx(F, rel=10.0 ** -f_digits)
     out, _ = run(capsys, pv, "FAOVp", 0.05, *groups)
     assert "2.두 자유도 : %d, %d" % (v, w) in out

@@ -15,9 +15,10 @@ import pytest
 import statsmodels.api as sm
 from statsmodels.stats.outliers_influence import variance_inflation_factor
 
+import nist
 from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
 
-NIST = Path("/work/shared/refdata/nist/linregress")
+NIST = nist.ROOT / "linregress"
 X1 = [[1, 2, 3, 4]]
 Y1 = [2, 4, 5, 9]  # beta (-0.5, 2.2); SST 26, SSR 24.2, SSE 1.8 by hand
 

@@ -11,11 +11,12 @@ import pytest
 import scipy.stats as st
 import statsmodels.api as sm
 
+import nist
 from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
 
 X5, Y5 = [1, 2, 3, 4, 5], [2, 4, 5, 4, 5]
 LINE_X, LINE_Y = [1, 2, 3], [2, 4, 6]  # every point on y = 2x
-NORRIS = Path("/work/shared/refdata/nist/linregress/Norris.dat")
+NORRIS = nist.ROOT / "linregress" / "Norris.dat"
 
 SLOPE_TESTS = ["Beta_T_Tscr", "Beta_T_Tsp", "Beta_F_Rcr", "Beta_F_Rp"]
 NORMAL = "잔차는 정규분포를 따릅니다."
