@@ -26,20 +26,9 @@ void import_seaborn() { bind_global("sns", import_module("seaborn")); }
 // deprecated the first time it is imported; the module uses one function of
 // it, so that notice is not shown on our import.
 void import_pkg_resources() {
-  py::object warnings = import_module("warnings");
-  py::object guard = warnings.attr("catch_warnings")();
-  guard.attr("__enter__")();
-  py::object module;
-  try {
-    warnings.attr("filterwarnings")("ignore", py::arg("message") = "pkg_resources is deprecated");
-    warnings.attr("filterwarnings")(
-        "ignore", py::arg("message") = "Deprecated call to `pkg_resources.declare_namespace");
-    module = import_module("pkg_resources");
-  } catch (...) {
-    guard.attr("__exit__")(py::none(), py::none(), py::none());
-    throw;
-  }
-  guard.attr("__exit__")(py::none(), py::none(), py::none());
+  py::object module = with_warnings_ignored(
+      {"pkg_resources is deprecated", "Deprecated call to `pkg_resources.declare_namespace"},
+      [] { return import_module("pkg_resources"); });
   bind_global("pkg_resources", module);
 }
 void import_random() { bind_global("random", import_module("random")); }

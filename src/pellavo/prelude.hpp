@@ -8,6 +8,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +314,27 @@ std::pair<py::object, py::object> unpack2(py::handle value);
 // arguments: fn(*A).
 inline py::object call_star(py::handle fn, py::handle A) {
   return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
+}
+
+// f() with the warnings whose message starts with one of `messages` ignored
+// (warnings.catch_warnings, then filterwarnings("ignore", message=...));
+// other warnings, and every error, pass as they are.
+template <typename F>
+py::object with_warnings_ignored(std::initializer_list<const char*> messages, F&& f) {
+  py::object warnings = steal(PyImport_ImportModule("warnings"));
+  py::object guard = warnings.attr(PEL_ID("catch_warnings"))();
+  guard.attr(PEL_ID("__enter__"))();
+  py::object result;
+  try {
+    py::object filter = warnings.attr(PEL_ID("filterwarnings"));
+    for (const char* message : messages) filter("ignore", py::arg("message") = message);
+    result = f();
+  } catch (...) {
+    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    throw;
+  }
+  guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  return result;
 }
 
 // Apply a Python callable to every element of an iterable, in order, and

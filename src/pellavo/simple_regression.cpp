@@ -230,18 +230,8 @@ py::object normality_test(const Args& args) {
   if (values.size() > 5000) {
     // Above 5000 values scipy warns that its p-value may be less accurate;
     // the answer is still the best available, so the notice is not passed on.
-    py::object warnings = py::module_::import("warnings");
-    py::object guard = warnings.attr(PEL_ID("catch_warnings"))();
-    guard.attr(PEL_ID("__enter__"))();
-    try {
-      call_kw(warnings.attr(PEL_ID("filterwarnings")), py::make_tuple(py::str("ignore")),
-              {{PEL_ID("message"), py::str("scipy.stats.shapiro: For N > 5000")}});
-      result = shapiro(standardized);
-    } catch (...) {
-      guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
-      throw;
-    }
-    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    result = with_warnings_ignored({"scipy.stats.shapiro: For N > 5000"},
+                                   [&] { return shapiro(standardized); });
   } else {
     result = shapiro(standardized);
   }
