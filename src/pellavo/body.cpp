@@ -83,6 +83,12 @@ const Rows& module_body() {
     add(t_test_rows());
     add(proportion_test_rows());
     add(variance_test_rows());
+    // The last functions of the body: dummy coding, correlation, exploratory
+    // analysis and polynomial regression.
+    add(dummy_coding_rows());
+    add(correlation_rows());
+    add(exploratory_rows());
+    add(polynomial_regression_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();

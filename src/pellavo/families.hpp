@@ -17,5 +17,9 @@ Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
 Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*, Paired_*: one-sample, pooled, Welch and paired t tests
 Rows proportion_test_rows();  // P1_*, P2_*
 Rows variance_test_rows();  // ChiVar_*, FVar2_*: one-sample chi-square and two-sample F tests
+Rows dummy_coding_rows();  // dummy_sel, dummy_sel0, dummy_sel1, my_get_dummies, dummy_multiple_linear_AOVtbl
+Rows correlation_rows();   // PearsonCor, Corcoeff_Test
+Rows exploratory_rows();   // missing_value, target_EDA, scatter_relation
+Rows polynomial_regression_rows();  // nonlinear_Reg_equation, nonlinear_Reg_model
 
 }  // namespace pel
