@@ -63,6 +63,7 @@ def main():
     t_tests()
     paired_and_proportion_tests()
     variance_tests()
+    correlation()
 
     try:
         tables()
@@ -249,6 +250,37 @@ def variance_tests():
         F = best_of(lambda: pv.FVar2_Ts(0.05, x, y), number=20)
     ratio("ChiVar_Ts on 30 values", chi, chi_base, "chi table read + scipy chi2")
     ratio("FVar2_Ts on 30 + 30 values", F, f_base, "F table read + scipy f")
+
+
+def correlation():
+    """The correlation tables of three samples of 10^4 values (the names read
+    from a buffer, the mean of each sample taken once per sum) against
+    scipy.stats.pearsonr over the same three pairs."""
+    import contextlib
+    import io
+
+    import Quenlor.Pellavo as pv
+    import scipy.stats as st
+
+    rng = random.Random(3)
+    n = 10**4
+    samples = [[rng.random() for _ in range(n)] for _ in range(3)]
+    pairs = [(0, 1), (0, 2), (1, 2)]
+    base = best_of(lambda: [st.pearsonr(samples[i], samples[j]) for i, j in pairs])
+
+    def table(name):
+        sys.stdin = io.StringIO("A,B,C\n")
+        with contextlib.redirect_stdout(io.StringIO()):
+            getattr(pv, name)(*samples)
+
+    stdin = sys.stdin
+    try:
+        for name in ("PearsonCor", "Corcoeff_Test"):
+            ratio(f"{name} of 3 x {n} floats", best_of(lambda: table(name)), base,
+                  "scipy pearsonr of the 3 pairs")
+    finally:
+        sys.stdin = stdin
+
 
 
 if __name__ == "__main__":
