@@ -30,14 +30,27 @@ py::object design_values(py::handle x) {
   return py::reinterpret_borrow<py::object>(x);
 }
 
+// [v ** 0, v ** 1, ..., v ** degree]. The degree is the caller's: a huge one
+// runs as long as the caller lets it, so the loop stays interruptible.
+py::list powers_of(py::handle v, py::handle degree) {
+  py::object powers = builtin(Builtin::range)(add(degree, py_int(1)));
+  py::object it = steal(PyObject_GetIter(powers.ptr()));
+  py::list row;
+  while (PyObject* p = PyIter_Next(it.ptr())) {
+    py::object exponent = py::reinterpret_steal<py::object>(p);
+    py::object power = pow(v, exponent);
+    if (PyList_Append(row.ptr(), power.ptr()) < 0) rethrow();
+    if (PyErr_CheckSignals() < 0) rethrow();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return row;
+}
+
 // beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree];
 // the equation "Y = b0*X^0 + b1*X^1 + ..." printed once the fit succeeds.
 py::object nonlinear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1], degree = a[2];
-  py::list rows = map_list(design_values(x), [&](py::handle v) {
-    py::object powers = builtin(Builtin::range)(add(degree, py_int(1)));
-    return map_list(powers, [&](py::handle p) { return pow(v, p); });
-  });
+  py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
   py::object Y = np.attr(PEL_ID("array"))(y);
