@@ -16,7 +16,8 @@ def fresh_import_seconds(code, repeat=3):
     best = float("inf")
     for _ in range(repeat):
         t = timeit.default_timer()
-        subprocess.run([sys.executable, "-c", code], check=True)
+        # the module's import prints its demonstration reports: not timed on a terminal
+        subprocess.run([sys.executable, "-c", code], check=True, stdout=subprocess.DEVNULL)
         best = min(best, timeit.default_timer() - t)
     return best
 
@@ -34,7 +35,10 @@ def main():
     deps = fresh_import_seconds(IMPORTS)
     ratio("import Quenlor.Pellavo", module, deps, "importing its nine dependencies")
 
-    import Quenlor.Pellavo as pv
+    import contextlib
+    import io
+    with contextlib.redirect_stdout(io.StringIO()):  # the demonstration reports
+        import Quenlor.Pellavo as pv
 
     rng = random.Random(1)
     for n in (10**5, 10**6):
@@ -59,10 +63,15 @@ def main():
     ratio(f"dis_variance_frequency of {n} pairs",
           best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
 
+    bi_coefficient(pv)
     z_tests()
     t_tests()
+    extreme_t_statistic(pv)
     paired_and_proportion_tests()
     variance_tests()
+    goodness_of_fit()
+    one_way_anova()
+    multiple_regression()
     correlation()
 
     try:
@@ -142,6 +151,32 @@ def tables():
         seconds = best_of(lambda: testing.load_stat_table(path, euc_kr), number=5)
         ratio(f"load_stat_table({path})", seconds, base, "read_csv of 40 x 10")
         print(f"{'':<46} ({seconds * 1000:.1f} ms)")
+
+
+def bi_coefficient(pv):
+    """Binomial coefficients far beyond the recursion's reach, against scipy's
+    exact comb of the same arguments."""
+    import scipy.special
+
+    for n, k in [(1000, 500), (10**6, 3)]:
+        base = best_of(lambda: scipy.special.comb(n, k, exact=True), number=20)
+        arg = float(n) if n == 10**6 else n
+        ratio(f"bi_coefficient({arg}, {k})", best_of(lambda: pv.bi_coefficient(arg, k), number=20),
+              base, "scipy.special.comb(exact=True)")
+
+
+def extreme_t_statistic(pv):
+    """p-value members on samples whose statistic is about 1e16 (the p-value an
+    exact tail area), against the same member on an ordinary sample."""
+    import contextlib
+    import io
+
+    for name, y, y_extreme in [("T1_Tsp", 6.0, 0), ("T2_Tsp", [4, 5, 9], [-0.1] * 3),
+                               ("T2_TspEqv", [4, 5, 9], [-0.1] * 3)]:
+        with contextlib.redirect_stdout(io.StringIO()):
+            base = best_of(lambda: getattr(pv, name)(0.05, [5, 7, 9], y), number=20)
+            extreme = best_of(lambda: getattr(pv, name)(0.05, [0.1] * 3, y_extreme), number=20)
+        ratio(f"{name}, statistic about 1e16", extreme, base, f"{name} on [5, 7, 9]")
 
 
 def t_tests():
@@ -252,6 +287,107 @@ def variance_tests():
     ratio("FVar2_Ts on 30 + 30 values", F, f_base, "F table read + scipy f")
 
 
+def one_way_anova():
+    """The one-way building blocks on large groups against scipy's f_oneway
+    (linear: the group means and standard deviations once each), the F test
+    with its exact p-value against f_oneway plus one F table read, and
+    Tukey's comparisons of eight groups against scipy's tukey_hsd (the
+    report reads the q table once and computes the error mean square once)."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    big = [[rng.gauss(k, 1) for _ in range(10**5)] for k in range(3)]
+    base = best_of(lambda: scipy.stats.f_oneway(*big), number=3)
+    ratio("Fstt of 3 groups of 10^5 floats", best_of(lambda: pv.Fstt(*big)), base, "f_oneway")
+
+    groups = [[rng.gauss(k / 4, 1) for _ in range(rng.randint(8, 15))] for k in range(8)]
+
+    def read_f_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
+        return pd.read_csv(path, index_col=0)
+
+    base = (best_of(lambda: scipy.stats.f_oneway(*groups), number=50)
+            + best_of(read_f_table, number=5))
+    tukey = best_of(lambda: scipy.stats.tukey_hsd(*groups), number=3)
+    with contextlib.redirect_stdout(io.StringIO()):
+        test = best_of(lambda: pv.FAOV(0.05, *groups), number=5)
+        report = best_of(lambda: pv.Tukey(0.05, *groups), number=3)
+    ratio("FAOV on 8 groups", test, base, "f_oneway + one F table read")
+    ratio("Tukey on 8 groups (28 pairs)", report, tukey, "tukey_hsd")
+
+
+def goodness_of_fit():
+    """Pearson's statistic over 10^5 categories against the builtin sum of the
+    counts (linear: the expected counts share one sum), and the normal
+    goodness-of-fit test on 5000 values (report printed into a buffer)
+    against scipy's chisquare of as many intervals plus one chi-square table
+    read."""
+    import contextlib
+    import io
+
+    import pandas as pd
+    import pkg_resources
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    counts = [rng.randint(50, 150) for _ in range(n)]
+    probs = [1 / n] * n
+    base = best_of(lambda: sum(counts))
+    ratio(f"fit_chi of {n} categories", best_of(lambda: pv.fit_chi(counts, probs)), base,
+          "builtin sum")
+
+    def read_chi_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/chi.csv")
+        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+
+    m = 5000  # 1000 intervals: the table has rows up to 1000 degrees of freedom
+    sample = [rng.gauss(50, 10) for _ in range(m)]
+    observed = [rng.randint(1, 9) for _ in range(m // 5)]
+    base = best_of(lambda: scipy.stats.chisquare(observed), number=20) + best_of(read_chi_table,
+                                                                               number=20)
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.Z1_fit_Ts(sample), repeat=3)
+    ratio(f"Z1_fit_Ts of {m} values", seconds, base, "chisquare + one chi table read")
+
+
+def multiple_regression():
+    """The sums of squares of a multiple regression (a mean per term, computed
+    once) against the builtin sum of the same values, and the regression table
+    (six refits) and the F test against one statsmodels OLS fit."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import statsmodels.api as sm
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    y = [rng.gauss(0, 1) for _ in range(n)]
+    x_list = [[rng.gauss(0, 1) for _ in range(n)]]
+    base = best_of(lambda: sum(y))
+    ratio(f"Y_i_SST of {n} floats", best_of(lambda: pv.Y_i_SST(y)), base, "builtin sum")
+    ratio(f"Y_i_SSR of {n} floats, one predictor", best_of(lambda: pv.Y_i_SSR(x_list, y)), base,
+          "builtin sum")
+    n = 1000
+    x_list = [[rng.gauss(0, 1) for _ in range(n)] for _ in range(3)]
+    y = [sum(x[i] for x in x_list) + rng.gauss(0, 1) for i in range(n)]
+    X = sm.add_constant(np.column_stack(x_list))
+    base = best_of(lambda: sm.OLS(y, X).fit().fvalue, number=20)
+    ratio(f"multiple_linear_AOVtbl on {n} x 3",
+          best_of(lambda: pv.multiple_linear_AOVtbl(x_list, y), number=3), base, "OLS fit")
+    with contextlib.redirect_stdout(io.StringIO()):
+        test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
+    ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
+
 def correlation():
     """The correlation tables of three samples of 10^4 values (the names read
     from a buffer, the mean of each sample taken once per sum) against
@@ -280,7 +416,6 @@ def correlation():
                   "scipy pearsonr of the 3 pairs")
     finally:
         sys.stdin = stdin
-
 
 
 if __name__ == "__main__":

@@ -91,14 +91,17 @@ def shapes(f):
 
 def call(f, args, kwargs):
     """'ok' or the exception's type name; never lets an exception out."""
-    signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS)
     try:
-        f(*args, **kwargs)
-        return "ok"
-    except Exception as exc:  # every outcome but a crash is fine
-        return type(exc).__name__
-    finally:
-        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS)
+        try:
+            f(*args, **kwargs)
+            return "ok"
+        except Exception as exc:  # every outcome but a crash is fine
+            return type(exc).__name__
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except CallTimeout:  # the timer ran out just as the call returned
+        return "CallTimeout"
 
 
 def quiet():
@@ -132,6 +135,11 @@ def forget_caches():
         sympy.core.cache.clear_cache()
         sympy.polys.rings._ring_cache.clear()
         sympy.polys.fields._field_cache.clear()
+    # Figures handed to pyplot stay registered there until their owner, the
+    # caller, closes them (the library never does).
+    pyplot = sys.modules.get("matplotlib.pyplot")
+    if pyplot is not None:
+        pyplot.close("all")
     gc.collect()
 
 

@@ -80,3 +80,13 @@ def missing_table(pv, monkeypatch):
             return os.path.join(os.sep, "nonexistent", "Quenlor", path)
 
     monkeypatch.setattr(pv, "pkg_resources", Missing)
+
+
+@pytest.fixture(autouse=True)
+def _close_figures():
+    """Tests that draw without the figures fixture leave no figure open either
+    (more than 20 open figures warn, and warnings are errors here)."""
+    yield
+    plt = sys.modules.get("matplotlib.pyplot")
+    if plt is not None:
+        plt.close("all")

@@ -60,6 +60,11 @@ def write_golden(path, cases):
             f.write(">>> %s\n%s<<< %s\n" % (call, report, result))
 
 
+def lines(text):
+    """The numbered lines of a report, without the empty lines between them."""
+    return [line for line in text.split("\n") if line]
+
+
 def check_golden(pv, capsys, call, report, result):
     """Evaluate the call in the module's namespace; compare the printed text
     and the returned value's str() with the golden case."""

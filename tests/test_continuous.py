@@ -77,21 +77,6 @@ def test_each_integrand_is_integrated_once(pv, monkeypatch):
     assert seen == [X * (2 * X), (X - m) ** 2 * (2 * X)]
 
 
-def test_mean_and_variance_call_the_module_functions_by_name(pv, monkeypatch):
-    calls = []
-
-    def con_cdf(f, l, u):
-        calls.append((f, l, u))
-        return 0.25
-
-    monkeypatch.setattr(pv, "con_cdf", con_cdf)
-    assert pv.con_mean(X, 1, 2) == 0.25
-    assert calls == [(X * X, 1, 2)]
-    monkeypatch.setattr(pv, "con_mean", lambda f, l, u: 5.0)
-    assert pv.con_variance(X, 1, 2) == 0.25
-    assert calls[-1] == ((X - 5.0) ** 2 * X, 1, 2)
-
-
 # --- closed forms against scipy.stats ---------------------------------------------------
 
 GRID = [-3.5, -1, -0.25, 0, 0.3, 1, 2.75, 6]
@@ -202,13 +187,8 @@ def test_errors(pv, call, error):
         getattr(pv, name)(*args)
 
 
-def test_names_are_looked_up_at_call_time(pv, monkeypatch):
-    monkeypatch.setattr(pv, "sta_nor_cdf", lambda x: x)
-    assert pv.sta_nor_cdf_ab(1, 4) == 3
-    assert pv.nor_bi_ap(100, 0.5, 60) == 2.0
-    monkeypatch.setattr(pv, "math", types.SimpleNamespace(
-        sqrt=math.sqrt, pi=math.pi, erf=math.erf, exp=lambda t: 10.0))
-    assert pv.exp_pdf(2, 1) == 20.0
+def test_a_missing_global_is_a_name_error(pv, monkeypatch):
+    # rebound globals: tests/test_lookup.py
     monkeypatch.delattr(pv, "math")
     with pytest.raises(NameError, match=r"^name 'math' is not defined$"):
         pv.nor_pdf(0, 0, 1)

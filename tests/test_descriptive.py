@@ -94,13 +94,6 @@ def test_mode_intake(pv):
         pv.Mode_dup([[1], [1]])
 
 
-def test_mode_uses_the_module_mode_dup(pv, monkeypatch):
-    monkeypatch.setattr(pv, "Mode_dup", lambda xx: {"p": 1, "q": 3, "r": 3})
-    assert pv.Mode([0, 0, 0, 0, 0]) == ["q", "r"]
-    monkeypatch.setattr(pv, "Mode_dup", lambda xx: {"p": 2, "q": 2})
-    assert pv.Mode([0, 0, 0, 0]) == NO_MODE  # 2 * 2 == len
-
-
 # --- median and quantiles ------------------------------------------------------------
 
 ONE_TO_TEN = [7, 3, 10, 1, 9, 2, 8, 5, 4, 6]
@@ -196,27 +189,11 @@ def test_errors(pv, fn, args, error):
         getattr(pv, fn)(*args)
 
 
-def test_quantiles_look_up_their_helpers(pv, monkeypatch):
+def test_q2_passes_the_list_itself_to_median(pv, monkeypatch):
+    # the other looked-up helpers: tests/test_lookup.py
     monkeypatch.setattr(pv, "Median", lambda xx: ("median of", xx))
     data = [3, 1, 2]
-    result = pv.Q2(data)
-    assert result == ("median of", [3, 1, 2]) and result[1] is data  # a list is passed on as it is
-    monkeypatch.undo()
-
-    class Math:
-        ceil = staticmethod(math.ceil)
-        calls = []
-
-        @staticmethod
-        def floor(v):
-            Math.calls.append(v)
-            return math.floor(v)
-
-    monkeypatch.setattr(pv, "math", Math)
-    assert pv.P_per(ONE_TO_TEN, 70) == 7.700000000000001
-    assert Math.calls == [7.700000000000001] * 4   # k for each of three reads, then the fraction
-    Math.calls.clear()
-    assert pv.Q1(ONE_TO_TEN) == 2.75 and Math.calls == [2.75] * 3
+    assert pv.Q2(data)[1] is data
 
 
 # --- covariance, skewness and kurtosis -------------------------------------------------
@@ -264,12 +241,3 @@ def test_moments_match_numpy_and_scipy(pv, seed):
     assert pv.kurtosis(y) == pytest.approx(scipy.stats.kurtosis(y, fisher=True, bias=True), rel=1e-9)
     # tuples and arrays are read by position as well
     assert pv.Cal_covariance(tuple(x), np.array(y)) == pytest.approx(pv.Cal_covariance(x, y))
-
-
-def test_moments_use_the_module_means_and_spreads(pv, monkeypatch):
-    monkeypatch.setattr(pv, "Mean", lambda v: 0)
-    assert pv.Cal_covariance([1, 2], [3, 4]) == (3 + 8) / 2
-    monkeypatch.setattr(pv, "MVar", lambda v: 2)
-    assert pv.kurtosis([1, 1]) == 2 / (2 * 4) - 3
-    monkeypatch.setattr(pv, "MStd", lambda v: 2)
-    assert pv.skewness([1, 1]) == 2 / (2 * 8)

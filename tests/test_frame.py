@@ -174,13 +174,9 @@ def test_list_defaults_are_made_once_per_function():
     assert mse2.__defaults__[0] == [] and mse2.__defaults__[0] is not a
 
 
-def test_names_are_looked_up_at_call_time(pv, monkeypatch):
+def test_a_missing_global_is_a_name_error(pv, monkeypatch):
+    # rebound globals: tests/test_lookup.py
     data = [1.0, 2.0, 4.0]
-    monkeypatch.setattr(pv, "Mean", lambda x: 0)
-    assert pv.MVar(data) == (1 + 4 + 16) / 3
-    assert pv.Var(data) == (1 + 4 + 16) / 2
-    monkeypatch.setattr(pv, "Var", lambda x: 9)
-    assert pv.Std(data) == 3.0
     monkeypatch.delattr(pv, "math")
     with pytest.raises(NameError, match=r"^name 'math' is not defined$"):
         pv.Std(data)
@@ -208,10 +204,15 @@ def test_functions_take_part_in_garbage_collection():
 # --- loading (each in a fresh interpreter) ----------------------------------------
 
 
+# The first import prints the two age-grouping demonstrations
+# (test_goodness_of_fit.py checks their text); these tests set them aside.
+
+
 def test_second_import_is_the_same_module_and_silent(fresh):
     proc = fresh("""
-        import sys
-        import Quenlor.Pellavo as first
+        import sys, contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as first
         print("loaded")
         del sys.modules["Quenlor.Pellavo"]
         import importlib
@@ -243,7 +244,9 @@ def test_failed_load_is_retried(fresh, block, error):
         import numpy.linalg
         if 'saved' in globals():
             numpy.linalg.inv = saved
-        import Quenlor.Pellavo as pv
+        import contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as pv
         print(pv.Mean([1, 2]), type(pv.random).__name__)
     """)
     assert proc.stdout == "failed False\n1.5 module\n"
@@ -253,8 +256,9 @@ def test_failed_load_is_retried(fresh, block, error):
 def test_second_interpreter_is_refused(fresh):
     pytest.importorskip("_testcapi")
     proc = fresh("""
-        import sys, _testcapi
-        import Quenlor.Pellavo
+        import sys, _testcapi, contextlib, io
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo
         code = (
             "try:\\n"
             "    import Quenlor.Pellavo\\n"

@@ -41,19 +41,6 @@ def test_critical_values(pv, capsys, function, a, expected):
     assert capsys.readouterr().out == ""
 
 
-def test_nearest_cells_are_averaged_with_the_module_mean(pv, monkeypatch):
-    seen = []
-
-    def mean(values):
-        seen.append(list(values))
-        return 9.87654
-
-    monkeypatch.setattr(pv, "Mean", mean)
-    assert pv.two_tailed_pred_interval_p(0.01) == 9.877   # round(Mean([...]), 3)
-    assert seen == [[2.57, 2.58]]
-    assert pv.two_tailed_pred_interval_p(0.05) == 1.96    # an exact cell needs no Mean
-
-
 @pytest.mark.parametrize("a, error", [("x", TypeError), (None, TypeError), (math.nan, ZeroDivisionError)])
 def test_bad_levels(pv, a, error):
     with pytest.raises(error):

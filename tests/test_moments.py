@@ -66,18 +66,6 @@ def test_variance_is_bit_identical_to_the_per_element_definition(pv, seed):
     assert pv.MStd(x) == pytest.approx(statistics.pstdev(x), rel=1e-9)
 
 
-def test_a_rebound_mean_is_called_for_every_element(pv, monkeypatch):
-    calls = []
-
-    def mean(x):
-        calls.append(1)
-        return 1
-
-    monkeypatch.setattr(pv, "Mean", mean)
-    assert pv.Var([1, 2, 3]) == (0 + 1 + 4) / 2
-    assert len(calls) == 3
-
-
 def test_caller_data_is_untouched(pv):
     x = [3, 1, 2]
     pv.Std(x), pv.MStd(x), pv.Mean(x)

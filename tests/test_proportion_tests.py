@@ -2,14 +2,12 @@
 import math
 import random
 import types
-from pathlib import Path
 
 import pytest
 from statsmodels.stats.proportion import proportions_ztest
 
-GOLDEN = Path(__file__).with_name("golden")
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+from reports import GOLDEN, REJECT, RETAIN, fields, run
+
 NO_LARGE_SAMPLE = "대표본 근사의 조건을 만족하지 못하는 경우이다."
 
 
@@ -115,3 +113,32 @@ def test_solved_critical_value_is_a_rounded_sympy_number(pv, capsys, monkeypatch
     monkeypatch.setattr(pv, "math", types.SimpleNamespace(sqrt=lambda v: 1.0))
     assert pv.P2_Ts(0.01, 1000, 2576, 1000, 0) == REJECT
     assert "2.임계값 : -2.576, 2.576" in capsys.readouterr().out
+
+
+MEMBERS = [f"P{k}_{tail}{cr}" for k in (1, 2) for tail in ("Ts", "Up", "Un") for cr in ("", "cr")]
+ALTERNATIVE = {"Ts": "two-sided", "Up": "larger", "Un": "smaller"}
+
+
+# Each member on samples above, below and near the hypothesis: the sign of the
+# statistic, the p-value of the member's tail and the verdict must be those of
+# statsmodels' proportions_ztest (a member with the other tail's direction fails).
+@pytest.mark.parametrize("name", MEMBERS)
+@pytest.mark.parametrize("one, two", [
+    ((200, 124, 0.5), (200, 124, 250, 125)),   # above: Z = 3.39411 and 2.54434
+    ((200, 76, 0.5), (250, 125, 200, 124)),    # below
+    ((200, 104, 0.5), (200, 104, 250, 125)),   # near: Z = 0.565685 and 0.421704, no tail rejects
+], ids=["above", "below", "near"])
+def test_each_tail_has_its_direction(pv, capsys, name, one, two):
+    if name.startswith("P1"):
+        n, k, p0 = one
+        z, p = proportions_ztest(k, n, value=p0, alternative=ALTERNATIVE[name[3:5]], prop_var=p0)
+        args = (0.05, n, k, p0)
+    else:
+        nx, x, ny, y = two
+        z, p = proportions_ztest([x, y], [nx, ny], alternative=ALTERNATIVE[name[3:5]])
+        args = (0.05, nx, x, ny, y)
+    out, verdict = run(capsys, pv, name, *args)
+    f = fields(out)
+    assert f["검정통계량"] == "%g" % z and f["p값"] == "%g" % p
+    assert abs(p - 0.05) > 0.005      # far enough from the level for both methods to agree
+    assert verdict == (REJECT if p < 0.05 else RETAIN)

@@ -7,6 +7,8 @@ import pandas as pd
 import pytest
 import scipy.stats as st
 
+from reports import REJECT, RETAIN
+
 testing = pytest.importorskip("Quenlor._pellavo_testing")
 
 
@@ -171,9 +173,9 @@ def test_report_lines(t, capsys):
 
 
 @pytest.mark.parametrize("a, b, expected", [
-    (1.96, 2.0, "[결과] : 귀무가설을 기각한다."),
-    (1.96, 1.96, "[결과] : 귀무가설을 기각하지 못한다."),   # a tie never rejects
-    (2.0, 1.96, "[결과] : 귀무가설을 기각하지 못한다."),
+    (1.96, 2.0, REJECT),
+    (1.96, 1.96, RETAIN),   # a tie never rejects
+    (2.0, 1.96, RETAIN),
 ])
 def test_verdicts(t, a, b, expected, capsys):
     assert t.verdict(a, b) == expected

@@ -1,50 +1,43 @@
-"""t tests: one-sample (T1_*), pooled two-sample (T2_*Eqv) and Welch
-two-sample (T2_*) members, by critical value, by p-value or both."""
+"""t tests: one-sample (T1_*), pooled two-sample (T2_*Eqv), Welch two-sample
+(T2_*) and paired (Paired_*) members, by critical value, by p-value or both."""
 import io
 import math
+import random
 import re
-import time
-from pathlib import Path
 
 import numpy as np
 import pytest
 import scipy.stats as st
 
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
 
 T1 = "T1_Tscr T1_Tsp T1_Ts T1_Upcr T1_Upp T1_Up T1_Uncr T1_Unp T1_Un".split()
 POOLED = ("T2_TscrEqv T2_TspEqv T2_TsEqv T2_UpcrEqv T2_UppEqv T2_UpEqv "
           "T2_UncrEqv T2_UnpEqv T2_UnEqv").split()
 WELCH = "T2_Tscr T2_Tsp T2_Ts T2_Upcr T2_Upp T2_Up T2_Uncr T2_Unp T2_Un".split()
-ALL = T1 + POOLED + WELCH
+PAIRED = ("Paired_Tscr Paired_Tsp Paired_Ts Paired_Lcr Paired_Lp Paired_L "
+          "Paired_Rcr Paired_Rp Paired_R").split()
+T_MEMBERS = T1 + POOLED + WELCH
+ALL = T_MEMBERS + PAIRED
+
+
+def model(name):
+    return ("paired" if name in PAIRED else "one" if name in T1 else
+            "pooled" if name in POOLED else "welch")
 
 
 def tail(name):
-    core = name[3:5]
-    return {"Ts": "two-sided", "Up": "greater", "Un": "less"}[core]
+    if name in PAIRED:
+        return {"T": "two-sided", "R": "greater", "L": "less"}[name[7]]
+    return {"Ts": "two-sided", "Up": "greater", "Un": "less"}[name[3:5]]
 
 
 def method(name):
-    rest = name[5:].removesuffix("Eqv")
+    if name in PAIRED:
+        rest = name[9:] if name[7] == "T" else name[8:]
+    else:
+        rest = name[5:].removesuffix("Eqv")
     return {"cr": "cr", "p": "p", "": "both"}[rest]
-
-
-def run(capsys, pv, name, *args):
-    """(printed text, returned verdict)."""
-    capsys.readouterr()
-    verdict = getattr(pv, name)(*args)
-    return capsys.readouterr().out, verdict
-
-
-def fields(text):
-    """{label: value text} of a report ("3.p값 : 0.0123" -> {"p값": "0.0123"})."""
-    out = {}
-    for line in filter(None, text.split("\n")):
-        number, rest = line.split(".", 1)
-        label, value = rest.split(":", 1)
-        out[label.strip()] = value.strip()
-    return out
 
 
 # --- golden reports --------------------------------------------------------------------
@@ -52,25 +45,12 @@ def fields(text):
 # scipy.stats and the t table by tests/golden/make_t_tests.py.
 
 
-def golden_cases():
-    text = (Path(__file__).parent / "golden" / "t_tests.txt").read_text(encoding="utf-8")
-    cases = []
-    for chunk in text.split(">>> ")[1:]:
-        call, rest = chunk.split("\n", 1)
-        report, verdict = rest.rsplit("<<< ", 1)
-        cases.append(pytest.param(call, report, verdict.strip(), id=call))
-    return cases
-
-
-@pytest.mark.parametrize("call, report, verdict", golden_cases())
+@pytest.mark.parametrize("call, report, verdict", read_golden("t_tests.txt"))
 def test_golden_report(pv, capsys, call, report, verdict):
-    capsys.readouterr()
-    result = eval(call, vars(pv))
-    assert capsys.readouterr().out == report
-    assert result == verdict
+    check_golden(pv, capsys, call, report, verdict)
 
 
-def test_acceptance_report_of_T1_Ts(pv, capsys):
+def test_worked_example_of_T1_Ts(pv, capsys):
     out, verdict = run(capsys, pv, "T1_Ts", 0.05, [5, 7, 9], 2)
     assert out == ('1.검정통계량 : 4.33013\n\n2.자유도 : 2\n\n3.임계값 : -4.303, 4.303\n\n'
                    '4.기각역 : (-oo, -4.303) or (4.303, oo)\n\n5.p값 : 0.0494136\n\n'
@@ -83,7 +63,8 @@ def test_acceptance_report_of_T1_Ts(pv, capsys):
 
 def oracle(name, x, y):
     """(statistic, degrees of freedom, p-value) from scipy for the member's
-    model and tail; the Welch degrees of freedom rounded half to even."""
+    model and tail; the Welch degrees of freedom rounded half to even; pairs
+    run to the end of the shorter sample."""
     alt = tail(name)
     if name in T1:
         r = st.ttest_1samp(x, y, alternative=alt)
@@ -91,6 +72,10 @@ def oracle(name, x, y):
     if name in POOLED:
         r = st.ttest_ind(x, y, equal_var=True, alternative=alt)
         return r.statistic, len(x) + len(y) - 2, r.pvalue
+    if name in PAIRED:
+        k = min(len(x), len(y))
+        r = st.ttest_rel(x[:k], y[:k], alternative=alt)
+        return r.statistic, k - 1, r.pvalue
     r = st.ttest_ind(x, y, equal_var=False)
     df = round(float(r.df))
     p = {"two-sided": 2 * st.t.sf(abs(r.statistic), df), "greater": st.t.sf(r.statistic, df),
@@ -112,13 +97,20 @@ def check_against_scipy(pv, capsys, name, a, x, y):
         psv = ((len(x) - 1) * np.var(x, ddof=1) + (len(y) - 1) * np.var(y, ddof=1)) / df
         value = f.get("합동표본분산(합동추정치)", f.get("합동표본분산"))
         assert float(value) == pytest.approx(psv, rel=1e-5)
+    if name in PAIRED:
+        # the paired reports print the statistic with %g and the p-value with %f
+        assert (f["검정통계량"], f["p값"]) == ("%g" % stat, "%f" % p)
 
 
-P_MEMBERS = [n for n in ALL if method(n) != "cr"]
-
-
-@pytest.mark.parametrize("name", P_MEMBERS)
-def test_random_samples_agree_with_scipy(pv, capsys, name):
+def random_cases(name):
+    """(level, x, y) cases for the member's model."""
+    if name in PAIRED:
+        rng = random.Random(name)
+        for _ in range(5):
+            n = rng.randint(3, 60)
+            x1 = [rng.gauss(10, 3) for _ in range(n)]
+            yield 0.05, x1, [v + rng.gauss(0.5, 2) for v in x1]
+        return
     rng = np.random.default_rng(sum(map(ord, name)))
     for _ in range(6):
         nx, ny = rng.integers(2, 60, size=2)
@@ -127,7 +119,16 @@ def test_random_samples_agree_with_scipy(pv, capsys, name):
             y = float(np.mean(x) + rng.normal(0, 1))
         else:
             y = list(rng.normal(10 + rng.normal(0, 1), rng.uniform(0.5, 3), ny).round(3))
-        check_against_scipy(pv, capsys, name, float(rng.choice([0.01, 0.05, 0.1])), x, y)
+        yield float(rng.choice([0.01, 0.05, 0.1])), x, y
+
+
+P_MEMBERS = [n for n in ALL if method(n) != "cr"]
+
+
+@pytest.mark.parametrize("name", P_MEMBERS)
+def test_random_samples_agree_with_scipy(pv, capsys, name):
+    for a, x, y in random_cases(name):
+        check_against_scipy(pv, capsys, name, a, x, y)
 
 
 @pytest.mark.parametrize("name", [n for n in P_MEMBERS if method(n) == "p"])
@@ -141,27 +142,27 @@ def test_large_samples_in_p_value_members(pv, capsys, name, n):
     check_against_scipy(pv, capsys, name, 0.05, x, y)
 
 
-def test_large_sample_in_the_table_members(pv, capsys):
+@pytest.mark.parametrize("name", ["T1_Ts", "T1_Up", "T1_Un", "Paired_Ts", "Paired_L", "Paired_R"])
+def test_large_sample_in_the_table_members(pv, capsys, name):
     # the table holds rows up to 1000: a sample of 344 works in every method ...
     rng = np.random.default_rng(5)
     x = list(rng.normal(0.2, 1, 344))
-    for name in ("T1_Ts", "T1_Up", "T1_Un"):
-        check_against_scipy(pv, capsys, name, 0.05, x, 0.0)
+    y = 0.0 if name in T1 else list(rng.normal(0, 1, 344))
+    check_against_scipy(pv, capsys, name, 0.05, x, y)
     # ... and 2000 values fail at the lookup, after the head lines
     with pytest.raises(KeyError):
-        pv.T1_Ts(0.05, x * 6, 0.0)
+        getattr(pv, name)(0.05, x * 6, y if name in T1 else y * 6)
     assert capsys.readouterr().out.count("\n\n") == 1
 
 
-@pytest.mark.parametrize("name", P_MEMBERS)
+@pytest.mark.parametrize("name", [n for n in P_MEMBERS if n in T_MEMBERS])
 def test_extreme_statistic_gives_an_exact_p_value(pv, capsys, name):
     # Std([0.1, 0.1, 0.1]) is about 1.7e-17, so the statistic is about 1e16;
-    # the density integral took seconds, printed negative p-values and could retain
+    # the density integral took seconds (benchmarks/bench.py times it), printed
+    # negative p-values and could retain
     x = [0.1, 0.1, 0.1]
     y = 0 if name in T1 else [-0.1, -0.1, -0.1]
-    start = time.perf_counter()
     out, verdict = run(capsys, pv, name, 0.05, x, y)
-    assert time.perf_counter() - start < 0.5
     p = float(fields(out)["p값"])
     assert 0 <= p <= 1
     if tail(name) == "less":
@@ -195,7 +196,7 @@ AS_COMPUTED = {"T1_Upcr", "T1_Uncr", "T2_TscrEqv", "T2_UpcrEqv", "T2_UncrEqv", "
                "T2_Upcr"}
 
 
-@pytest.mark.parametrize("name", ALL)
+@pytest.mark.parametrize("name", T_MEMBERS)
 def test_statistic_rounded_to_17_places_or_left_as_computed(pv, capsys, name):
     x, y, tiny = TINY["T1" if name in T1 else "Eqv" if name in POOLED else "T2"]
     out, _ = run(capsys, pv, name, 0.05, x, y)
@@ -224,8 +225,13 @@ def family_args(name, x, y):
     return (x, 2) if name in T1 else (x, y)
 
 
-@pytest.mark.parametrize("name", ALL)
-@pytest.mark.parametrize("x, y", [([3], [4, 5]), ([2, 2], [5, 5])], ids=["one value", "constant"])
+DEGENERATE = [([3], [4, 5]), ([2, 2], [5, 5])]   # one value; constant (equal differences)
+PAIRED_DEGENERATE = [([], []), ([1, 2, 3], [])]  # no pairs
+
+
+@pytest.mark.parametrize("name, x, y", [
+    pytest.param(name, x, y, id=f"{name}-{x}-{y}")
+    for name in ALL for x, y in DEGENERATE + (PAIRED_DEGENERATE if name in PAIRED else [])])
 def test_degenerate_samples_raise_before_any_line(pv, capsys, name, x, y):
     with pytest.raises(ZeroDivisionError):
         getattr(pv, name)(0.05, *family_args(name, x, y))
@@ -234,16 +240,17 @@ def test_degenerate_samples_raise_before_any_line(pv, capsys, name, x, y):
 
 @pytest.mark.parametrize("name", ALL)
 def test_level_missing_from_the_table(pv, capsys, name):
-    # no column 0.015 or 0.03: KeyError after the head lines; p-value members complete
-    args = family_args(name, [5, 7, 9], [1, 2, 4])
+    # no column 0.015 or 0.03: KeyError after the head lines, the same lines as
+    # at a level the table holds; p-value members read no table and complete
+    args = family_args(name, [5, 7, 9, 6], [1, 2, 4, 3])
     head = 3 if name in POOLED else 2
     if method(name) == "p":
         assert getattr(pv, name)(0.03, *args) in (REJECT, RETAIN)
         return
+    full, _ = run(capsys, pv, name, 0.05, *args)
     with pytest.raises(KeyError):
         getattr(pv, name)(0.03, *args)
-    out = capsys.readouterr().out
-    assert [line[:2] for line in out.split("\n") if line] == [f"{i}." for i in range(1, head + 1)]
+    assert capsys.readouterr().out == "\n\n".join(full.split("\n\n")[:head]) + "\n"
 
 
 def test_nonpositive_degrees_of_freedom_are_a_domain_error(pv, monkeypatch, capsys):
@@ -332,19 +339,13 @@ def test_order_of_calls(call_log, name, expected):
     assert call_log(name, [5, 7, 9, 4], y) == expected
 
 
-def test_table_is_read_first(pv, monkeypatch, capsys):
-    class Missing:
-        @staticmethod
-        def resource_filename(package, path):
-            return "/nonexistent/" + path
-
-    monkeypatch.setattr(pv, "pkg_resources", Missing)
-    for name in ALL:
-        args = family_args(name, [3], [4, 5])  # a sample that would fail later
-        if method(name) == "p":
-            with pytest.raises(ZeroDivisionError):
-                getattr(pv, name)(0.05, *args)
-        else:
-            with pytest.raises(FileNotFoundError):
-                getattr(pv, name)(0.05, *args)
+@pytest.mark.parametrize("name", ALL)
+def test_table_is_read_first(pv, capsys, missing_table, name):
+    args = family_args(name, [3], [4, 5])  # a sample that would fail later
+    if method(name) == "p":
+        with pytest.raises(ZeroDivisionError):
+            getattr(pv, name)(0.05, *args)
+    else:
+        with pytest.raises(FileNotFoundError):
+            getattr(pv, name)(0.05, *args)
     assert capsys.readouterr().out == ""

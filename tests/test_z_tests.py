@@ -2,14 +2,11 @@
 (solved with sympy, or from the normal table), the exact p-value and the
 strict decision."""
 import math
-from pathlib import Path
 
 import pytest
 import scipy.stats as st
 
-GOLDEN = Path(__file__).with_name("golden")
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+from reports import GOLDEN, REJECT, RETAIN, lines, run
 
 ONE = [f"Z1_{m}" for m in ("Ts", "Tscr", "Up", "Upcr", "Un", "Uncr")]
 TWO = [f"Z2_{m}" for m in ("Ts", "Tscr", "Up", "Upcr", "Un", "Uncr")]
@@ -28,16 +25,6 @@ def with_statistic(name, z):
     return (0.05, [z], [0], 1, 0)
 
 
-def run(pv, capsys, name, *args):
-    verdict = getattr(pv, name)(*args)
-    return verdict, capsys.readouterr().out
-
-
-def lines(out):
-    """The numbered lines of a report, without the empty lines between them."""
-    return [line for line in out.split("\n") if line]
-
-
 # Z = 2 in both examples: (6 - 5) / (1 / sqrt(4)) and (6 - 4) / sqrt(1/2 + 1/2).
 # p-values: 2 * st.norm.sf(2) = 0.0455003, st.norm.sf(2) = 0.0227501,
 # st.norm.cdf(2) = 0.97725.
@@ -47,14 +34,14 @@ def test_example_reports(pv, capsys, name):
     golden = {"Ts": "z_two_sided_solved.txt", "Tscr": "z_two_sided_table.txt",
               "Up": "z_upper.txt", "Upcr": "z_upper.txt",
               "Un": "z_lower.txt", "Uncr": "z_lower.txt"}[name[3:]]
-    verdict, out = run(pv, capsys, name, *args)
+    out, verdict = run(capsys, pv, name, *args)
     assert out == (GOLDEN / golden).read_text(encoding="utf-8")
     assert verdict == (RETAIN if tail(name) == "Un" else REJECT)
 
 
 @pytest.mark.parametrize("name", ONE + TWO)
 def test_zero_statistic(pv, capsys, name):
-    verdict, out = run(pv, capsys, name, *with_statistic(name, 0.0))
+    out, verdict = run(capsys, pv, name, *with_statistic(name, 0.0))
     assert lines(out)[0] == "1.검정통계량 : 0"
     assert lines(out)[3] == ("4.p값 : 1" if tail(name) == "Ts" else "4.p값 : 0.5")
     assert verdict == RETAIN
@@ -68,17 +55,17 @@ def test_zero_statistic(pv, capsys, name):
     ("Z1_Uncr", -1.645), ("Z2_Uncr", -1.645),
 ])
 def test_statistic_on_the_table_critical_value_retains(pv, capsys, name, z):
-    assert run(pv, capsys, name, *with_statistic(name, z))[0] == RETAIN
+    assert run(capsys, pv, name, *with_statistic(name, z))[1] == RETAIN
     beyond = math.nextafter(z, math.copysign(math.inf, z))
-    assert run(pv, capsys, name, *with_statistic(name, beyond))[0] == REJECT
+    assert run(capsys, pv, name, *with_statistic(name, beyond))[1] == REJECT
 
 
 # The solved critical values print as 1.960 and 1.645: a statistic of that
 # value retains, one clearly beyond it (by 0.01) rejects.
 @pytest.mark.parametrize("name, z", [("Z1_Ts", 1.96), ("Z2_Up", 1.645), ("Z1_Un", -1.645)])
 def test_statistic_on_the_solved_critical_value_retains(pv, capsys, name, z):
-    assert run(pv, capsys, name, *with_statistic(name, z))[0] == RETAIN
-    assert run(pv, capsys, name, *with_statistic(name, z + math.copysign(0.01, z)))[0] == REJECT
+    assert run(capsys, pv, name, *with_statistic(name, z))[1] == RETAIN
+    assert run(capsys, pv, name, *with_statistic(name, z + math.copysign(0.01, z)))[1] == REJECT
 
 
 @pytest.mark.parametrize("z", [-40.0, -30.0, -3.7, -1.3, 0.5, 2.5, 24.0, 30.0, 40.0])
@@ -86,13 +73,13 @@ def test_statistic_on_the_solved_critical_value_retains(pv, capsys, name, z):
 def test_p_value_is_the_exact_tail_area(pv, capsys, name, z):
     # far tails: sympy's integral gave a fixed 2.36364e-125 or a negative value
     expected = {"Ts": 2 * st.norm.sf(abs(z)), "Up": st.norm.sf(z), "Un": st.norm.cdf(z)}[tail(name)]
-    _, out = run(pv, capsys, name, *with_statistic(name, z))
+    out, _ = run(capsys, pv, name, *with_statistic(name, z))
     assert lines(out)[3] == "4.p값 : %g" % expected
 
 
 def test_two_samples_of_different_lengths(pv, capsys):
     # (2 - 1) / sqrt(2**2 / 3 + 1**2 / 1) = 0.654654; 2 * st.norm.sf(0.654654) = 0.512691
-    verdict, out = run(pv, capsys, "Z2_Tscr", 0.05, [1, 2, 3], [1], -2, 1)
+    out, verdict = run(capsys, pv, "Z2_Tscr", 0.05, [1, 2, 3], [1], -2, 1)
     assert lines(out)[0] == "1.검정통계량 : 0.654654"
     assert lines(out)[3] == "4.p값 : %g" % (2 * st.norm.sf(1 / math.sqrt(4 / 3 + 1)))
     assert verdict == RETAIN
@@ -101,15 +88,15 @@ def test_two_samples_of_different_lengths(pv, capsys):
 @pytest.mark.parametrize("upper, lower", [("Z2_Up", "Z2_Un"), ("Z2_Upcr", "Z2_Uncr")])
 def test_exchanging_the_samples_mirrors_the_tails(pv, capsys, upper, lower):
     x, y, xs, ys = [5.0, 9.0, 7.5], [4.0, 3.0], 2.0, 1.5
-    v1, out1 = run(pv, capsys, upper, 0.05, x, y, xs, ys)
-    v2, out2 = run(pv, capsys, lower, 0.05, y, x, ys, xs)
+    out1, v1 = run(capsys, pv, upper, 0.05, x, y, xs, ys)
+    out2, v2 = run(capsys, pv, lower, 0.05, y, x, ys, xs)
     assert (v1, lines(out1)[3]) == (v2, lines(out2)[3])
     assert lines(out1)[0] == "1.검정통계량 : %g" % -float(lines(out2)[0].split(" : ")[1])
 
 
 def test_critical_value_source_is_looked_up_at_call_time(pv, capsys, monkeypatch):
     monkeypatch.setattr(pv, "two_tailed_pred_interval_p", lambda a: 2.5)
-    verdict, out = run(pv, capsys, "Z1_Tscr", 0.05, [6, 6, 6, 6], 5, 1)
+    out, verdict = run(capsys, pv, "Z1_Tscr", 0.05, [6, 6, 6, 6], 5, 1)
     assert lines(out)[1:3] == ["2.임계값 : -2.5, 2.5", "3.기각역 : (-oo, -2.5) or (2.5, oo)"]
     assert verdict == RETAIN
 
@@ -121,13 +108,7 @@ def test_critical_value_source_is_looked_up_at_call_time(pv, capsys, monkeypatch
     *[(n, 0) for n in ("Z1_Tscr", "Z1_Upcr", "Z1_Uncr", "Z2_Tscr")],
     ("Z2_Upcr", 1), ("Z2_Uncr", 1),
 ])
-def test_missing_table_file(pv, capsys, monkeypatch, name, printed):
-    class Missing:
-        @staticmethod
-        def resource_filename(package, path):
-            return "/nonexistent/" + path
-
-    monkeypatch.setattr(pv, "pkg_resources", Missing)
+def test_missing_table_file(pv, capsys, missing_table, name, printed):
     with pytest.raises(FileNotFoundError):
         getattr(pv, name)(*with_statistic(name, 2.0))
     assert len(lines(capsys.readouterr().out)) == printed
@@ -151,6 +132,6 @@ def test_failures_after_the_lines_already_printed(pv, capsys, name, args, error,
 
 def test_large_sample(pv, capsys):
     x = [float(i % 7) for i in range(10**6)]  # mean 2.999997
-    verdict, out = run(pv, capsys, "Z1_Upcr", 0.05, x, 3, 2)
+    out, verdict = run(capsys, pv, "Z1_Upcr", 0.05, x, 3, 2)
     assert lines(out)[0] == "1.검정통계량 : %g" % ((sum(x) / len(x) - 3) / (2 / math.sqrt(len(x))))
     assert verdict == RETAIN

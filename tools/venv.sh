@@ -1,10 +1,14 @@
 # Sourced by the set-up commands: finds CPython $PYVER (default 3.12), makes
 # the virtual environment $VENV (default .venv at the repo root) and installs
-# the package with its test extras into it.
+# the package with its test extras into it, at the versions in
+# $PELLAVO_CONSTRAINTS (default constraints.txt at the repo root). Set
+# PELLAVO_CONSTRAINTS to the empty string for the newest versions that
+# pyproject.toml allows.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PYVER=${PYVER:-3.12}
 VENV=${VENV:-$ROOT/.venv}
+PELLAVO_CONSTRAINTS=${PELLAVO_CONSTRAINTS-$ROOT/constraints.txt}
 
 find_python() {
   local ver=$1 cand root
@@ -32,4 +36,9 @@ export MPLBACKEND=${MPLBACKEND:-Agg}
 export PYTHONIOENCODING=${PYTHONIOENCODING:-utf-8}
 
 # Build and install the package (the extension module and its tables).
-"$VENV/bin/python" -m pip install --quiet ${PELLAVO_PIP_ARGS:-} "$ROOT[test]"
+if [ -n "$PELLAVO_CONSTRAINTS" ]; then
+  PINS=(-c "$PELLAVO_CONSTRAINTS")
+else
+  PINS=(--upgrade --upgrade-strategy eager)
+fi
+"$VENV/bin/python" -m pip install --quiet "${PINS[@]}" ${PELLAVO_PIP_ARGS:-} "$ROOT[test]"

@@ -83,6 +83,12 @@ const Rows& module_body() {
     add(t_test_rows());
     add(proportion_test_rows());
     add(variance_test_rows());
+    add(goodness_of_fit_rows());
+    add(age_grouping_rows());
+    add(contingency_rows());
+    add(anova_oneway_rows());
+    add(multiple_regression_rows());
+    add(regression_diagnostics_rows());
     // The last functions of the body: dummy coding, correlation, exploratory
     // analysis and polynomial regression.
     add(dummy_coding_rows());

@@ -17,6 +17,12 @@ Rows z_tests_rows();  // Z1_Ts .. Z1_Uncr, Z2_Ts .. Z2_Uncr
 Rows t_test_rows();  // T1_*, T2_*Eqv, T2_*, Paired_*: one-sample, pooled, Welch and paired t tests
 Rows proportion_test_rows();  // P1_*, P2_*
 Rows variance_test_rows();  // ChiVar_*, FVar2_*: one-sample chi-square and two-sample F tests
+Rows goodness_of_fit_rows();  // fit_expected_value ... Z1_fit_Ts
+Rows age_grouping_rows();  // classify_age, classify_age2 and their demonstrations at load
+Rows contingency_rows();  // chi_ind_Ts, bi_equal_Ht
+Rows anova_oneway_rows();  // SSTR MSTR SSE MSE Fstt SST SST2 FAOV* AOVtbl Ow_AOV* q q_ci Tukey
+Rows multiple_regression_rows();  // multiple_linear_Reg_model ... cal_residuals
+Rows regression_diagnostics_rows();  // m_plot_residuals, calculate_vif, recursive_combinations, scatter_plots
 Rows dummy_coding_rows();  // dummy_sel, dummy_sel0, dummy_sel1, my_get_dummies, dummy_multiple_linear_AOVtbl
 Rows correlation_rows();   // PearsonCor, Corcoeff_Test
 Rows exploratory_rows();   // missing_value, target_EDA, scatter_relation

@@ -2,6 +2,8 @@
 // tests, and their verdict texts.
 #include "shared.hpp"
 
+#include <algorithm>
+
 namespace pel {
 
 void report_percent(const char* literal, py::handle value) { pel::print(percent(literal, value)); }
@@ -76,6 +78,28 @@ bool in_region(Tail tail, py::handle stat, py::handle lower, py::handle upper) {
     case Tail::lower: break;
   }
   return less_than(stat, lower);
+}
+
+py::object tail_level(Tail tail, py::handle a) {
+  if (tail == Tail::two_sided) return true_div(a, py_int(2));
+  return py::reinterpret_borrow<py::object>(a);
+}
+
+bool report_p_decision(Report& report, Tail tail, const TailAreas& areas, py::handle a,
+                       const char* p_format) {
+  py::object area;
+  py::object shown;
+  switch (tail) {
+    case Tail::two_sided:
+      area = py_float(std::min(areas.lower, areas.upper));
+      shown = mul(area, py_int(2));
+      break;
+    case Tail::upper: area = shown = py_float(areas.upper); break;
+    case Tail::lower: area = shown = py_float(areas.lower); break;
+  }
+  report.percent((std::string("p값 : ") + p_format).c_str(), shown);
+  report.percent("유의수준 : %g", a);
+  return rejects_by_p(area, tail_level(tail, a));
 }
 
 double tail_area(Tail tail, const TailAreas& areas) {

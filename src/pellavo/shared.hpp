@@ -113,6 +113,8 @@ inline py::str verdict(bool reject) { return reject ? verdict_reject() : verdict
 
 // --- the parts of a test ---------------------------------------------------------
 
+struct TailAreas;
+
 enum class Tail { two_sided, upper, lower };
 // How a test decides: by the table's critical value, by the p-value, or both
 // reported and the decision by the p-value.
@@ -145,6 +147,17 @@ bool in_region(Tail tail, py::handle stat, py::handle lower, py::handle upper);
 
 // The decision by a p-value: p < level, strictly.
 inline bool rejects_by_p(py::handle p, py::handle level) { return less_than(p, level); }
+
+// a / 2 for a two-sided test, a for one tail: the probability each critical
+// point leaves beyond it.
+py::object tail_level(Tail tail, py::handle a);
+
+// The p-value lines "p값 : <p_format>" and "유의수준 : %g" and the decision
+// by the exact tail area, evaluated once so that the printed value and the
+// verdict agree: one tail's area compared with a, or, for a two-sided test,
+// twice the smaller area printed and that area compared with a / 2.
+bool report_p_decision(Report& report, Tail tail, const TailAreas& areas, py::handle a,
+                       const char* p_format = "%g");
 
 // --- members as functions -----------------------------------------------------------
 //

@@ -9,7 +9,6 @@
 #include "families.hpp"
 #include "shared.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -219,41 +218,20 @@ constexpr Member kMembers[] = {
 // The table's critical value for the member's tail, printed with its region.
 py::object critical_value(const Member& m, const Args& a, const Core& c, py::handle table,
                           Report& report) {
-  py::handle level = a[0];
-  py::object p = m.tail == Tail::two_sided ? true_div(level, py_int(2))
-                                           : py::reinterpret_borrow<py::object>(level);
+  py::object p = tail_level(m.tail, a[0]);
   py::object row = m.dof_again ? m.model->dof(a, c) : c.dof;
   py::object cr = t_table_lookup(table, p, row);
   report_region(report, m.tail, neg(cr), cr, kSymmetricFormat);
   return cr;
 }
 
-// The p-value lines and the decision by the tail area: for a two-sided test
-// the area beyond |t| in one tail, printed doubled and compared with a / 2;
-// otherwise the area of the tail, compared with a. The area is the exact t
-// tail, evaluated once, so the printed value and the verdict agree.
+// The p-value lines and the decision by the exact t tail area.
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::handle dof,
                         Report& report) {
-  py::handle level = a[0];
   double v = as_double(dof);
   // the t density exists only for positive degrees of freedom
   if (!(v > 0)) raise(PyExc_ValueError, "math domain error");
-  TailAreas areas = t_tails(as_double(stat), v);
-  py::object area;
-  py::object shown;
-  switch (m.tail) {
-    case Tail::two_sided:
-      area = py_float(std::min(areas.lower, areas.upper));
-      shown = mul(area, py_int(2));
-      break;
-    case Tail::upper: area = shown = py_float(areas.upper); break;
-    case Tail::lower: area = shown = py_float(areas.lower); break;
-  }
-  report.percent((std::string("p값 : ") + m.p_format).c_str(), shown);
-  report.percent("유의수준 : %g", level);
-  py::object bound = m.tail == Tail::two_sided ? true_div(level, py_int(2))
-                                               : py::reinterpret_borrow<py::object>(level);
-  return rejects_by_p(area, bound);
+  return report_p_decision(report, m.tail, t_tails(as_double(stat), v), a[0], m.p_format);
 }
 
 py::object run(const Member& m, const Args& a) {

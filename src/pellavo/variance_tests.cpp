@@ -9,8 +9,6 @@
 #include "families.hpp"
 #include "shared.hpp"
 
-#include <algorithm>
-
 namespace pel {
 
 namespace {
@@ -19,13 +17,6 @@ namespace {
 
 py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
 py::object std_squared(py::handle x) { return pow(PEL_GLOBAL("Std")(x), py_int(2)); }
-
-// a / 2 for a two-sided test, a for one tail: the probability that each
-// critical point leaves beyond it.
-py::object tail_level(Tail tail, py::handle a) {
-  if (tail == Tail::two_sided) return true_div(a, py_int(2));
-  return py::reinterpret_borrow<py::object>(a);
-}
 
 // --- sample models -------------------------------------------------------------------
 
@@ -184,29 +175,13 @@ Points critical_points(const Member& m, const Args& a, const Dof& d, py::handle 
   return p;
 }
 
-// The p-value lines and the decision: the exact area of the tail, evaluated
-// once, so the printed value and the verdict agree. A two-sided test prints
-// twice the smaller area and compares that area with a / 2.
+// The p-value lines and the decision by the exact area of the tail.
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, const Dof& d,
                         Report& report) {
-  py::handle level = a[0];
   // the distributions exist only for positive degrees of freedom
   if (!(as_double(d.first) > 0) || (d.second && !(as_double(d.second) > 0)))
     raise(PyExc_ValueError, "math domain error");
-  TailAreas areas = m.model->areas(as_double(stat), d);
-  py::object area;
-  py::object shown;
-  switch (m.tail) {
-    case Tail::two_sided:
-      area = py_float(std::min(areas.lower, areas.upper));
-      shown = mul(area, py_int(2));
-      break;
-    case Tail::upper: area = shown = py_float(areas.upper); break;
-    case Tail::lower: area = shown = py_float(areas.lower); break;
-  }
-  report.percent("p값 : %g", shown);
-  report.percent("유의수준 : %g", level);
-  return rejects_by_p(area, tail_level(m.tail, level));
+  return report_p_decision(report, m.tail, m.model->areas(as_double(stat), d), a[0]);
 }
 
 py::object run(const Member& m, const Args& a) {

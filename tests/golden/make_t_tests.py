@@ -7,7 +7,7 @@ pandas, the layout from the report conventions. Run it once by hand
 the worked examples quoted in the comments; the test suite only reads the
 file.
 """
-import math
+import sys
 from pathlib import Path
 
 import numpy as np
@@ -15,11 +15,11 @@ import pandas as pd
 import scipy.stats as st
 
 HERE = Path(__file__).parent
+sys.path.insert(0, str(HERE.parent))
+from reports import REJECT, RETAIN, write_golden  # noqa: E402
+
 TABLE = pd.read_csv(HERE.parent.parent / "src/Quenlor/data/t분포표.csv", encoding="euc-kr",
                     index_col=0)
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
-
 
 
 def member(name):
@@ -80,7 +80,7 @@ def render(call, name, a, x, y):
              "lower": st.t.cdf(stat, df)}[tail]
         lines += [("\n%d.p값 : " + pfmt) % (n, p), "\n%d.유의수준 : %g" % (n + 1, a)]
         reject = p < a
-    return "\n".join([">>> " + call, *lines, "<<< " + (REJECT if reject else RETAIN)])
+    return call, "\n".join(lines) + "\n", REJECT if reject else RETAIN
 
 
 def block(names, a, x, y):
@@ -136,5 +136,4 @@ SECTIONS = [
 ]
 
 if __name__ == "__main__":
-    text = "\n".join(r for s in SECTIONS for r in s) + "\n"
-    (HERE / "t_tests.txt").write_text(text, encoding="utf-8")
+    write_golden(HERE / "t_tests.txt", [r for s in SECTIONS for r in s])

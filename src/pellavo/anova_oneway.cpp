@@ -1,0 +1,380 @@
+// One-way analysis of variance: the sums of squares, mean squares and F
+// statistic of k groups passed as separate positional arguments, the
+// analysis-of-variance table, the F tests and the full reports, and Tukey's
+// comparisons of every pair of group means with the studentized range
+// (console versions `q` and `q_ci`, and the report `Tukey`).
+//
+// The building blocks reach one another, `Mean` and `Std` by their module
+// names at call time; SST, SSTR and MSTR share their bodies with the two-way
+// analysis and the randomized block design (anova_sums.cpp).
+#include "anova.hpp"
+#include "families.hpp"
+#include "shared.hpp"
+
+namespace pel {
+
+namespace {
+
+using anova::MSTR;
+using anova::SST;
+using anova::SSTR;
+
+// --- the groups -------------------------------------------------------------------
+
+// sum(map(len, A)): the number of observations.
+py::object observations(py::handle A) {
+  return py_sum(map_list(A, [](py::handle g) { return len_of(g); }));
+}
+// len(A) - 1: the treatment degrees of freedom.
+py::object treatment_dof(py::handle A) { return sub(len_of(A), py_int(1)); }
+// sum(map(len, A)) - len(A): the error degrees of freedom.
+py::object error_dof(py::handle A) { return sub(observations(A), len_of(A)); }
+
+// A module function called by name with the groups as separate arguments.
+py::object call_with_groups(py::object fn, py::handle A) {
+  return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
+}
+#define PEL_CALL_GROUPS(name, A) call_with_groups(PEL_GLOBAL(name), A)
+
+// --- sums of squares and mean squares ----------------------------------------------
+
+// SSE(*A): the sum over the groups of (len(a) - 1) * Std(a) ** 2. The
+// variance enters as the square of the standard deviation, as the module's
+// Std returns it.
+py::object SSE(const Args& args) {
+  py::tuple A = args.star();
+  py::object two = py_int(2);
+  py::list terms = map_list(A, [&](py::handle a) {
+    py::object n1 = sub(len_of(a), py_int(1));
+    py::object sd = PEL_GLOBAL("Std")(a);
+    return mul(n1, pow(sd, two));
+  });
+  return py_sum(terms);
+}
+
+// MSE(*A) = SSE(*A) / (N - k), SSE first.
+py::object MSE(const Args& args) {
+  py::tuple A = args.star();
+  py::object ss = PEL_CALL_GROUPS("SSE", A);
+  return true_div(ss, error_dof(A));
+}
+
+// Fstt(*A) = MSTR(*A) / MSE(*A), MSTR first.
+py::object Fstt(const Args& args) {
+  py::tuple A = args.star();
+  py::object treatment = PEL_CALL_GROUPS("MSTR", A);
+  py::object error = PEL_CALL_GROUPS("MSE", A);
+  return true_div(treatment, error);
+}
+
+// SST2(*A) = SSTR(*A) + SSE(*A): the total as the sum of its two parts,
+// equal to SST up to rounding.
+py::object SST2(const Args& args) {
+  py::tuple A = args.star();
+  py::object treatment = PEL_CALL_GROUPS("SSTR", A);
+  py::object error = PEL_CALL_GROUPS("SSE", A);
+  return add(treatment, error);
+}
+
+// --- the table ------------------------------------------------------------------------
+
+// The one-way table as a DataFrame: one column per heading (the blanks after
+// each heading pad the printed header), one row per source of variation,
+// every row label the empty text; the cells without a value hold "".
+py::object AOVtbl(const Args& args) {
+  py::tuple A = args.star();
+  py::object DataFrame = PEL_GLOBAL_ATTR("pd", "DataFrame");
+  py::str empty("");
+  py::dict columns;
+  columns["변동요인"] = py::list(py::make_tuple("처리", "오차", "총계"));
+  {
+    py::object k1 = treatment_dof(A);
+    py::object nk = error_dof(A);
+    py::object n1 = sub(observations(A), py_int(1));
+    columns["자유도     "] = py::list(py::make_tuple(k1, nk, n1));
+  }
+  {
+    py::object treatment = PEL_CALL_GROUPS("SSTR", A);
+    py::object error = PEL_CALL_GROUPS("SSE", A);
+    py::object total = PEL_CALL_GROUPS("SST", A);
+    columns["제곱합        "] = py::list(py::make_tuple(treatment, error, total));
+  }
+  {
+    py::object treatment = PEL_CALL_GROUPS("MSTR", A);
+    py::object error = PEL_CALL_GROUPS("MSE", A);
+    columns["평균제곱합             "] = py::list(py::make_tuple(treatment, error, empty));
+  }
+  {
+    py::object F = PEL_CALL_GROUPS("Fstt", A);
+    columns["F통계량                "] = py::list(py::make_tuple(F, empty, empty));
+  }
+  py::list index(py::make_tuple(empty, empty, empty));
+  return DataFrame(columns, py::arg("index") = index);
+}
+
+// --- the F tests and the reports ------------------------------------------------------
+
+// What every test computes: F = round(Fstt(*A), 17), then its two degrees
+// of freedom.
+struct Statistic {
+  py::object F;
+  py::object v;  // k - 1
+  py::object w;  // N - k
+  void statistic(py::handle A) { F = round_to(PEL_CALL_GROUPS("Fstt", A), 17); }
+  void dof(py::handle A) {
+    v = treatment_dof(A);
+    w = error_dof(A);
+  }
+};
+
+// The upper critical point of the F table of level a.
+py::object f_critical(py::handle a, const Statistic& s) {
+  py::object table = load_stat_table(percent(Fa_csv, a), Encoding::default_);
+  return f_table_lookup(table, s.v, s.w);
+}
+
+// The area above F, the exact upper tail of the F distribution with v and w
+// degrees of freedom (evaluated once: the printed p-value is the one compared).
+py::object f_p_value(const Statistic& s) {
+  TailAreas areas = f_tails(as_double(s.F), as_double(s.v), as_double(s.w));
+  return py_float(areas.upper);
+}
+
+constexpr RegionStyle kUpperF{Origin::zero, Fill::percent_g, Fill::percent_g};
+
+struct Member {
+  const char* name;
+  const char* signature;
+  Method method;
+};
+
+// FAOVp, FAOVcr, FAOV: statistic, degrees of freedom, then the critical value
+// and its region and/or the p-value and the level. FAOV numbers its p-value
+// and level lines 3 and 4 again, after the critical value and the region.
+constexpr Member kTests[] = {
+    {"FAOVp", "a, *A", Method::p},
+    {"FAOVcr", "a, *A", Method::cr},
+    {"FAOV", "a, *A", Method::both},
+};
+
+py::object run_test(const Member& m, const Args& args) {
+  py::handle a = args[0];
+  py::tuple A = args.star();
+  Statistic s;
+  s.statistic(A);
+  Report report;
+  report.percent("검정통계량 : %g", s.F);
+  s.dof(A);
+  report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(s.v, s.w));
+  py::object cr;
+  if (m.method != Method::p) {
+    cr = f_critical(a, s);
+    report_region(report, Tail::upper, py::handle(), cr, kUpperF);
+    if (m.method == Method::cr) return verdict(in_region(Tail::upper, s.F, py::handle(), cr));
+    report.set_number(3);
+  }
+  py::object p = f_p_value(s);
+  report.percent("p값 : %g", p);
+  report.percent("유의수준 : %g", a);
+  return verdict(rejects_by_p(p, a));
+}
+
+// Ow_AOVp, Ow_AOVcr, Ow_AOV: the same tests with the analysis-of-variance
+// table as a section of the report. The p and cr reports open with the level
+// and then the table; the full report states the hypotheses, opens with the
+// table and ends with the level.
+constexpr Member kReports[] = {
+    {"Ow_AOVp", "a, *A", Method::p},
+    {"Ow_AOVcr", "a, *A", Method::cr},
+    {"Ow_AOV", "a, *A", Method::both},
+};
+
+constexpr const char* kHypotheses =
+    "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
+    "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.";
+
+py::object run_report(const Member& m, const Args& args) {
+  py::handle a = args[0];
+  py::tuple A = args.star();
+  const bool full = m.method == Method::both;
+  Report report(full ? Opening::newline : Opening::plain);
+  if (full)
+    pel::print(py::str(kHypotheses));
+  else
+    report.percent("유의수준 : %g", a);
+  py::object table = PEL_CALL_GROUPS("AOVtbl", A);
+  report.args("일원분산분석표 : \n\n", table);
+  Statistic s;
+  s.statistic(A);
+  s.dof(A);
+  report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(s.v, s.w));
+  switch (m.method) {
+    case Method::p: {
+      py::object p = f_p_value(s);
+      report.percent("F 통계량 : %g", s.F);
+      report.percent("p값 : %g", p);
+      return verdict(rejects_by_p(p, a));
+    }
+    case Method::cr: {
+      report.percent("F 통계량 : %g", s.F);
+      py::object cr = f_critical(a, s);
+      report_region(report, Tail::upper, py::handle(), cr, kUpperF);
+      return verdict(in_region(Tail::upper, s.F, py::handle(), cr));
+    }
+    case Method::both: break;
+  }
+  py::object cr = f_critical(a, s);
+  report.percent("F 통계량 : %g", s.F);
+  report_region(report, Tail::upper, py::handle(), cr, kUpperF);
+  py::object p = f_p_value(s);
+  report.percent("p값 : %g", p);
+  report.percent("유의수준 : %g", a);
+  return verdict(rejects_by_p(p, a));
+}
+
+// --- the studentized range and Tukey's comparisons ---------------------------------------
+
+constexpr const char* kLevelPrompt = "유의수준은 0.05 또는 0.01 만 가능합니다. \n유의수준 : ";
+
+// q(*A): the level typed at the console selects the studentized range table;
+// the value for k = len(A) groups and N - k error degrees of freedom.
+py::object q(const Args& args) {
+  py::tuple A = args.star();
+  py::object a = to_float(prompt(kLevelPrompt));
+  py::object table = load_stat_table(percent(qTable_csv, a));
+  return q_table_lookup(table, len_of(A), error_dof(A));
+}
+
+// The group at 0-based `position` (the typed group number less 1). A typed
+// number outside 1..k is refused as a tuple index out of range: a number
+// below 1 would otherwise count from the end of the groups.
+py::object group_at(py::handle A, py::handle position) {
+  if (less_than(position, py_int(0)))
+    raise(PyExc_IndexError, "tuple index out of range");
+  return subscript(A, position);
+}
+
+// q_ci(*A): the Tukey-Kramer interval for group i minus group j, the two
+// numbers typed at the console, the level typed for q:
+// (m_i - m_j) -/+ round(q / sqrt(2), 5) * sqrt(MSE * (1/n_i + 1/n_j)).
+// Each bound is computed in full on its own.
+py::object q_ci(const Args& args) {
+  py::tuple A = args.star();
+  py::object i = sub(int_of(prompt("i ==> ")), py_int(1));
+  py::object j = sub(int_of(prompt("j ==> ")), py_int(1));
+  py::object gi = group_at(A, i);
+  py::object x = int_of(len_of(gi));
+  py::object gj = group_at(A, j);
+  py::object y = int_of(len_of(gj));
+  py::object q1 = PEL_CALL_GROUPS("q", A);
+
+  auto bound = [&](bool upper) {
+    py::object mean = PEL_GLOBAL("Mean");
+    py::object d = sub(mean(subscript(A, i)), PEL_GLOBAL("Mean")(subscript(A, j)));
+    py::object factor = round_to(true_div(q1, sqrt_of(py_int(2))), 5);
+    py::object mse = PEL_CALL_GROUPS("MSE", A);
+    py::object sizes = add(true_div(py_int(1), x), true_div(py_int(1), y));
+    py::object h = mul(factor, sqrt_of(mul(mse, sizes)));
+    return upper ? add(d, h) : sub(d, h);
+  };
+  py::object lower = bound(false);
+  py::object upper = bound(true);
+  return py::make_tuple(lower, upper);
+}
+
+// Tukey(a, *x): the Tukey-Kramer intervals of every pair of groups at level
+// a, a message for each pair whose interval holds 0, and the lower-triangular
+// table of all intervals. The bounds are rounded to 2 decimals as the table's
+// q value rounds (a numpy scalar: numpy's rounding) and shown as plain floats.
+py::object Tukey(const Args& args) {
+  py::handle a = args[0];
+  py::tuple x = args.star();
+
+  py::object Mean = PEL_GLOBAL("Mean");
+  py::list m = map_list(x, [&](py::handle g) { return Mean(g); });
+  py::list n = map_list(x, [](py::handle g) { return len_of(g); });
+
+  py::object hundred = py_int(100);
+  py::object one = py_int(1);
+  report_format("1.유의수준 : {0}({1}%), 신뢰수준 : {2}({3}%)", to_float(a),
+                int_of(mul(a, hundred)), to_float(sub(one, a)),
+                int_of(mul(sub(one, a), hundred)));
+
+  py::object table = load_stat_table(percent(qTable_csv, a));
+  py::object k = len_of(x);
+  py::object q = q_table_lookup(table, k, sub(py_sum(n), k));
+
+  report_format("\n2.모집단 개수 : {0}, 자유도 : {1}, q값 : {2}", len_of(x),
+                sub(py_sum(n), len_of(x)), q);
+  pel::print(py::str("\n3.구간에 대한 평균 비교 결과 :\n"));
+
+  Py_ssize_t groups = py_len(x);
+  py::handle range = builtin(Builtin::range);
+  py::object dfempty = PEL_GLOBAL_ATTR("pd", "DataFrame")(
+      py::arg("index") = range(2, groups + 1), py::arg("columns") = range(1, groups));
+
+  // Every interval first, in the order of the pairs (1, 2), (1, 3), ...,
+  // (k - 1, k), each bound computed on its own. MSE is looked up for every
+  // bound; the module's own MSE, which depends on the groups alone, is
+  // computed once, at the first bound.
+  OwnOnce mse_of = PEL_OWN_ONCE("MSE");
+  py::object two = py_int(2);
+  py::list results;
+  for (Py_ssize_t i = 1; i <= groups; ++i) {
+    for (Py_ssize_t j = i + 1; j <= groups; ++j) {
+      py::object mi = m[i - 1], mj = m[j - 1], ni = n[i - 1], nj = n[j - 1];
+      auto bound = [&](bool upper) {
+        py::object d = sub(mi, mj);
+        py::object mse = mse_of(*x);
+        py::object sizes = add(true_div(one, ni), true_div(one, nj));
+        py::object h = mul(q, sqrt_of(true_div(mul(mse, sizes), two)));
+        return round_to(upper ? add(d, h) : sub(d, h), 2);
+      };
+      py::object minus = bound(false);
+      py::object plus = bound(true);
+      results.append(py::make_tuple(py_int(j), py_int(i), minus, plus));
+    }
+  }
+
+  py::object loc = dfempty.attr("loc");
+  py::object zero = py_int(0);
+  for (py::handle r : results) {
+    py::object j = item(r, 0), i = item(r, 1), minus = item(r, 2), plus = item(r, 3);
+    py::str text = py::str(py::make_tuple(to_float(minus), to_float(plus)));
+    py::object rows = steal(PySlice_New(j.ptr(), j.ptr(), nullptr));
+    if (PyObject_SetItem(loc.ptr(), py::make_tuple(rows, int_of(i)).ptr(), text.ptr()) < 0)
+      rethrow();
+    if (compare_bool(minus, zero, Py_LE) && compare_bool(zero, plus, Py_LE))
+      report_format("  {0}번째와 {1}번째의 모평균은 서로 다르지 않고,", i, j);
+  }
+  pel::print(py::str("  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다."));
+  pel::print(py::str("\n4.신뢰구간 표 : \n"), dfempty);
+  report_format("\n5.결과 : 이와 같은 결론은 {0}% 신뢰도를 가진다.",
+                int_of(mul(sub(one, a), hundred)));
+  return py::none();
+}
+
+}  // namespace
+
+Rows anova_oneway_rows() {
+  Rows rows = {
+      def("SSTR", "*A", SSTR),
+      def("MSTR", "*A", MSTR),
+      def("SSE", "*A", SSE),
+      def("MSE", "*A", MSE),
+      def("Fstt", "*A", Fstt),
+      def("SST", "*A", SST),
+      def("SST2", "*A", SST2),
+  };
+  Rows tests = member_rows<kTests, run_test>();
+  rows.insert(rows.end(), tests.begin(), tests.end());
+  rows.push_back(def("AOVtbl", "*A", AOVtbl));
+  Rows reports = member_rows<kReports, run_report>();
+  rows.insert(rows.end(), reports.begin(), reports.end());
+  rows.push_back(def("q", "*A", q));
+  rows.push_back(def("q_ci", "*A", q_ci));
+  rows.push_back(def("Tukey", "a, *x", Tukey));
+  return rows;
+}
+
+}  // namespace pel

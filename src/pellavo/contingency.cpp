@@ -1,0 +1,166 @@
+// Chi-square tests on a contingency table: independence of its two
+// categorical variables, and homogeneity of the populations in its rows.
+#include "families.hpp"
+#include "working_tables.hpp"
+
+namespace pel {
+
+namespace {
+
+using tables::add_totals_column;
+using tables::add_totals_row;
+
+// pd.DataFrame(x).T: each inner list of x becomes a column of the table.
+py::object contingency_table(py::handle x) {
+  return tables::data_frame(x).attr(PEL_ID("T"));
+}
+
+// (columns - 1) * (rows - 1) of the table.
+py::object degrees_of_freedom(py::handle B) {
+  Py_ssize_t c = py_len(B.attr(PEL_ID("columns")));
+  Py_ssize_t r = py_len(B.attr(PEL_ID("index")));
+  return mul(py_int(c - 1), py_int(r - 1));
+}
+
+// The table with its totals: the column sums as the row "합계", then the row
+// sums of that as the column "합계".
+void add_totals(py::handle frame) {
+  add_totals_row(frame);
+  add_totals_column(frame);
+}
+
+py::object chi_ind_Ts(const Args& a) {
+  py::handle x = a[0];
+  pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
+  py::object A = contingency_table(x);
+  py::object n = A.attr(PEL_ID("values")).attr(PEL_ID("sum"))();
+  py::object B = tables::copy_of(A);
+  add_totals(A);
+  pel::print(A);
+
+  // Under independence each cell is row total * column total / n**2 as a
+  // probability, / n as a count.
+  pel::print("\n[독립인 경우 추정 결합확률표]");
+  py::object all = steal(PySlice_New(nullptr, nullptr, nullptr));
+  py::object row_totals = subscript(B.attr(PEL_ID("sum"))(py::arg("axis") = 1).attr(PEL_ID("values")),
+                                    py::make_tuple(all, py::none()));
+  py::object col_totals = subscript(B.attr(PEL_ID("sum"))(py::arg("axis") = 0).attr(PEL_ID("values")),
+                                    py::make_tuple(py::none(), all));
+  py::object product = matmul(row_totals, col_totals);
+  py::object index = B.attr(PEL_ID("index")), columns = B.attr(PEL_ID("columns"));
+  py::object C = tables::data_frame(true_div(product, mul(n, n)), py::arg("index") = index,
+                                    py::arg("columns") = columns);
+  add_totals(C);
+  pel::print(C);
+
+  pel::print("\n[독립인 경우 기댓값표]");
+  py::object D = tables::data_frame(true_div(product, n), py::arg("index") = index,
+                                    py::arg("columns") = columns);
+  add_totals(D);
+  pel::print(D);
+
+  // Contributions (O - E)**2 / E, aligned by label: the totals row and
+  // column of D have no observed counterpart and come out missing until the
+  // totals fill them.
+  py::object E = true_div(pow(sub(B, D), py_int(2)), D);
+  add_totals(E);
+  pel::print(E);
+
+  py::object dof = degrees_of_freedom(B);
+  pel::print("\n[카이제곱 독립성 검정의 자유도:]", dof);
+  py::object chi = subscript(tables::column(E, "합계"), py::str("합계"));
+  py::object table = load_stat_table(chi_csv);
+
+  Report report(Opening::newline);
+  report.percent("검정통계량 : %g", chi);
+  report.args("자유도 :", dof);
+  py::object cr = chi_table_lookup(table, py_float(0.05), dof);
+  report.format("임계값 : {0}", cr);
+  // The region line is followed by an empty line.
+  pel::print(py::str(report.line("기각역 : ({0}, oo)")).format(cr), "\n");
+  return verdict(compare_bool(chi, cr, Py_GT));
+}
+
+// f(column) = column * row_totals, the row totals held by the function.
+PyObject* times_row_totals(PyObject* row_totals, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 1) {
+    PyErr_Format(PyExc_TypeError, "f() takes 1 positional argument but %zd were given", nargs);
+    return nullptr;
+  }
+  return PyNumber_Multiply(args[0], row_totals);
+}
+
+PyMethodDef times_row_totals_def = {
+    "f", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(times_row_totals)),
+    METH_FASTCALL, nullptr};
+
+// A frame with B's labels, every cell of a column the pooled proportion of
+// its category.
+py::object proportions_frame(py::handle row_indices, py::handle column_indices,
+                             py::handle proportions) {
+  py::object frame = tables::data_frame(py::arg("index") = row_indices,
+                                        py::arg("columns") = column_indices);
+  tables::set_item(frame, column_indices, proportions);
+  return frame;
+}
+
+py::object bi_equal_Ht(const Args& a) {
+  py::handle x = a[0];
+  pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
+  py::object A = contingency_table(x);
+  py::object B = tables::copy_of(A);
+  add_totals(A);
+  pel::print(A);
+
+  // Pooled proportion of each category: its column total over the grand
+  // total (the sum of the row totals). The totals depend on B alone, so they
+  // are taken once.
+  pel::print("\n[추정 확률표]");
+  py::object row_indices = B.attr(PEL_ID("index"));
+  py::object column_indices = B.attr(PEL_ID("columns"));
+  py::list column_totals = py::reinterpret_steal<py::list>(
+      steal(PySequence_List(B.attr(PEL_ID("sum"))().ptr())).release());
+  py::object row_sums = B.attr(PEL_ID("sum"))(py::arg("axis") = 1);
+  py::object grand_total = py_sum(row_sums);
+  py::list proportions;
+  for (py::handle total : column_totals) proportions.append(true_div(total, grand_total));
+  py::object C = proportions_frame(row_indices, column_indices, proportions);
+  tables::add_totals_column(C);
+  pel::print(C);
+
+  // Expected counts: each column of proportions times the row totals.
+  pel::print("\n[기댓값표]");
+  py::object D = proportions_frame(row_indices, column_indices, proportions);
+  py::object row_totals = steal(PySequence_List(row_sums.ptr()));
+  py::object f = steal(PyCFunction_New(&times_row_totals_def, row_totals.ptr()));
+  py::object loc = D.attr(PEL_ID("loc"));
+  py::object scaled = subscript(loc, row_indices).attr(PEL_ID("apply"))(f, py::arg("axis") = 0);
+  tables::set_item(loc, row_indices, scaled);
+  tables::add_totals_column(D);
+  pel::print(D);
+
+  pel::print("\n[카이제곱표]");
+  py::object E = pow(sub(A, D), py_int(2)).attr(PEL_ID("div"))(D);
+  add_totals(E);
+  pel::print(E);
+
+  py::object dof = degrees_of_freedom(B);
+  pel::print("\n[등확률검정의 자유도:]", dof);
+  py::object table = load_stat_table(chi_csv);
+  py::object chi = item2(E.attr(PEL_ID("loc")), py::str("합계"), py::str("합계"));
+
+  Report report(Opening::newline);
+  py::object cr = tables::chi_square_report(report, chi, dof, table);
+  return tables::chi_square_verdict(chi, cr);
+}
+
+}  // namespace
+
+Rows contingency_rows() {
+  return {
+      def("chi_ind_Ts", "x", chi_ind_Ts),
+      def("bi_equal_Ht", "x", bi_equal_Ht),
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,377 @@
+// Multiple linear regression: the least-squares fit through the normal
+// equations, the fitted equation, the analysis-of-variance sums and table,
+// the F test of the model and the t tests of single coefficients, R² and the
+// residuals.
+//
+// Every statistic refits the model by calling `est_mul_Reg_equation` by name,
+// and builds its design rows with `create_row`, both looked up at call time.
+// What numpy computes stays a numpy scalar, so a zero divisor gives inf or nan
+// with numpy's warning; what Python computes follows Python's rules.
+#include "families.hpp"
+#include "shared.hpp"
+
+#include <cmath>
+
+namespace pel {
+
+namespace {
+
+py::object two() { return py_int(2); }
+
+// --- the fit ---------------------------------------------------------------------
+
+// [1, x_list[0][i], ..., x_list[k-1][i]]: the intercept column first, every
+// value as stored.
+py::object create_row(const Args& a) {
+  py::handle i = a[0], x_list = a[1];
+  py::list row;
+  row.append(py_int(1));
+  Py_ssize_t k = py_len(x_list);
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::object value = subscript(item(x_list, j), i);
+    row.append(value);
+  }
+  return row;
+}
+
+// [create_row(i, x_list) for i in range(n)], create_row looked up by name.
+py::list design_rows(py::handle x_list, Py_ssize_t n) {
+  py::list rows;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object row = PEL_GLOBAL("create_row")(py_int(i), x_list);
+    rows.append(row);
+  }
+  return rows;
+}
+
+py::object np_dot(py::handle a, py::handle b) { return PEL_GLOBAL_ATTR("np", "dot")(a, b); }
+py::object transpose(py::handle a) { return a.attr(PEL_ID("T")); }
+// numpy.linalg.inv reached through the module's `np`.
+py::object np_inv(py::handle a) {
+  return PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(a);
+}
+
+// The design matrix as a numpy array. Integer, boolean and Python-number
+// entries become float64 first: int64 products wrap around silently for
+// large predictors (timestamps, high powers), and object arrays are refused
+// by the inverse. Floats give the same array either way.
+py::object design_matrix(py::handle x_list, Py_ssize_t n) {
+  return float64_array(design_rows(x_list, n));
+}
+
+// beta = inv(X^T X) X^T y, in exactly that order, with the explicit inverse:
+// the textbook normal equations.
+py::object est_mul_Reg_equation(const Args& a) {
+  py::handle x_list = a[0], y = a[1];
+  py::object X = design_matrix(x_list, py_len(y));
+  py::object Y = float64_array(y);
+  py::object Xt = transpose(X);
+  py::object inverse = np_inv(np_dot(Xt, X));
+  return np_dot(np_dot(inverse, Xt), Y);
+}
+
+// "<b0> + <b1>x1 + ... + <bm>xm" with two decimals, then one sentence per
+// slope on its sign; returns the very coefficients it was given.
+py::object multiple_linear_Reg_model(const Args& a) {
+  py::handle x = a[0], B = a[2];
+  Py_ssize_t m = py_len(x);
+  item(x, 0);  // the first predictor list must exist
+  py::str fmt(".2f");
+  py::list terms;
+  terms.append(steal(PyObject_Format(item(B, 0).ptr(), fmt.ptr())));
+  for (Py_ssize_t j = 1; j <= m; ++j) {
+    py::object text = steal(PyObject_Format(item(B, j).ptr(), fmt.ptr()));
+    terms.append(add(add(text, py::str("x")), py::str(std::to_string(j))));
+  }
+  py::str joined = py::str(" + ").attr("join")(terms);
+  pel::print(add(py::str("다중선형회귀식: y = "), joined));
+  py::object zero = py_int(0);
+  for (Py_ssize_t i = 1; i <= m; ++i) {
+    py::object b = item(B, i);
+    const char* middle;
+    const char* closing;
+    if (compare_bool(b, zero, Py_GT)) {
+      middle = "의 기울기가 양수이므로 x";
+      closing = "와 y는 양의 선형 관계에 있습니다.";
+    } else if (compare_bool(b, zero, Py_LT)) {
+      middle = "의 기울기가 음수이므로 x";
+      closing = "와 y는 음의 선형 관계에 있습니다.";
+    } else {
+      middle = "의 기울기가 0이므로 x";
+      closing = "와 y는 아무런 연관성이 없습니다.";
+    }
+    std::string number = std::to_string(i);
+    pel::print(py::str("x" + number + middle + number + closing));
+  }
+  return py::reinterpret_borrow<py::object>(B);
+}
+
+// The printed equation, then B[0] + sum(B[j] * x[j-1][i] for j in 1..m) for
+// every observation of the first predictor list.
+py::object multiple_linear_Reg_equation(const Args& a) {
+  py::handle x = a[0], y = a[1];
+  py::object B = PEL_GLOBAL("multiple_linear_Reg_model")(x, y, a[2]);
+  Py_ssize_t m = py_len(B) - 1;
+  Py_ssize_t n = py_len(item(x, 0));
+  py::list fitted;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object s = py_int(0);
+    for (Py_ssize_t j = 1; j <= m; ++j) {
+      py::object b = item(B, j);
+      s = add(s, mul(b, item(item(x, j - 1), i)));
+    }
+    fitted.append(add(item(B, 0), s));
+  }
+  return fitted;
+}
+
+// --- sums of squares ---------------------------------------------------------------
+
+// A fresh fit and its fitted values: y_pred[i] = sum(beta[j] * X[i][j]), the
+// terms added to int 0 in increasing j (the intercept term first).
+struct Fit {
+  Py_ssize_t n;
+  py::list y_pred;
+};
+
+Fit refit(py::handle x_list, py::handle y) {
+  Fit fit;
+  fit.n = py_len(y);
+  py::list X = design_rows(x_list, fit.n);
+  py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  Py_ssize_t terms = py_len(beta);
+  for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    py::object row = item(X, i);
+    py::object s = py_int(0);
+    for (Py_ssize_t j = 0; j < terms; ++j) s = add(s, mul(item(beta, j), item(row, j)));
+    fit.y_pred.append(s);
+  }
+  return fit;
+}
+
+// sum((v - Mean(y)) ** 2 for v in values)
+py::object squares_about_mean(py::handle values, py::handle y) {
+  auto mean = PEL_OWN_ONCE("Mean");
+  py::object total = py_int(0);
+  py::object it = steal(PyObject_GetIter(values.ptr()));
+  while (PyObject* next = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(next);
+    total = add(total, pow(sub(v, mean(y)), two()));
+  }
+  if (PyErr_Occurred()) rethrow();
+  return total;
+}
+
+py::object SSR(py::handle x_list, py::handle y) {
+  Fit fit = refit(x_list, y);
+  return squares_about_mean(fit.y_pred, y);
+}
+
+py::object SSE(py::handle x_list, py::handle y) {
+  Fit fit = refit(x_list, y);
+  py::object total = py_int(0);
+  for (Py_ssize_t i = 0; i < fit.n; ++i)
+    total = add(total, pow(sub(item(y, i), item(fit.y_pred, i)), two()));
+  return total;
+}
+
+// len(y) - len(x_list) - 1
+py::object error_dof(py::handle x_list, py::handle y) {
+  return py_int(py_len(y) - py_len(x_list) - 1);
+}
+
+py::object Y_i_SST(const Args& a) { return squares_about_mean(a[0], a[0]); }
+py::object Y_i_SSR(const Args& a) { return SSR(a[0], a[1]); }
+py::object Y_i_MSR(const Args& a) { return true_div(SSR(a[0], a[1]), len_of(a[0])); }
+py::object Y_i_SSE(const Args& a) { return SSE(a[0], a[1]); }
+py::object Y_i_MSE(const Args& a) {
+  py::object sse = SSE(a[0], a[1]);
+  return true_div(sse, error_dof(a[0], a[1]));
+}
+
+py::object MSR_over_MSE(py::handle x_list, py::handle y) {
+  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
+  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  return true_div(msr, mse);
+}
+
+py::object multiple_linear_F(const Args& a) { return MSR_over_MSE(a[0], a[1]); }
+
+// The regression table: rows 처리 / 오차 / 총계, every cell from its own call.
+py::object multiple_linear_AOVtbl(const Args& a) {
+  py::handle x_list = a[0], y = a[1];
+  py::list sources;
+  for (const char* s : {"처리", "오차", "총계"}) sources.append(py::str(s));
+  py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
+  py::object sse = PEL_GLOBAL("Y_i_SSE")(x_list, y);
+  py::object sst = PEL_GLOBAL("Y_i_SST")(y);
+  Py_ssize_t k = py_len(x_list);
+  Py_ssize_t n = py_len(y);
+  py::list dofs;
+  dofs.append(py_int(k));
+  dofs.append(py_int(n - k - 1));
+  dofs.append(py_int(n - 1));
+  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
+  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
+  py::str empty("");
+  py::list ss, ms, fs;
+  ss.append(ssr), ss.append(sse), ss.append(sst);
+  ms.append(msr), ms.append(mse), ms.append(empty);
+  fs.append(F), fs.append(empty), fs.append(empty);
+  py::list index;
+  for (int i = 0; i < 3; ++i) index.append(empty);
+  return make_frame({{py::str("변동요인"), sources},
+                     {py::str("제곱합(SS)"), ss},
+                     {py::str("자유도     "), dofs},
+                     {py::str("제곱평균(MS)        "), ms},
+                     {py::str("F통계량                "), fs}},
+                    index);
+}
+
+// --- tests ------------------------------------------------------------------------
+
+// se(b_j) = math.sqrt(Y_i_MSE * [(X^T X)^-1]_jj), with its own design matrix
+// and inverse.
+py::object standard_error_j(py::handle j, py::handle x_list, py::handle y) {
+  py::object X = design_matrix(x_list, py_len(y));
+  py::object Xt = transpose(X);
+  py::object XT_X_inv = np_inv(np_dot(Xt, X));
+  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  py::object var_beta_j = mul(mse, item2(XT_X_inv, j, j));
+  return sqrt_of(var_beta_j);
+}
+
+// b_j / se(b_j); the coefficient is fetched first, so a bad index fails
+// before any other work.
+py::object t_statistic_j(py::handle j, py::handle x_list, py::handle y) {
+  py::object b = subscript(PEL_GLOBAL("est_mul_Reg_equation")(x_list, y), j);
+  return true_div(b, standard_error_j(j, x_list, y));
+}
+
+enum class Statistic { F, t };
+
+struct Member {
+  const char* name;
+  const char* signature;
+  Statistic statistic;
+  Method method;
+  const char* stat_line;
+};
+
+constexpr Member kMembers[] = {
+    {"Beta_i_F_Rcr", "a, x_list, y", Statistic::F, Method::cr, "검정통계량 : %g"},
+    {"Beta_i_F_Rp", "a, x_list, y", Statistic::F, Method::p, "검정통계량 : %g"},
+    {"Beta_j_T_Tscr", "a, j, x_list, y", Statistic::t, Method::cr, "검정통계량: %g"},
+    {"Beta_j_T_Tsp", "a, j, x_list, y", Statistic::t, Method::p, "검정통계량 : %g"},
+};
+
+constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent_g};
+
+// The densities need positive degrees of freedom; zero or fewer fail as the
+// gamma function fails there.
+void require_positive(Py_ssize_t dof) {
+  if (dof <= 0) raise(PyExc_ValueError, "math domain error");
+}
+
+// F test of the model (F = MSR / MSE on k and n - k - 1 degrees of freedom,
+// upper tail) or two-sided t test of coefficient j (n - k - 1 degrees of
+// freedom). p-values are exact tail areas, evaluated once.
+py::object run_test(const Member& m, const Args& a) {
+  py::handle level = a[0];
+  const bool F = m.statistic == Statistic::F;
+  py::handle x_list = F ? a[1] : a[2];
+  py::handle y = F ? a[2] : a[3];
+  py::object table;
+  if (m.method == Method::cr)
+    table = F ? load_stat_table(percent(Fa_csv, level), Encoding::default_) : load_stat_table(T_csv);
+  py::object stat = F ? MSR_over_MSE(x_list, y) : t_statistic_j(a[1], x_list, y);
+  Report report;
+  report.percent(m.stat_line, stat);
+  Py_ssize_t k = py_len(x_list);
+  Py_ssize_t w = py_len(y) - k - 1;
+  if (F)
+    report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(py_int(k), py_int(w)));
+  else
+    report.args("자유도 :", py_int(w));
+
+  if (m.method == Method::cr) {
+    if (F) {
+      py::object cr = f_table_lookup(table, py_int(k), py_int(w));
+      report_region(report, Tail::upper, py::handle(), cr, kUpperPercent);
+      return verdict(less_than(cr, stat));
+    }
+    py::object cr = t_table_lookup(table, true_div(level, two()), py_int(w));
+    report_region(report, Tail::two_sided, neg(cr), cr, kSymmetricFormat);
+    return verdict(less_than(cr, abs_of(stat)));
+  }
+
+  if (F) {
+    require_positive(k);
+    require_positive(w);
+    py::object p = py_float(f_tails(as_double(stat), double(k), double(w)).upper);
+    report.percent("p값 : %g", p);
+    report.percent("유의수준 : %g", level);
+    return verdict(rejects_by_p(round_to(p, 17), level));
+  }
+  require_positive(w);
+  // the area beyond |t| in one tail, printed doubled and compared with a / 2
+  py::object tail = py_float(t_tails(std::fabs(as_double(stat)), double(w)).upper);
+  report.percent("p값 : %g", mul(tail, two()));
+  report.percent("유의수준 : %g", level);
+  return verdict(less_than(tail, true_div(level, two())));
+}
+
+// --- R² and residuals --------------------------------------------------------------
+
+py::object iCodeR2(const Args& a) {
+  py::handle x_list = a[0], y = a[1];
+  py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
+  py::object R2 = true_div(ssr, PEL_GLOBAL("Y_i_SST")(y));
+  const char* line;
+  if (compare_bool(R2, py_int(1), Py_EQ))
+    line = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.7), Py_GT))
+    line = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.3), Py_GT))
+    line = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다.";
+  else
+    line = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
+  pel::print(py::str(line));
+  return R2;
+}
+
+// y - X @ beta as a list of Python floats.
+py::object cal_residuals(const Args& a) {
+  py::handle x_list = a[0];
+  py::object X = design_matrix(x_list, py_len(a[1]));
+  py::object y = PEL_GLOBAL_ATTR("np", "array")(a[1]);
+  py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  py::object y_pred = np_dot(X, beta);
+  return sub(y, y_pred).attr(PEL_ID("tolist"))();
+}
+
+}  // namespace
+
+Rows multiple_regression_rows() {
+  Rows rows = {
+      def("multiple_linear_Reg_model", "x, y, B", multiple_linear_Reg_model),
+      def("multiple_linear_Reg_equation", "x, y, B", multiple_linear_Reg_equation),
+      def("create_row", "i, x_list", create_row),
+      def("est_mul_Reg_equation", "x_list, y", est_mul_Reg_equation),
+      def("Y_i_SST", "y", Y_i_SST),
+      def("Y_i_SSR", "x_list, y", Y_i_SSR),
+      def("Y_i_MSR", "x_list, y", Y_i_MSR),
+      def("Y_i_SSE", "x_list, y", Y_i_SSE),
+      def("Y_i_MSE", "x_list, y", Y_i_MSE),
+      def("multiple_linear_F", "x_list, y", multiple_linear_F),
+      def("multiple_linear_AOVtbl", "x_list, y", multiple_linear_AOVtbl),
+  };
+  Rows tests = member_rows<kMembers, run_test>();
+  rows.insert(rows.end(), tests.begin(), tests.end());
+  rows.push_back(def("iCodeR2", "x_list, y", iCodeR2));
+  rows.push_back(def("cal_residuals", "x_list, y", cal_residuals));
+  return rows;
+}
+
+}  // namespace pel

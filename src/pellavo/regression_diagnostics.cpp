@@ -1,0 +1,280 @@
+// Diagnostics of a multiple regression and a first look at several variables:
+// residual plots per predictor, variance inflation factors, and scatter plots
+// of every pair of lists.
+#include "families.hpp"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace pel {
+
+namespace {
+
+// `first, second = value`, with Python's errors for the wrong number of items.
+std::pair<py::object, py::object> unpack2(py::handle value) {
+  py::object it = steal(PyObject_GetIter(value.ptr()));
+  py::object got[2];
+  for (int i = 0; i < 2; ++i) {
+    PyObject* next = PyIter_Next(it.ptr());
+    if (!next) {
+      if (PyErr_Occurred()) rethrow();
+      raise_format(PyExc_ValueError, "not enough values to unpack (expected 2, got %d)", i);
+    }
+    got[i] = py::reinterpret_steal<py::object>(next);
+  }
+  PyObject* extra = PyIter_Next(it.ptr());
+  if (extra) {
+    Py_DECREF(extra);
+    raise(PyExc_ValueError, "too many values to unpack (expected 2)");
+  }
+  if (PyErr_Occurred()) rethrow();
+  return {got[0], got[1]};
+}
+
+// --- residual plots -----------------------------------------------------------------
+
+// One figure per predictor: the residuals of the fit on all predictors against
+// that predictor's values, with the zero line; every figure has x_label.
+py::object m_plot_residuals(const Args& a) {
+  py::handle x_list = a[0], y = a[1], x_label = a[2];
+  py::object residuals = PEL_GLOBAL("cal_residuals")(x_list, y);
+  py::object it = steal(PyObject_GetIter(x_list.ptr()));
+  while (PyObject* next = PyIter_Next(it.ptr())) {
+    py::object x = py::reinterpret_steal<py::object>(next);
+    PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
+    PEL_GLOBAL_ATTR("plt", "scatter")(x, residuals, py::arg("marker") = "o",
+                                      py::arg("color") = "blue", py::arg("s") = 10);
+    PEL_GLOBAL_ATTR("plt", "axhline")(py::arg("y") = 0, py::arg("color") = "red",
+                                      py::arg("linestyle") = "--", py::arg("linewidth") = 0.7);
+    PEL_GLOBAL_ATTR("plt", "xlabel")(x_label, py::arg("fontsize") = 7);
+    PEL_GLOBAL_ATTR("plt", "ylabel")("Residuals", py::arg("fontsize") = 7);
+    PEL_GLOBAL_ATTR("plt", "xticks")(py::arg("fontsize") = 7);
+    PEL_GLOBAL_ATTR("plt", "yticks")(py::arg("fontsize") = 7);
+    PEL_GLOBAL_ATTR("plt", "show")();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return py::none();
+}
+
+// --- variance inflation -------------------------------------------------------------
+
+py::object np_fn(PyObject* name) { return global_attr(PEL_ID("np"), name); }
+
+// Column i of the matrix: X[:, i].
+py::object column(py::handle X, Py_ssize_t i) {
+  py::object all = steal(PySlice_New(nullptr, nullptr, nullptr));
+  return item2(X, all, py_int(i));
+}
+
+struct Column {
+  py::object values;
+  py::object mean;  // np.mean(values)
+  py::object sst;   // np.sum((values - mean) ** 2)
+  bool constant;    // no variation: every value the same
+};
+
+// The factor of every column: 1 / (1 - R²) of the regression of the column on
+// all the others, with an intercept. A column without variation has an
+// infinite factor and is left out of the other columns' regressions (beside
+// the intercept it would make them singular); a column that the others
+// reproduce exactly (R² == 1) has an infinite factor too. The inverse is the
+// module's `inv`, looked up at call time.
+py::object calculate_vif(const Args& a) {
+  py::object X = a[0].attr(PEL_ID("to_numpy"))();
+  auto [n_obj, k_obj] = unpack2(X.attr(PEL_ID("shape")));
+  Py_ssize_t k = PyNumber_AsSsize_t(k_obj.ptr(), PyExc_OverflowError);
+  if (k == -1 && PyErr_Occurred()) rethrow();
+  // Integer, boolean and Python-number data become float64 before the products.
+  X = float64_array(X);
+  py::object two = py_int(2);
+
+  std::vector<Column> columns;
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    Column c;
+    c.values = column(X, i);
+    c.mean = np_fn(PEL_ID("mean"))(c.values);
+    c.sst = np_fn(PEL_ID("sum"))(pow(sub(c.values, c.mean), two));
+    c.constant = compare_bool(c.sst, py_int(0), Py_EQ);
+    if (!c.constant && py_len(c.values) > 0) {
+      py::object same = compare(c.values, item(c.values, 0), Py_EQ);
+      c.constant = truth(np_fn(PEL_ID("all"))(same));
+    }
+    columns.push_back(std::move(c));
+  }
+
+  py::list factors;
+  py::object inf = py_float(std::numeric_limits<double>::infinity());
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    const Column& c = columns[i];
+    if (c.constant) {
+      factors.append(inf);
+      continue;
+    }
+    py::list dropped;
+    for (Py_ssize_t j = 0; j < k; ++j)
+      if (j == i || columns[j].constant) dropped.append(py_int(j));
+    py::object Z = np_fn(PEL_ID("delete"))(X, dropped, py::arg("axis") = 1);
+    Z = np_fn(PEL_ID("insert"))(Z, 0, 1, py::arg("axis") = 1);
+    py::object Zt = Z.attr(PEL_ID("T"));
+    py::object b = matmul(matmul(PEL_GLOBAL("inv")(matmul(Zt, Z)), Zt), c.values);
+    py::object y_hat = matmul(Z, b);
+    py::object ssr = np_fn(PEL_ID("sum"))(pow(sub(y_hat, c.mean), two));
+    py::object R2 = true_div(ssr, c.sst);
+    if (compare_bool(R2, py_int(1), Py_EQ))
+      factors.append(inf);
+    else
+      factors.append(true_div(py_int(1), sub(py_int(1), R2)));
+  }
+
+  // Printed only once every factor is known.
+  py::str fmt(".3f");
+  py::object one = py_int(1), five = py_int(5), ten = py_int(10);
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    py::object v = item(factors, i);
+    std::string head = "Variable " + std::to_string(i) + ": VIF = ";
+    if (compare_bool(v, inf, Py_EQ)) {
+      pel::print(py::str(head + "inf (분산이 0인 경우로, 유의미한 독립 변수가 아닐 가능성이 높습니다.)"));
+      continue;
+    }
+    pel::print(add(py::str(head), steal(PyObject_Format(v.ptr(), fmt.ptr()))));
+    const char* verdict;
+    if (compare_bool(v, one, Py_EQ))
+      verdict = "  이 변수는 다른 변수들과 전혀 상관관계가 없습니다.";
+    else if (compare_bool(one, v, Py_LT) && compare_bool(v, five, Py_LT))
+      verdict = "  다중공선성이 있지만 크게 문제 되지 않는 수준입니다.";
+    else if (compare_bool(five, v, Py_LE) && compare_bool(v, ten, Py_LT))
+      verdict = "  다중공선성이 의심됩니다.";
+    else
+      verdict = "  일반적으로 심각한 다중공선성 문제로 간주됩니다.";
+    pel::print(py::str(verdict));
+  }
+  return factors;
+}
+
+// --- pairs and scatter plots ---------------------------------------------------------
+
+// A number as a double for the size check: `known` is false for objects that
+// are not numbers; an int too large for a double counts as an infinite
+// distance but not as an infinite input.
+struct Bound {
+  double v = 0;
+  bool known = false;
+  bool nonfinite_input = false;
+};
+
+Bound bound_of(py::handle o) {
+  Bound b;
+  if (PyLong_Check(o.ptr())) {
+    b.v = PyLong_AsDouble(o.ptr());
+    if (b.v == -1.0 && PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+      PyErr_Clear();
+      int sign = PyObject_RichCompareBool(o.ptr(), py_int(0).ptr(), Py_LT);
+      if (sign < 0) rethrow();
+      b.v = sign ? -INFINITY : INFINITY;
+    }
+    b.known = true;
+    return b;
+  }
+  b.v = PyFloat_AsDouble(o.ptr());
+  if (b.v == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return b;
+  }
+  b.known = true;
+  b.nonfinite_input = !std::isfinite(b.v);
+  return b;
+}
+
+// Before listing the pairs from row i (starting at column j) up to n: a NaN or
+// an infinite bound that makes the rows never end is a ValueError, and a list
+// longer than a Python list can hold is a MemoryError, both before any work.
+void check_pair_count(py::handle i_obj, py::handle j_obj, py::handle n_obj) {
+  Bound i = bound_of(i_obj), j = bound_of(j_obj), n = bound_of(n_obj);
+  if (!i.known || !j.known || !n.known) return;  // other objects: listed as they compare
+  bool endless = (n.nonfinite_input && !(n.v < 0)) || (i.nonfinite_input && !(i.v > 0)) ||
+                 (j.nonfinite_input && !(j.v > 0));
+  if (endless) raise(PyExc_ValueError, "the number of pairs is not finite");
+  double rows = std::max(0.0, n.v - i.v);
+  double first = std::max(0.0, n.v - j.v) + 1;
+  double count = first + rows * (rows + 1) / 2;
+  const double limit = double(PY_SSIZE_T_MAX / Py_ssize_t(sizeof(PyObject*)));
+  if (!(count <= limit)) raise(PyExc_MemoryError, "too many pairs to list");
+}
+
+// The pairs (i, j) with j < n in the row of i, starting at the given j, then
+// the rows i + 1, i + 2, ... each starting at its own first element plus one,
+// until i >= n: a loop with Python's comparisons and + on the given objects.
+py::object recursive_combinations(const Args& a) {
+  py::object i = py::reinterpret_borrow<py::object>(a[0]);
+  py::object j = py::reinterpret_borrow<py::object>(a[1]);
+  py::object n = py::reinterpret_borrow<py::object>(a[2]);
+  py::object one = py_int(1), two = py_int(2);
+  py::list pairs;
+  if (!compare_bool(i, n, Py_GE)) check_pair_count(i, j, n);
+  for (unsigned long step = 1;; ++step) {
+    if ((step & 0xFFF) == 0 && PyErr_CheckSignals() < 0) rethrow();
+    if (compare_bool(i, n, Py_GE)) break;
+    if (compare_bool(j, n, Py_GE)) {
+      py::object next = add(i, one);
+      j = add(i, two);
+      i = std::move(next);
+      continue;
+    }
+    pairs.append(py::make_tuple(i, j));
+    j = add(j, one);
+  }
+  return pairs;
+}
+
+// One scatter plot per pair of the given lists, in the order of
+// recursive_combinations(0, 1, n), coloured by the pair's position.
+py::object scatter_plots(const Args& a) {
+  py::tuple lists = a.star();
+  py::list colors;
+  for (const char* c : {"red", "green", "blue", "orange", "purple", "brown", "pink", "gray",
+                        "cyan", "magenta"})
+    colors.append(py::str(c));
+  py::object pairs = PEL_GLOBAL("recursive_combinations")(py_int(0), py_int(1), len_of(lists));
+  py::object it = steal(PyObject_GetIter(pairs.ptr()));
+  py::object one = py_int(1);
+  py::str list_text("List ");
+  Py_ssize_t position = 0;
+  while (PyObject* next = PyIter_Next(it.ptr())) {
+    py::object pair = py::reinterpret_steal<py::object>(next);
+    auto [first, second] = unpack2(pair);
+    py::object color = item(colors, position++ % py_len(colors));
+    py::str first_name = py::str(add(list_text, py::str(add(first, one))));
+    py::str second_name = py::str(add(list_text, py::str(add(second, one))));
+    PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
+    PEL_GLOBAL_ATTR("plt", "scatter")(subscript(lists, first), subscript(lists, second),
+                                      py::arg("color") = color, py::arg("s") = 10);
+    PEL_GLOBAL_ATTR("plt", "xlabel")(first_name, py::arg("fontsize") = 10);
+    PEL_GLOBAL_ATTR("plt", "ylabel")(second_name, py::arg("fontsize") = 10);
+    PEL_GLOBAL_ATTR("plt", "title")(add(add(first_name, py::str(" vs ")), second_name),
+                                    py::arg("fontsize") = 12);
+    PEL_GLOBAL_ATTR("plt", "grid")(true);
+    PEL_GLOBAL_ATTR("plt", "axhline")(py::arg("y") = 0, py::arg("color") = "gray",
+                                      py::arg("linestyle") = "--", py::arg("linewidth") = 0.7);
+    PEL_GLOBAL_ATTR("plt", "axvline")(py::arg("x") = 0, py::arg("color") = "gray",
+                                      py::arg("linestyle") = "--", py::arg("linewidth") = 0.7);
+    PEL_GLOBAL_ATTR("plt", "show")();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return py::none();
+}
+
+}  // namespace
+
+Rows regression_diagnostics_rows() {
+  return {
+      def("m_plot_residuals", "x_list, y, x_label", m_plot_residuals),
+      def("calculate_vif", "df", calculate_vif),
+      def("recursive_combinations", "i, j, n", recursive_combinations),
+      def("scatter_plots", "*args", scatter_plots),
+  };
+}
+
+}  // namespace pel

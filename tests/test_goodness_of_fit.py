@@ -1,0 +1,364 @@
+"""Goodness-of-fit and contingency tests: fit_expected_value, fit_chi,
+pea_res, Po1_Ts, Po1_Ts2, norm_cdf, calculate_cpr, Z1_fit_Ts, classify_age,
+classify_age2, chi_ind_Ts, bi_equal_Ht, and the two age-grouping reports the
+module prints when it loads."""
+import math
+import random
+
+import numpy as np
+import pytest
+import scipy.stats as st
+
+from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
+
+AGES = [28, 55, 26, 35, 43, 47, 47, 10, 35, 26, 65, 57, 34, 28, 43, 20, 30, 53, 27, 32, 34,
+        43, 18, 38, 29, 44, 67, 48, 45, 43]
+
+
+def import_reports():
+    """The two reports of the first import, from the golden file."""
+    return "".join(p.values[1] for p in read_golden("import_reports.txt"))
+
+
+# --- whole reports -------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("call, report, result",
+                         read_golden("goodness_of_fit.txt") + read_golden("import_reports.txt"))
+def test_reports(pv, capsys, monkeypatch, call, report, result):
+    monkeypatch.setattr(pv, "x", list(AGES))
+    check_golden(pv, capsys, call, report, result)
+
+
+def test_first_import_prints_both_reports_and_a_second_import_nothing(fresh):
+    proc = fresh("""
+        import sys
+        import Quenlor.Pellavo as pv
+        print("<loaded>", pv.x, type(pv.x).__name__)
+        del sys.modules["Quenlor.Pellavo"]
+        import Quenlor.Pellavo
+        print("<again>")
+    """)
+    assert proc.stdout == import_reports() + "<loaded> %s list\n<again>\n" % AGES
+    assert proc.stderr == ""
+
+
+def test_a_failing_demonstration_fails_the_import_and_a_retry_runs_both(fresh):
+    proc = fresh("""
+        import sys, traceback, pkg_resources
+        real = pkg_resources.resource_filename
+        pkg_resources.resource_filename = lambda package, path: "/nonexistent/" + path
+        try:
+            import Quenlor.Pellavo
+        except FileNotFoundError:
+            traceback.print_exc()
+            print("<failed>", "Quenlor.Pellavo" in sys.modules)
+        pkg_resources.resource_filename = real
+        import Quenlor.Pellavo
+    """)
+    assert proc.stdout == "<failed> False\n" + import_reports()
+    assert "in init Quenlor.Pellavo" in proc.stderr and "classify_age" in proc.stderr
+
+
+# --- expected counts and Pearson's statistic -------------------------------------------
+
+
+def test_expected_counts_and_statistic(pv):
+    x, p = [10, 20, 30], [0.2, 0.3, 0.5]
+    assert pv.fit_expected_value(x, p, 1) == 12.0 and pv.fit_expected_value(x, p, 3) == 30.0
+    assert pv.fit_expected_value(x, p, 0) == 30.0  # index -1: the last probability
+    # 4/12 + 4/18 + 0
+    assert pv.fit_chi(x, p) == 0.5555555555555556
+    assert pv.pea_res(x, p) == math.sqrt(0.5555555555555556)
+    # p shorter than x: two categories, n over all three counts
+    assert pv.fit_chi(x, p[:2]) == pytest.approx((10 - 12) ** 2 / 12 + (20 - 18) ** 2 / 18)
+    assert pv.fit_chi([], []) == 0 and type(pv.fit_chi([], [])) is int
+    assert pv.pea_res([], []) == 0.0
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_statistic_agrees_with_scipy(pv, seed):
+    rng = random.Random(seed)
+    k = rng.randint(2, 30)
+    x = [rng.randint(0, 50) for _ in range(k)]
+    w = [rng.random() + 0.1 for _ in range(k)]
+    p = [v / sum(w) for v in w]
+    expected = st.chisquare(x, [sum(x) * q for q in p], sum_check=False).statistic
+    assert pv.fit_chi(x, p) == pytest.approx(expected, rel=1e-12)
+    assert pv.pea_res(x, p) == pytest.approx(math.sqrt(expected), rel=1e-12)
+
+
+def test_statistic_asks_fit_expected_value_by_name(pv, monkeypatch):
+    calls = []
+    monkeypatch.setattr(pv, "fit_expected_value", lambda x, p, i: calls.append(i) or 5)
+    assert pv.fit_chi([5, 7, 3], [0.1, 0.2, 0.7]) == (0 + 4 + 4) / 5
+    assert calls == [1, 2, 3]
+
+
+@pytest.mark.parametrize("f, args, error", [
+    ("fit_chi", ([10, 20], [0.5, 0.0]), ZeroDivisionError),
+    ("fit_expected_value", ([1, 2], [0.5], 3), IndexError),
+    ("fit_chi", (["a"], [1.0]), TypeError),
+    ("pea_res", ([10, 10], [1.5, -0.5]), ValueError),  # negative statistic
+])
+def test_expected_count_errors(pv, f, args, error):
+    with pytest.raises(error):
+        getattr(pv, f)(*args)
+
+
+# --- Poisson goodness of fit ---------------------------------------------------------
+
+
+@pytest.mark.parametrize("y", [[30, 40, 20, 8, 2], (30, 40, 20, 8, 2)])
+def test_poisson_leaves_the_frequencies_alone(pv, capsys, y):
+    before = list(y)
+    first = run(capsys, pv, "Po1_Ts", [0, 1, 2, 3, 4], y)
+    assert list(y) == before
+    assert run(capsys, pv, "Po1_Ts", [0, 1, 2, 3, 4], y) == first
+    # lambda 1.12; 3 and 4 merged: statistic 0.561981 on 2 df, 5.991
+    assert fields(first[0])["검정통계량"] == "0.561981" and first[1] == RETAIN
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_poisson_statistic_agrees_with_scipy(pv, capsys, seed):
+    # 80 to 200 observations with a mean of 1 to 4 merge at one end or both
+    rng = np.random.default_rng(seed)
+    lam = rng.uniform(1, 4)
+    sample = rng.poisson(lam, rng.integers(80, 200))
+    x = list(range(int(sample.max()) + 1))
+    y = [int((sample == v).sum()) for v in x]
+    out, verdict = run(capsys, pv, "Po1_Ts", x, y)
+    # the merged categories as printed: bottom "v 이하", top "v 이상"
+    table = out.split("[붕괴된(collapsed) 기대빈도표]\n")[1].split("\n\n")[0].splitlines()[1:-1]
+    labels = [line.split("  ")[0].strip() for line in table]
+    lam_hat = np.average(x, weights=y)
+    probs, observed = [], []
+    for label in labels:
+        v = int(label.split()[0])
+        if label.endswith("이하"):
+            probs.append(st.poisson.cdf(v, lam_hat))
+            observed.append(sum(y[:v + 1]))
+        elif label.endswith("이상"):
+            probs.append(st.poisson.sf(v - 1, lam_hat))
+            observed.append(sum(y[v:]))
+        else:
+            probs.append(st.poisson.pmf(v, lam_hat))
+            observed.append(y[v])
+    expected = [q * sum(y) for q in probs]
+    chi = st.chisquare(observed, expected).statistic
+    dof = len(labels) - 2
+    assert labels[-1].endswith("이상") and all(e >= 5 for e in expected[1:-1])
+    if dof < 1:
+        return
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+    assert got["자유도"] == str(dof)
+    cr = st.chi2.ppf(0.95, dof)
+    if abs(chi - cr) > 0.01:
+        assert verdict == (REJECT if chi > cr else RETAIN)
+
+
+@pytest.mark.parametrize("x, y, error, printed", [
+    ([0, 1, 2], [0, 0, 0], ZeroDivisionError, False),
+    ([-1, 0, 1], [5, 6, 7], ValueError, False),       # factorial of a negative value
+    ([0, 1.5], [5, 6], TypeError, False),
+    ([0, 1], [50, 60], KeyError, True),               # 0 degrees of freedom
+])
+def test_poisson_errors(pv, capsys, x, y, error, printed):
+    with pytest.raises(error):
+        pv.Po1_Ts(x, y)
+    out = capsys.readouterr().out
+    assert bool(out) == printed
+    if printed:
+        assert out.endswith("\n2.자유도 : 0\n")
+
+
+# --- fit to given expected counts ---------------------------------------------------------
+
+
+def test_given_counts_round_each_term_to_7_places(pv, capsys):
+    # each term 0.1115**2 / 100 = 0.0001243225 rounds to 0.0001243; unrounded,
+    # st.chisquare([100.1115, 99.8885], [100, 100]).statistic = 0.000248645
+    out, verdict = run(capsys, pv, "Po1_Ts2", [100.1115, 99.8885], [100, 100])
+    assert fields(out)["검정통계량"] == "0.0002486" and verdict == RETAIN
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_given_counts_agree_with_scipy(pv, capsys, seed):
+    rng = random.Random(seed)
+    k = rng.randint(2, 12)
+    e = [rng.randint(5, 60) for _ in range(k)]
+    o = [max(0, v + rng.randint(-12, 12)) for v in e]
+    out, verdict = run(capsys, pv, "Po1_Ts2", o, e)
+    chi = st.chisquare(o, e, sum_check=False).statistic
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(chi, abs=k * 5e-8, rel=1e-5)
+    assert got["자유도"] == str(k - 1)
+    cr = st.chi2.ppf(0.95, k - 1)
+    if abs(chi - cr) > 0.01:
+        assert verdict == (REJECT if chi > cr else RETAIN)
+
+
+@pytest.mark.parametrize("x, y, error, printed", [
+    ([1, 2, 3], [1, 2], ValueError, False),   # frames of unequal columns
+    ([1, 2], [1, 0], ZeroDivisionError, True),
+    ([5], [5], KeyError, True),               # 0 degrees of freedom
+])
+def test_given_counts_errors(pv, capsys, x, y, error, printed):
+    with pytest.raises(error):
+        pv.Po1_Ts2(x, y)
+    assert bool(capsys.readouterr().out) == printed
+
+
+# --- the normal distribution function and its inverse ----------------------------------
+
+
+@pytest.mark.parametrize("p, z", [
+    (0.975, 1.96), (0.95, 1.645), (0.9, 1.282), (0.1, -1.282), (0.2, -0.842),
+    (0, -10.0), (1.5, 10.0),
+])
+def test_inverse_by_bisection(pv, p, z):
+    assert pv.calculate_cpr(p) == z
+
+
+def test_inverse_of_one_half_is_negative_zero(pv):
+    z = pv.calculate_cpr(0.5)
+    assert z == 0 and math.copysign(1, z) == -1
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_distribution_function_and_inverse_agree_with_scipy(pv, seed):
+    rng = random.Random(seed)
+    for _ in range(20):
+        z = rng.uniform(-6, 6)
+        # the formula loses relative precision far in the lower tail: absolute
+        assert pv.norm_cdf(z) == pytest.approx(st.norm.cdf(z), rel=1e-14, abs=1e-15)
+        p = rng.uniform(0.001, 0.999)
+        assert abs(pv.calculate_cpr(p) - st.norm.ppf(p)) <= 0.0005 + 1e-5
+
+
+def test_inverse_asks_norm_cdf_by_name(pv, monkeypatch):
+    monkeypatch.setattr(pv, "norm_cdf", lambda x: x / 20 + 0.5)  # uniform on [-10, 10]
+    assert pv.calculate_cpr(0.75) == 5.0
+
+
+@pytest.mark.parametrize("f, arg", [("norm_cdf", "1"), ("calculate_cpr", "0.5")])
+def test_distribution_function_errors(pv, f, arg):
+    with pytest.raises(TypeError):
+        getattr(pv, f)(arg)
+
+
+# --- normal goodness of fit ----------------------------------------------------------------
+
+
+@pytest.mark.parametrize("seed", range(5))
+def test_normal_fit_agrees_with_scipy(pv, capsys, seed):
+    rng = np.random.default_rng(seed)
+    x = [float(v) for v in rng.normal(50, 10, rng.integers(20, 120))]
+    n, k = len(x), len(x) // 5
+    z = [round(st.norm.ppf((i + 1) / k), 3) for i in range(k - 1)]
+    limits = np.array(z) * np.std(x, ddof=1) + np.mean(x)
+    counts = np.bincount(np.searchsorted(limits, x, side="left"), minlength=k)
+    chi = st.chisquare(counts, [n / k] * k).statistic
+    out, verdict = run(capsys, pv, "Z1_fit_Ts", x)
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+    assert got["자유도"] == str(k - 3)
+    cr = st.chi2.ppf(0.95, k - 3)
+    if abs(chi - cr) > 0.01:
+        assert verdict == (REJECT if chi > cr else RETAIN)
+
+
+def test_normal_fit_asks_its_helpers_by_name(pv, capsys, monkeypatch):
+    cdf_calls = []
+    monkeypatch.setattr(pv, "calculate_cpr", lambda p: cdf_calls.append(p) or 0.0)
+    monkeypatch.setattr(pv, "Std", lambda x: 1.0)
+    monkeypatch.setattr(pv, "Mean", lambda x: 100.0)
+    # every limit at 100: all values below fall in the first interval
+    out, _ = run(capsys, pv, "Z1_fit_Ts", list(range(30)))
+    assert cdf_calls == [1 / 6, 1 / 6 + 1 / 6, 1 / 6 + 2 * (1 / 6), 1 / 6 + 3 * (1 / 6),
+                         1 / 6 + 4 * (1 / 6)]
+    assert "~100.0  " in out and float(fields(out)["검정통계량"]) == (25 ** 2 + 5 * 25) / 5
+
+
+@pytest.mark.parametrize("x, error, printed", [
+    ([], ValueError, False),
+    (list(range(9)), IndexError, False),     # fewer than 10 values: no limit
+    (list(range(15)), KeyError, True),       # 3 intervals: 0 degrees of freedom
+    (["a"] * 10, TypeError, False),
+])
+def test_normal_fit_errors(pv, capsys, x, error, printed):
+    with pytest.raises(error):
+        pv.Z1_fit_Ts(x)
+    assert bool(capsys.readouterr().out) == printed
+
+
+# --- age grouping ----------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("name", ["classify_age", "classify_age2"])
+@pytest.mark.parametrize("x, error, printed", [
+    ([], ZeroDivisionError, False),
+    (["a", "b"], TypeError, False),
+    ([35, 36, 37], IndexError, False),        # one decade: no boundary
+    ([15, 25, 35, 45, 46, 47], KeyError, True),  # fewer than 4 joined rows
+])
+def test_age_grouping_errors(pv, capsys, name, x, error, printed):
+    with pytest.raises(error):
+        getattr(pv, name)(x)
+    out = capsys.readouterr().out
+    assert bool(out) == printed
+    if printed:
+        assert out.endswith("\n2.자유도 : -1\n")
+
+
+def test_age_grouping_reads_the_normal_table_first(pv, capsys, missing_table):
+    with pytest.raises(FileNotFoundError):
+        pv.classify_age(["a"])
+    assert capsys.readouterr().out == ""
+
+
+def test_age_grouping_asks_mean_and_std_by_name(pv, capsys, monkeypatch):
+    calls = []
+    monkeypatch.setattr(pv, "Mean", lambda x: calls.append("Mean") or 38.333)
+    monkeypatch.setattr(pv, "Std", lambda x: calls.append("Std") or 13.438)
+    out, verdict = run(capsys, pv, "classify_age", AGES)
+    assert calls == ["Mean", "Std"]
+    assert fields(out)["검정통계량"] == "0.639232" and verdict == RETAIN
+
+
+# --- contingency tables ------------------------------------------------------------------------
+
+
+def random_table(rng):
+    rows, cols = rng.randint(2, 5), rng.randint(2, 5)
+    return [[rng.randint(3, 60) for _ in range(rows)] for _ in range(cols)]
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("seed", range(5))
+def test_contingency_statistic_agrees_with_scipy(pv, capsys, name, seed):
+    x = random_table(random.Random(seed))
+    # each inner list is a column of the table
+    r = st.chi2_contingency(np.array(x).T, correction=False)
+    out, verdict = run(capsys, pv, name, x)
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(r.statistic, rel=1e-5)
+    assert got["자유도"] == str(r.dof)
+    cr = st.chi2.ppf(0.95, r.dof)
+    if abs(r.statistic - cr) > 0.01:
+        assert verdict == (REJECT if r.statistic > cr else RETAIN)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+def test_contingency_tables_with_one_row(pv, capsys, name):
+    with pytest.raises(KeyError):
+        getattr(pv, name)([[1], [2], [3]])
+    assert capsys.readouterr().out.endswith("\n2.자유도 : 0\n")
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+def test_contingency_tables_equal_to_expectation_retain(pv, capsys, name):
+    out, verdict = run(capsys, pv, name, [[10, 20], [30, 60]])
+    assert fields(out)["검정통계량"] == "0" and verdict == RETAIN
+

@@ -1,0 +1,576 @@
+"""Multiple regression: the normal-equation fit and its equation, the sums of
+squares and table, the F and t tests, R² and residuals, residual plots,
+variance inflation factors and pairwise scatter plots."""
+import itertools
+import math
+import re
+from fractions import Fraction
+from pathlib import Path
+
+import matplotlib.colors as mcolors
+import matplotlib.pyplot as plt
+import numpy as np
+import pandas as pd
+import pytest
+import statsmodels.api as sm
+from statsmodels.stats.outliers_influence import variance_inflation_factor
+
+from reports import REJECT, RETAIN, check_golden, fields, read_golden, run
+
+NIST = Path("/work/shared/refdata/nist/linregress")
+X1 = [[1, 2, 3, 4]]
+Y1 = [2, 4, 5, 9]  # beta (-0.5, 2.2); SST 26, SSR 24.2, SSE 1.8 by hand
+
+
+def ols(x_list, y):
+    X = sm.add_constant(np.column_stack(x_list).astype(float), has_constant="add")
+    return sm.OLS(np.asarray(y, dtype=float), X).fit()
+
+
+def random_data(k, n=30, seed=0):
+    """k predictors, a response with a linear signal and noise."""
+    rng = np.random.default_rng(seed + k)
+    x_list = [[float(v) for v in rng.normal(10 * (j + 1), 3, n)] for j in range(k)]
+    slopes = rng.normal(0, 1, k)
+    y = [float(3 + sum(slopes[j] * x_list[j][i] for j in range(k)) + rng.normal(0, 2))
+         for i in range(n)]
+    return x_list, y
+
+
+# --- golden reports -------------------------------------------------------------------
+# tests/golden/multiple_regression.txt: written from statsmodels OLS and the F
+# and t tables by tests/golden/make_multiple_regression.py.
+
+
+@pytest.mark.parametrize("call, report, result", read_golden("multiple_regression.txt"))
+def test_golden_report(pv, capsys, call, report, result):
+    check_golden(pv, capsys, call, report, result)
+
+
+# --- the fit and its statistics against statsmodels --------------------------------------
+
+
+@pytest.mark.parametrize("k", range(1, 7))
+def test_fit_and_sums_match_statsmodels(pv, capsys, k):
+    x_list, y = random_data(k)
+    fit = ols(x_list, y)
+    n = len(y)
+    np.testing.assert_allclose(pv.est_mul_Reg_equation(x_list, y), fit.params, rtol=1e-9)
+    assert pv.Y_i_SST(y) == pytest.approx(fit.centered_tss, rel=1e-12)
+    assert pv.Y_i_SSR(x_list, y) == pytest.approx(fit.ess, rel=1e-9)
+    assert pv.Y_i_SSE(x_list, y) == pytest.approx(fit.ssr, rel=1e-9)
+    assert pv.Y_i_MSR(x_list, y) == pytest.approx(fit.ess / k, rel=1e-9)
+    assert pv.Y_i_MSE(x_list, y) == pytest.approx(fit.ssr / (n - k - 1), rel=1e-9)
+    assert pv.multiple_linear_F(x_list, y) == pytest.approx(fit.fvalue, rel=1e-9)
+    assert pv.iCodeR2(x_list, y) == pytest.approx(fit.rsquared, rel=1e-9)
+    np.testing.assert_allclose(pv.cal_residuals(x_list, y), fit.resid, rtol=1e-8, atol=1e-9)
+    capsys.readouterr()
+
+
+@pytest.mark.parametrize("k", range(1, 7))
+def test_tests_match_statsmodels(pv, capsys, k):
+    x_list, y = random_data(k, seed=100)
+    fit = ols(x_list, y)
+    out, _ = run(capsys, pv, "Beta_i_F_Rp", 0.05, x_list, y)
+    f = fields(out)
+    assert float(f["검정통계량"]) == pytest.approx(fit.fvalue, rel=1e-5)
+    assert float(f["p값"]) == pytest.approx(fit.f_pvalue, rel=1e-5, abs=1e-300)
+    for j in range(k + 1):
+        out, verdict = run(capsys, pv, "Beta_j_T_Tsp", 0.05, j, x_list, y)
+        f = fields(out)
+        assert float(f["검정통계량"]) == pytest.approx(fit.tvalues[j], rel=1e-5)
+        assert float(f["p값"]) == pytest.approx(fit.pvalues[j], rel=1e-5, abs=1e-300)
+        assert verdict == (REJECT if fit.pvalues[j] < 0.05 else RETAIN)
+
+
+def test_p_values_stay_exact_for_many_degrees_of_freedom(pv, capsys):
+    # 400 responses: 397 error degrees of freedom for the t test, 398 - 2 = 396
+    # for F; the densities' coefficients would overflow there.
+    x_list, y = random_data(2, n=400, seed=7)
+    fit = ols(x_list, y)
+    out, _ = run(capsys, pv, "Beta_j_T_Tsp", 0.05, 2, x_list, y)
+    assert float(fields(out)["p값"]) == pytest.approx(fit.pvalues[2], rel=1e-5, abs=1e-300)
+    out, _ = run(capsys, pv, "Beta_i_F_Rp", 0.05, x_list, y)
+    assert float(fields(out)["p값"]) == pytest.approx(fit.f_pvalue, rel=1e-5, abs=1e-300)
+
+
+def _nist(name):
+    lines = (NIST / name).read_text().splitlines()
+    certified = [float(m.group(1)) for line in lines
+                 if (m := re.match(r"\s+B\d+\s+(\S+)\s+\S+", line))]
+    start = next(i for i, line in enumerate(lines) if line.startswith("Data:") and i > 40)
+    data = np.array([[float(v) for v in line.split()] for line in lines[start + 1:] if line.strip()])
+    y = list(data[:, 0])
+    if data.shape[1] > 2:
+        x_list = [list(data[:, j]) for j in range(1, data.shape[1])]
+    else:  # polynomial models: x, x**2, ... as predictors
+        x_list = [list(data[:, 1] ** p) for p in range(1, len(certified))]
+    return x_list, y, certified
+
+
+def correct_digits(beta, certified):
+    worst = max(abs(b - c) / abs(c) for b, c in zip(beta, certified))
+    return math.inf if worst == 0 else -math.log10(worst)
+
+
+# Certified coefficients of the NIST StRD linear regressions, fitted through the
+# normal equations with the explicit inverse. Digits reached when written:
+# Longley 6.6, Pontius 11.3, Wampler1-5 3.9 / 8.4 / 3.9 / 3.9 / 3.9, Norris 12.6.
+@pytest.mark.parametrize("name, digits", [
+    ("Norris.dat", 10), ("Longley.dat", 6), ("Pontius.dat", 10), ("Wampler1.dat", 3),
+    ("Wampler2.dat", 7), ("Wampler3.dat", 3), ("Wampler4.dat", 3), ("Wampler5.dat", 3),
+])
+def test_nist_certified_coefficients(pv, name, digits):
+    x_list, y, certified = _nist(name)
+    assert correct_digits(pv.est_mul_Reg_equation(x_list, y), certified) >= digits
+
+
+def test_nist_filip_is_beyond_the_normal_equations(pv, record_property):
+    # A degree-10 polynomial: X^T X has a condition number near 1e30, so the
+    # explicit inverse keeps no correct digit (-0.03 when written). Reported,
+    # not required.
+    x_list, y, certified = _nist("Filip.dat")
+    beta = pv.est_mul_Reg_equation(x_list, y)
+    assert len(beta) == 11
+    record_property("filip_correct_digits", correct_digits(beta, certified))
+
+
+# --- the fit: design rows and numeric types -----------------------------------------------
+
+
+def test_design_rows_and_intercept_only_fit(pv):
+    assert pv.create_row(0, [[5, 6], [7, 8]]) == [1, 5, 7]
+    assert type(pv.create_row(1, [[5, 6]])[0]) is int
+    assert pv.create_row(0, []) == [1]
+    beta = pv.est_mul_Reg_equation([], [1.0, 2.0, 4.0, 7.0])
+    assert beta.shape == (1,) and beta[0] == pytest.approx(3.5)
+    # predictor values beyond len(y) are ignored
+    np.testing.assert_allclose(pv.est_mul_Reg_equation([[1, 2, 3, 4, 99]], Y1), [-0.5, 2.2])
+
+
+@pytest.mark.parametrize("x_list", [
+    # Unix timestamps: int64 products X^T X would wrap around
+    [[1_600_000_000 + 86_400 * i for i in range(10)]],
+    # beyond int64: numpy makes an object array, which the inverse refuses
+    [[i * 10**20 for i in range(1, 11)]],
+    [[i % 2 == 0 for i in range(10)], list(range(10))],
+    [[Fraction(i, 3) for i in range(10)], [i * i for i in range(10)]],
+])
+def test_whole_number_predictors_fit_as_floats(pv, x_list):
+    y = [2.0 + 0.5 * i + (i % 3) for i in range(10)]
+    as_floats = [[float(v) for v in x] for x in x_list]
+    beta = pv.est_mul_Reg_equation(x_list, y)
+    assert beta.dtype == np.float64
+    np.testing.assert_array_equal(beta, pv.est_mul_Reg_equation(as_floats, y))
+    # oracle: statsmodels on predictors scaled to at most 1, coefficients scaled back
+    scale = np.array([1.0] + [max(abs(v) for v in x) for x in as_floats])
+    scaled = [[v / s for v in x] for x, s in zip(as_floats, scale[1:])]
+    np.testing.assert_allclose(beta, ols(scaled, y).params / scale, rtol=1e-6)
+
+
+def test_statistic_types(pv):
+    assert pv.Y_i_SST(Y1) == 26.0 and type(pv.Y_i_SST(Y1)) is float
+    assert pv.Y_i_SST([1, 2, 3]) == 2.0
+    result = pv.Y_i_SST([])
+    assert result == 0 and type(result) is int
+    for name in ("Y_i_SSR", "Y_i_MSR", "Y_i_SSE", "Y_i_MSE", "multiple_linear_F"):
+        assert type(getattr(pv, name)(X1, Y1)) is np.float64, name
+    assert pv.Y_i_SSR(X1, Y1) == pytest.approx(24.2)
+    assert pv.Y_i_SSE(X1, Y1) == pytest.approx(1.8)
+    assert pv.multiple_linear_F(X1, Y1) == pv.Y_i_MSR(X1, Y1) / pv.Y_i_MSE(X1, Y1)
+    residuals = pv.cal_residuals(X1, [1, 3, 2, 4])
+    assert all(type(r) is float for r in residuals)
+    np.testing.assert_allclose(residuals, [-0.3, 0.9, -0.9, 0.3])
+
+
+@pytest.mark.parametrize("name, x_list, y", [
+    ("Y_i_MSR", [], [1.0, 2.0, 4.0]),       # no predictors: divided by k = 0
+    ("Y_i_MSE", [[1, 2]], [3.0, 5.0]),      # n = k + 1
+    ("multiple_linear_F", [], [1.0, 2.0, 4.0]),  # MSR divided by k = 0
+])
+def test_zero_divisors_follow_numpy(pv, name, x_list, y):
+    with pytest.warns(RuntimeWarning):
+        value = getattr(pv, name)(x_list, y)
+    assert type(value) is np.float64 and not np.isfinite(value)
+
+
+def test_regression_table(pv):
+    table = pv.multiple_linear_AOVtbl(X1, Y1)
+    assert list(table.columns) == ["변동요인", "제곱합(SS)", "자유도     ",
+                                   "제곱평균(MS)        ", "F통계량                "]
+    assert list(table.index) == ["", "", ""]
+    assert list(table["변동요인"]) == ["처리", "오차", "총계"]
+    assert table["제곱합(SS)"].dtype == np.float64
+    np.testing.assert_allclose(table["제곱합(SS)"], [24.2, 1.8, 26.0])
+    assert list(table["자유도     "]) == [1, 2, 3]
+    ms = list(table["제곱평균(MS)        "])
+    assert ms[0] == pytest.approx(24.2) and ms[1] == pytest.approx(0.9) and ms[2] == ""
+    f = list(table["F통계량                "])
+    assert f[0] == pytest.approx(26.8889, rel=1e-5) and f[1:] == ["", ""]
+    # degrees of freedom come from the lengths alone, even when not positive
+    with pytest.warns(RuntimeWarning):
+        table = pv.multiple_linear_AOVtbl([[1, 2, 4], [3, 1, 2]], [1.0, 2.0, 0.5])
+    assert list(table["자유도     "]) == [2, 0, 2]
+
+
+@pytest.mark.parametrize("name, args, error", [
+    ("est_mul_Reg_equation", ([[1, 2]], [1, 2, 3]), IndexError),
+    ("est_mul_Reg_equation", ([[1, 2, 3], [1, 2, 3]], [1, 2, 4]), np.linalg.LinAlgError),
+    ("est_mul_Reg_equation", ([[1, 2, 3]], []), np.linalg.LinAlgError),
+    ("create_row", (5, [[1, 2]]), IndexError),
+    ("create_row", (0, [3]), TypeError),
+    ("Y_i_SSE", ([[1, 2]], [1, 2, 3]), IndexError),
+    ("Y_i_SST", (["a", "b"],), TypeError),
+    ("cal_residuals", ([[1, 2, 3, 4], [2, 4, 6, 8]], Y1), np.linalg.LinAlgError),
+])
+def test_fit_failures(pv, name, args, error):
+    with pytest.raises(error):
+        getattr(pv, name)(*args)
+
+
+def test_text_data_fail_as_numpy_fails(pv):
+    # strings are not converted: the products fail as numpy's own do
+    with pytest.raises(Exception) as numpy_error:
+        np.dot(np.array([[1, "1"], [1, "2"]]).T, np.array([[1, "1"], [1, "2"]]))
+    with pytest.raises(numpy_error.type):
+        pv.est_mul_Reg_equation([["1", "2", "3"]], [1, 2, 4])
+
+
+# --- the equation ---------------------------------------------------------------------
+
+
+def test_model_returns_the_coefficients_it_was_given(pv, capsys):
+    B = np.array([1.5, np.nan, -0.5])
+    out, result = run(capsys, pv, "multiple_linear_Reg_model", [[1], [2]], None, B)
+    assert result is B
+    assert out.splitlines() == ["다중선형회귀식: y = 1.50 + nanx1 + -0.50x2",
+                                "x1의 기울기가 0이므로 x1와 y는 아무런 연관성이 없습니다.",
+                                "x2의 기울기가 음수이므로 x2와 y는 음의 선형 관계에 있습니다."]
+    # coefficients past len(x) + 1 are ignored
+    out, _ = run(capsys, pv, "multiple_linear_Reg_model", [[1]], None, [1, 2, 3])
+    assert len(out.splitlines()) == 2
+
+
+def test_fitted_values_follow_the_coefficients_type(pv, capsys):
+    beta = pv.est_mul_Reg_equation(X1, Y1)
+    fitted = pv.multiple_linear_Reg_equation(X1, None, beta)
+    assert all(type(v) is np.float64 for v in fitted)
+    np.testing.assert_allclose(fitted, [1.7, 3.9, 6.1, 8.3])
+    capsys.readouterr()
+
+
+@pytest.mark.parametrize("name, x, B, printed", [
+    ("multiple_linear_Reg_model", [], [1, 2], 0),
+    ("multiple_linear_Reg_model", [[1], [2]], [1, 2], 0),
+    ("multiple_linear_Reg_model", [[1]], ["a", "b"], 0),
+    ("multiple_linear_Reg_equation", [[1, 2]], [1, 2, 3], 2),     # B longer than len(x) + 1
+    ("multiple_linear_Reg_equation", [[1, 2], [3]], [1, 2, 3], 3),  # a short predictor list
+])
+def test_equation_failures(pv, capsys, name, x, B, printed):
+    capsys.readouterr()
+    with pytest.raises((IndexError, ValueError)):
+        getattr(pv, name)(x, None, B)
+    assert len(capsys.readouterr().out.splitlines()) == printed
+
+
+# --- tests: order of failures ---------------------------------------------------------------
+
+
+@pytest.mark.parametrize("name", ["Beta_j_T_Tscr", "Beta_j_T_Tsp"])
+@pytest.mark.parametrize("j", [2, -3])
+def test_bad_coefficient_index_fails_before_the_report(pv, capsys, monkeypatch, name, j):
+    # the coefficient is fetched before any work on its standard error
+    mse_calls = []
+    monkeypatch.setattr(pv, "Y_i_MSE", lambda x_list, y: mse_calls.append(1) or np.float64(0.9))
+    capsys.readouterr()
+    with pytest.raises(IndexError):
+        getattr(pv, name)(0.05, j, X1, Y1)
+    assert capsys.readouterr().out == "" and mse_calls == []
+
+
+@pytest.mark.parametrize("name, args", [
+    ("Beta_i_F_Rp", (0.05, [], [1.0, 2.0, 4.0])),        # k = 0
+    ("Beta_i_F_Rp", (0.05, [[1, 2]], [1.0, 3.0])),       # n = k + 1
+    ("Beta_j_T_Tsp", (0.05, 1, [[1, 2]], [1.0, 3.0])),   # n = k + 1
+])
+def test_zero_degrees_of_freedom_fail_after_line_two(pv, capsys, name, args):
+    capsys.readouterr()
+    # the statistic divides by zero in numpy (a warning), then the p-value fails
+    with pytest.warns(RuntimeWarning), pytest.raises(ValueError, match="math domain error"):
+        getattr(pv, name)(*args)
+    out = capsys.readouterr().out
+    assert out.startswith("1.검정통계량 : ") and out.rstrip().split("\n")[-1].startswith("2.")
+
+
+@pytest.mark.parametrize("name, args", [
+    ("Beta_i_F_Rcr", (0.05, X1, Y1)),
+    ("Beta_j_T_Tscr", (0.05, 1, X1, Y1)),
+])
+def test_missing_table_fails_before_the_report(pv, capsys, missing_table, name, args):
+    capsys.readouterr()
+    with pytest.raises(FileNotFoundError):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr().out == ""
+
+
+def test_missing_table_label_fails_after_line_two(pv, capsys):
+    capsys.readouterr()
+    with pytest.raises(KeyError):  # no column 0.035 in the t table
+        pv.Beta_j_T_Tscr(0.07, 1, X1, Y1)
+    assert capsys.readouterr().out.count("\n2.") == 1
+    with pytest.warns(RuntimeWarning), pytest.raises(KeyError):  # no row 0 in the F table
+        pv.Beta_i_F_Rcr(0.05, [[1, 2]], [1.0, 3.0])
+    assert capsys.readouterr().out.count("\n2.") == 1
+
+
+def test_tests_look_their_building_blocks_up_by_name(pv, capsys, monkeypatch):
+    monkeypatch.setattr(pv, "Y_i_MSE", lambda x_list, y: np.float64(24.2 / 9))
+    out, verdict = run(capsys, pv, "Beta_i_F_Rcr", 0.05, X1, Y1)
+    assert fields(out)["검정통계량"] == "9" and verdict == RETAIN  # 9 < 18.51
+
+
+# --- R² ------------------------------------------------------------------------------------
+
+
+FIRST = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다."
+SECOND = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다."
+THIRD = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다."
+FOURTH = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다."
+
+
+@pytest.mark.parametrize("y, sentence, R2", [
+    (Y1, SECOND, 24.2 / 26),        # by hand: SSR 24.2, SST 26
+    ([1, 3, 2, 4], THIRD, 3.2 / 5),
+    ([1, 3, 3, 1], FOURTH, 0.0),
+])
+def test_r_squared_of_fits(pv, capsys, y, sentence, R2):
+    out, result = run(capsys, pv, "iCodeR2", X1, y)
+    assert out == sentence + "\n"
+    assert type(result) is np.float64 and result == pytest.approx(R2, abs=1e-12)
+
+
+@pytest.mark.parametrize("ssr, sentence", [
+    (1.0, FIRST),
+    (np.nextafter(1.0, 0.0), SECOND),  # a perfect fit that falls one unit short
+    (0.7, THIRD),
+    (0.3, FOURTH),
+    (np.inf, SECOND),
+    (np.nan, FOURTH),
+])
+def test_r_squared_sentence_bounds(pv, capsys, monkeypatch, ssr, sentence):
+    # the sums are looked up by name at call time
+    monkeypatch.setattr(pv, "Y_i_SSR", lambda x_list, y: np.float64(ssr))
+    monkeypatch.setattr(pv, "Y_i_SST", lambda y: 1.0)
+    out, _ = run(capsys, pv, "iCodeR2", X1, Y1)
+    assert out == sentence + "\n"
+
+
+def test_r_squared_of_a_constant_response(pv, capsys):
+    # SST is 0: numpy's division gives inf or nan with a warning, no exception
+    with pytest.warns(RuntimeWarning):
+        out, R2 = run(capsys, pv, "iCodeR2", X1, [3, 3, 3, 3])
+    assert not np.isfinite(R2)
+    assert out == (SECOND if R2 == np.inf else FOURTH) + "\n"
+
+
+# --- residual plots -------------------------------------------------------------------------
+
+
+def test_residual_plots(pv, figures):
+    x_list, y = random_data(3, n=12)
+    assert pv.m_plot_residuals(x_list, y, "Predictor") is None
+    assert len(figures) == 3
+    residuals = pv.cal_residuals(x_list, y)
+    for x, nums in zip(x_list, figures):
+        fig = plt.figure(nums[-1])
+        assert tuple(fig.get_size_inches()) == (6, 4)
+        ax = fig.axes[0]
+        assert ax.get_xlabel() == "Predictor" and ax.get_ylabel() == "Residuals"
+        np.testing.assert_allclose(ax.collections[0].get_offsets(), np.column_stack([x, residuals]))
+        assert ax.lines[0].get_ydata()[0] == 0
+
+
+def test_residual_plots_failures(pv, figures):
+    assert pv.m_plot_residuals([], [1.0, 2.0], "x") is None and figures == []
+    with pytest.raises(ValueError):  # the second predictor is longer than the residuals
+        pv.m_plot_residuals([[1, 2, 3, 4], [1, 3, 2, 5, 7]], Y1, "x")
+    assert len(figures) == 1
+
+
+# --- variance inflation ---------------------------------------------------------------------
+
+NO_CORRELATION = "  이 변수는 다른 변수들과 전혀 상관관계가 없습니다."
+MILD = "  다중공선성이 있지만 크게 문제 되지 않는 수준입니다."
+SUSPECT = "  다중공선성이 의심됩니다."
+SEVERE = "  일반적으로 심각한 다중공선성 문제로 간주됩니다."
+INFINITE = "inf (분산이 0인 경우로, 유의미한 독립 변수가 아닐 가능성이 높습니다.)"
+
+
+@pytest.mark.parametrize("columns, lines, factors", [
+    # orthogonal columns: each regression on the other explains nothing
+    ({"a": [1, -1, 1, -1], "b": [1, 1, -1, -1]},
+     ["Variable 0: VIF = 1.000", NO_CORRELATION, "Variable 1: VIF = 1.000", NO_CORRELATION],
+     [1.0, 1.0]),
+    # each column is a line of the other: 5 1 1 1 = 1 + 4 * (1 0 0 0)
+    ({"a": [5, 1, 1, 1], "b": [1, 0, 0, 0]},
+     ["Variable 0: VIF = " + INFINITE, "Variable 1: VIF = " + INFINITE], [math.inf, math.inf]),
+    ({"a": [5, 1, 1, 1]}, ["Variable 0: VIF = 1.000", NO_CORRELATION], [1.0]),
+    # a constant column: infinite, and left out of the other regressions
+    ({"a": [0.1, 0.1, 0.1, 0.1], "b": [1, 2, 3, 5], "c": [2, 1, 4, 3]},
+     ["Variable 0: VIF = " + INFINITE, "Variable 1: VIF = 1.389", MILD,
+      "Variable 2: VIF = 1.389", MILD],
+     # 1 / (1 - r^2) by hand: r^2 = 3.5^2 / (8.75 * 5) = 0.28
+     [math.inf, 1 / 0.72, 1 / 0.72]),
+    ({}, [], []),
+])
+def test_vif_examples(pv, capsys, columns, lines, factors):
+    out, result = run(capsys, pv, "calculate_vif", pd.DataFrame(columns))
+    assert out.splitlines() == lines
+    assert result == pytest.approx(factors)
+    assert all(type(v) is float for v, f in zip(result, factors) if f == math.inf)
+
+
+def vif_data(r, n=200, seed=3):
+    """Three columns, the first two correlated about r."""
+    rng = np.random.default_rng(seed)
+    a = rng.normal(size=n)
+    b = r * a + math.sqrt(1 - r * r) * rng.normal(size=n)
+    return pd.DataFrame({"a": a * 3 + 10, "b": b, "c": rng.normal(size=n)})
+
+
+@pytest.mark.parametrize("r, verdict", [(0.6, MILD), (0.91, SUSPECT), (0.98, SEVERE)])
+def test_vif_matches_statsmodels(pv, capsys, r, verdict):
+    df = vif_data(r)
+    exog = sm.add_constant(df)
+    expected = [variance_inflation_factor(exog.to_numpy(), i) for i in range(1, 4)]
+    out, result = run(capsys, pv, "calculate_vif", df)
+    np.testing.assert_allclose(result, expected, rtol=1e-9)
+    assert out.splitlines()[:2] == ["Variable 0: VIF = %.3f" % expected[0], verdict]
+    # integers: converted to float64 before the products
+    ints = (df * 1000).round().astype(np.int64)
+    exog = sm.add_constant(ints.astype(float))
+    expected = [variance_inflation_factor(exog.to_numpy(), i) for i in range(1, 4)]
+    np.testing.assert_allclose(pv.calculate_vif(ints), expected, rtol=1e-9)
+    capsys.readouterr()
+
+
+def test_vif_prints_only_after_every_factor(pv, capsys, monkeypatch):
+    calls = []
+
+    def inv(m):
+        calls.append(m.shape)
+        if len(calls) == 2:
+            raise np.linalg.LinAlgError("Singular matrix")
+        return np.linalg.inv(m)
+
+    monkeypatch.setattr(pv, "inv", inv)  # looked up at call time
+    with pytest.raises(np.linalg.LinAlgError):
+        pv.calculate_vif(vif_data(0.5))
+    assert capsys.readouterr().out == ""
+    assert calls == [(3, 3), (3, 3)]
+
+
+@pytest.mark.parametrize("df, error", [
+    ([[1, 2], [3, 4]], AttributeError),
+    (pd.Series([1.0, 2.0, 3.0]), ValueError),
+    # c on the intercept, a and b = 2a: singular
+    (pd.DataFrame({"a": [1, 2, 3, 4], "b": [2, 4, 6, 8], "c": [1, 3, 2, 5]}),
+     np.linalg.LinAlgError),
+    (pd.DataFrame({"a": ["x", "y", "z"], "b": [1, 2, 4]}), TypeError),
+])
+def test_vif_failures(pv, capsys, df, error):
+    capsys.readouterr()
+    with pytest.raises(error):
+        pv.calculate_vif(df)
+    assert capsys.readouterr().out == ""
+
+
+# --- pairs and scatter plots -------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("args, pairs", [
+    ((0, 1, 3), [(0, 1), (0, 2), (1, 2)]),
+    ((0, 1, 4), [(0, 1), (0, 2), (0, 3), (1, 2), (1, 3), (2, 3)]),
+    ((0, 0, 2), [(0, 0), (0, 1)]),
+    ((3, 4, 3), []),
+    ((0, 1, 1), []),
+    ((0.5, 1, 3), [(0.5, 1), (0.5, 2), (1.5, 2.5)]),
+    ((0, math.inf, 3), [(1, 2)]),
+    ((math.inf, 0, 3), []),
+])
+def test_pair_lists(pv, args, pairs):
+    result = pv.recursive_combinations(*args)
+    assert result == pairs
+    assert [tuple(map(type, p)) for p in result] == [tuple(map(type, p)) for p in pairs]
+
+
+def test_many_pairs_without_deep_calls(pv):
+    assert pv.recursive_combinations(0, 1, 300) == list(itertools.combinations(range(300), 2))
+    pairs = pv.recursive_combinations(Fraction(1, 2), 1, 3)
+    assert pairs == [(Fraction(1, 2), 1), (Fraction(1, 2), 2), (Fraction(3, 2), Fraction(5, 2))]
+
+
+@pytest.mark.parametrize("args, error", [
+    ((0, 1, math.inf), ValueError),
+    ((0, 1, math.nan), ValueError),
+    ((math.nan, 1, 3), ValueError),
+    ((-math.inf, 1, 3), ValueError),
+    ((0, -math.inf, 3), ValueError),
+    ((0, 1, np.float64("inf")), ValueError),
+    ((0, 1, 10**400), MemoryError),
+    ((-1e300, 1, 3), MemoryError),
+    ((0, 1, "3"), TypeError),
+])
+def test_pair_count_errors(pv, args, error):
+    with pytest.raises(error):
+        pv.recursive_combinations(*args)
+
+
+def title_and_colour(num):
+    ax = plt.figure(num).axes[0]
+    return ax.get_title(), tuple(ax.collections[0].get_facecolor()[0])
+
+
+def test_scatter_plots_of_three_lists(pv, figures):
+    a, b, c = [1, 2, 3], [2, 1, 3], [5, 4, 1]
+    assert pv.scatter_plots(a, b, c) is None
+    assert len(figures) == 3
+    got = [title_and_colour(nums[-1]) for nums in figures]
+    assert got == [("List 1 vs List 2", mcolors.to_rgba("red")),
+                   ("List 1 vs List 3", mcolors.to_rgba("green")),
+                   ("List 2 vs List 3", mcolors.to_rgba("blue"))]
+    fig = plt.figure(figures[1][-1])
+    ax = fig.axes[0]
+    assert tuple(fig.get_size_inches()) == (6, 4)
+    assert (ax.get_xlabel(), ax.get_ylabel()) == ("List 1", "List 3")
+    np.testing.assert_array_equal(ax.collections[0].get_offsets(), np.column_stack([a, c]))
+
+
+def test_scatter_plot_colours_cycle_by_position(pv, figures):
+    lists = [[i, i + 1, i * i] for i in range(6)]
+    pv.scatter_plots(*lists)
+    assert len(figures) == 15
+    got = [title_and_colour(nums[-1]) for nums in figures]
+    assert got[9] == ("List 3 vs List 4", mcolors.to_rgba("magenta"))
+    assert [c for _, c in got[10:]] == [mcolors.to_rgba(n) for n in
+                                         ("red", "green", "blue", "orange", "purple")]
+    assert [t for t, _ in got[10:]] == ["List 3 vs List 5", "List 3 vs List 6",
+                                         "List 4 vs List 5", "List 4 vs List 6",
+                                         "List 5 vs List 6"]
+
+
+def test_scatter_plots_edges(pv, figures, monkeypatch):
+    assert pv.scatter_plots() is None and pv.scatter_plots([1, 2]) is None
+    assert figures == []
+    with pytest.raises(TypeError, match="unexpected keyword argument 'lists'"):
+        pv.scatter_plots([1, 2], lists=[3, 4])
+    # lists of different lengths: the earlier pairs are shown, the failing
+    # pair's figure stays open and is not shown
+    with pytest.raises(ValueError):
+        pv.scatter_plots([1, 2], [3, 4], [5, 6, 7])
+    assert len(figures) == 1 and len(plt.get_fignums()) == 2
+    # the pairs come from recursive_combinations, looked up at call time
+    monkeypatch.setattr(pv, "recursive_combinations", lambda i, j, n: [(1, 0), (0, 1, 2)])
+    with pytest.raises(ValueError, match="too many values to unpack"):
+        pv.scatter_plots([1, 2], [3, 4])
+    assert title_and_colour(figures[-1][-1]) == ("List 2 vs List 1", mcolors.to_rgba("red"))
