@@ -140,6 +140,9 @@ def forget_caches():
     pyplot = sys.modules.get("matplotlib.pyplot")
     if pyplot is not None:
         pyplot.close("all")
+    # seaborn's plotter keeps the axes it drew on from a cycle of its own: the
+    # first pass frees the plotter, and only a second one the closed figure.
+    gc.collect()
     gc.collect()
 
 
