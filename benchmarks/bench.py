@@ -22,8 +22,11 @@ def fresh_import_seconds(code, repeat=3):
     return best
 
 
-def ratio(label, seconds, baseline, baseline_label):
-    print(f"{label:<46} {seconds / baseline:8.2f} x {baseline_label}")
+def ratio(label, seconds, baseline, baseline_label, target=None):
+    line = f"{label:<46} {seconds / baseline:8.2f} x {baseline_label}"
+    if target is not None:
+        line += f"   (target: at most {target} x)"
+    print(line)
 
 
 def best_of(stmt, number=1, repeat=5):
@@ -44,7 +47,14 @@ def main():
     for n in (10**5, 10**6):
         data = [rng.random() for _ in range(n)]
         base = best_of(lambda: sum(data))
-        ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum")
+        ratio(f"Std of {n} floats", best_of(lambda: pv.Std(data)), base, "builtin sum",
+              target=3 if n == 10**6 else None)
+        ratio(f"Mean of {n} floats", best_of(lambda: pv.Mean(data)), base, "builtin sum")
+    ints = list(range(10**5))
+    ratio(f"Std of {len(ints)} ints (object path)", best_of(lambda: pv.Std(ints)),
+          best_of(lambda: sum(ints)), "builtin sum")
+
+    modes_of_other_numbers()
 
     # Counting, ordering and per-term expectations on 10^5 values.
     n = 10**5
@@ -72,6 +82,8 @@ def main():
     goodness_of_fit()
     one_way_anova()
     multiple_regression()
+    simple_regression()
+    two_way_and_blocks()
     correlation()
 
     try:
@@ -83,53 +95,58 @@ def main():
 def z_tests():
     """One Z test (report printed into a buffer) against the two things a
     test needs at least: an exact tail area and one read of the normal table.
-    The members without suffix solve their critical value with sympy afresh
-    at every call: its share is the time saved when integrate and solve
-    answer from a memo."""
+    A member without suffix solves its critical value with sympy the first
+    time it meets a level and keeps the result: a simulation calls it again
+    and again with one level, which should cost about what the member that
+    reads its critical value from the table costs."""
     import contextlib
     import io
+    import itertools
 
     import pandas as pd
     import pkg_resources
     import scipy.stats
-    import sympy as sp
     import Quenlor.Pellavo as pv
 
     def read_normal_table():
         path = pkg_resources.resource_filename("Quenlor", "data/표준정규분포표.csv")
         return pd.read_csv(path, encoding="euc-kr", index_col=0)
 
-    def memoized(real):
-        results = {}
-
-        def run(*args):
-            key = sp.srepr(args)
-            if key not in results:
-                results[key] = real(*args)
-            return results[key]
-
-        return run
-
     base = (best_of(lambda: scipy.stats.norm.sf(2.0), number=200)
             + best_of(read_normal_table, number=5))
+    new_levels = (0.05 + k * 1e-7 for k in itertools.count(1))
     sink = io.StringIO()
     with contextlib.redirect_stdout(sink):
-        solved = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), repeat=9)
-        table = best_of(lambda: pv.Z1_Tscr(0.05, [6, 6, 6, 6], 5, 1), number=5)
-        # the same call with sympy's integrate and solve answered from a memo
-        real_integrate, real_solve = sp.integrate, sp.solve
-        sp.integrate, sp.solve = memoized(real_integrate), memoized(real_solve)
-        try:
-            without_solve = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), repeat=9)
-        finally:
-            sp.integrate, sp.solve = real_integrate, real_solve
+        first = best_of(lambda: pv.Z1_Ts(next(new_levels), [6, 6, 6, 6], 5, 1), repeat=3)
+        again = best_of(lambda: pv.Z1_Ts(0.05, [6, 6, 6, 6], 5, 1), number=20)
+        table = best_of(lambda: pv.Z1_Tscr(0.05, [6, 6, 6, 6], 5, 1), number=20)
     label = "norm.sf + load_stat_table(normal)"
-    ratio("Z1_Ts (critical value solved with sympy)", solved, base, label)
+    ratio("Z1_Ts, a level met for the first time", first, base, label)
     ratio("Z1_Tscr (critical value from the table)", table, base, label)
-    print(f"{'':<46} (Z1_Ts {solved * 1000:.1f} ms, Z1_Tscr {table * 1000:.1f} ms, "
-          f"baseline {base * 1000:.2f} ms)")
-    print(f"{'share of the sympy integrate and solve in Z1_Ts':<46} "
-          f"{(solved - without_solve) / solved:8.1%}")
+    ratio("Z1_Ts, one level again and again", again, table, "Z1_Tscr", target=3)
+    print(f"{'':<46} (Z1_Ts {first * 1000:.1f} ms first, {again * 1000:.2f} ms again, "
+          f"Z1_Tscr {table * 1000:.2f} ms, baseline {base * 1000:.2f} ms)")
+
+
+def modes_of_other_numbers():
+    """Mode_dup counts numpy scalars, fractions and decimals in one pass, like
+    collections.Counter over the same list."""
+    import collections
+    from decimal import Decimal
+    from fractions import Fraction
+
+    import numpy as np
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    for label, data in [
+        ("20000 numpy ints", list(np.array([rng.randint(0, 999) for _ in range(20000)]))),
+        ("10000 Fractions", [Fraction(rng.randint(0, 99), rng.randint(1, 9)) for _ in range(10000)]),
+        ("10000 Decimals", [Decimal(rng.randint(0, 999)) / 10 for _ in range(10000)]),
+    ]:
+        base = best_of(lambda: collections.Counter(data))
+        ratio(f"Mode_dup of {label}", best_of(lambda: pv.Mode_dup(data)), base,
+              "collections.Counter")
 
 
 def tables():
@@ -236,12 +253,16 @@ def paired_and_proportion_tests():
     with contextlib.redirect_stdout(io.StringIO()):
         paired_p = best_of(lambda: pv.Paired_Tsp(0.05, x1, x2), number=20)
         paired = best_of(lambda: pv.Paired_Ts(0.05, x1, x2), number=20)
-        solved = best_of(lambda: pv.P2_Ts(0.05, 200, 90, 250, 85), number=3)
+        solved = best_of(lambda: pv.P2_Ts(0.05, 200, 90, 250, 85), number=20)
         from_table = best_of(lambda: pv.P2_Tscr(0.05, 200, 90, 250, 85), number=20)
+        one_sample = best_of(lambda: pv.P1_Up(0.05, 200, 90, 0.4), number=20)
+        one_table = best_of(lambda: pv.P1_Upcr(0.05, 200, 90, 0.4), number=20)
     ratio("Paired_Tsp on 30 pairs", paired_p, rel, "ttest_rel")
     ratio("Paired_Ts on 30 pairs", paired, rel + table, "ttest_rel + one t table read")
-    ratio("P2_Ts (critical value solved by sympy)", solved, ztest, "proportions_ztest")
+    ratio("P2_Ts (critical value solved, one level)", solved, ztest, "proportions_ztest")
     ratio("P2_Tscr (critical value from the table)", from_table, ztest, "proportions_ztest")
+    ratio("P2_Ts, one level again and again", solved, from_table, "P2_Tscr", target=3)
+    ratio("P1_Up, one level again and again", one_sample, one_table, "P1_Upcr", target=3)
 
 
 def variance_tests():
@@ -388,6 +409,7 @@ def multiple_regression():
         test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
     ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
 
+
 def correlation():
     """The correlation tables of three samples of 10^4 values (the names read
     from a buffer, the mean of each sample taken once per sum) against
@@ -416,6 +438,91 @@ def correlation():
                   "scipy pearsonr of the 3 pairs")
     finally:
         sys.stdin = stdin
+
+
+def simple_regression():
+    """The least-squares line, a sum of squares, the regression table and a
+    prediction interval on 10^5 points against scipy's linregress: each of
+    them refits the line (the table four times), in linear time."""
+    import contextlib
+    import io
+
+    import scipy.stats
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(4)
+    n = 10**5
+    x = [rng.uniform(0, 100) for _ in range(n)]
+    y = [3 + 0.5 * v + rng.gauss(0, 5) for v in x]
+    base = best_of(lambda: scipy.stats.linregress(x, y))
+    ratio(f"est_sl_Reg_equation of {n} points", best_of(lambda: pv.est_sl_Reg_equation(x, y)),
+          base, "linregress")
+    ratio(f"Y_SSR of {n} points", best_of(lambda: pv.Y_SSR(x, y)), base, "linregress")
+    ratio(f"simple_linear_AOVtbl of {n} points", best_of(lambda: pv.simple_linear_AOVtbl(x, y)),
+          base, "linregress")
+    with contextlib.redirect_stdout(io.StringIO()):
+        slope_test = best_of(lambda: pv.Beta_T_Tsp(0.05, x, y))
+    ratio(f"Beta_T_Tsp of {n} points", slope_test, base, "linregress")
+    ratio(f"E_pre_interval of {n // 200} points",
+          best_of(lambda: pv.E_pre_interval(0.05, x[:n // 200], y[:n // 200], 50.0), number=5),
+          best_of(lambda: scipy.stats.linregress(x[:n // 200], y[:n // 200]), number=50),
+          "linregress")
+
+
+def two_way_and_blocks():
+    """The two-way report (3 x 4 cells of 5 replicates) and the randomized
+    block report (5 treatments in 10 blocks), report printed into a buffer,
+    against statsmodels' Type I table of the same model plus one F table read;
+    and the error sum of squares of a larger frame design against numpy
+    reducing the same cells."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import pandas as pd
+    import pkg_resources
+    import statsmodels.api as sm
+    import statsmodels.formula.api as smf
+    import Quenlor.Pellavo as pv
+
+    def read_f_table():
+        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
+        return pd.read_csv(path, index_col=0)
+
+    rng = np.random.default_rng(4)
+    table = best_of(read_f_table, number=20)
+
+    cells = rng.normal(10, 2, size=(4, 5, 3))  # factor-2 level, replicate, factor-1 level
+    A = [list(cells[:, :, k].ravel()) for k in range(3)]
+    B = [pd.DataFrame(cells[j]) for j in range(4)]
+    long = pd.DataFrame([(cells[j, r, k], k, j) for j in range(4) for r in range(5)
+                         for k in range(3)], columns=["y", "f1", "f2"])
+    fit = lambda formula, data: sm.stats.anova_lm(smf.ols(formula, data).fit(), typ=1)
+    base = best_of(lambda: fit("y ~ C(f1) * C(f2)", long), number=5) + table
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.Tw_AOV(0.05, A, B), number=5)
+    ratio("Tw_AOV on 3 x 4 cells of 5", seconds, base, "anova_lm + one F table read")
+
+    y = rng.normal(20, 2, size=(5, 10))
+    A = [list(row) for row in y]
+    B = [list(col) for col in y.T]
+    long = pd.DataFrame([(y[j, i], j, i) for j in range(5) for i in range(10)],
+                        columns=["y", "trt", "block"])
+    base = best_of(lambda: fit("y ~ C(trt) + C(block)", long), number=5) + table
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.B_AOV(0.05, A, B), number=5)
+    ratio("B_AOV on 5 treatments x 10 blocks", seconds, base, "anova_lm + one F table read")
+
+    cells = rng.normal(10, 2, size=(10, 1000, 20))
+    A = [list(cells[:, :, k].ravel()) for k in range(20)]
+    B = [pd.DataFrame(cells[j]) for j in range(10)]
+
+    def numpy_sse():
+        return ((cells - cells.mean(axis=1, keepdims=True)) ** 2).sum()
+
+    base = best_of(numpy_sse, number=5)
+    ratio("SSE2 on 20 x 10 cells of 1000", best_of(lambda: pv.SSE2(A, B)), base,
+          "numpy residual sum of squares")
 
 
 if __name__ == "__main__":

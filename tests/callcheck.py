@@ -129,17 +129,17 @@ def crash(pv, names):
 def forget_caches():
     """Empty sympy's caches: its LRU caches fill over many calls, and its
     polynomial rings are kept in a dict without bound (sympy issue 24581).
-    Neither is ours to free."""
+    Neither is ours to free. Close the figures the plotting functions opened:
+    the module hands every figure to pyplot and never closes one, so they
+    are the caller's to close."""
+    plt = sys.modules.get("matplotlib.pyplot")
+    if plt is not None:
+        plt.close("all")
     sympy = sys.modules.get("sympy")
     if sympy is not None:
         sympy.core.cache.clear_cache()
         sympy.polys.rings._ring_cache.clear()
         sympy.polys.fields._field_cache.clear()
-    # Figures handed to pyplot stay registered there until their owner, the
-    # caller, closes them (the library never does).
-    pyplot = sys.modules.get("matplotlib.pyplot")
-    if pyplot is not None:
-        pyplot.close("all")
     # seaborn's plotter keeps the axes it drew on from a cycle of its own: the
     # first pass frees the plotter, and only a second one the closed figure.
     gc.collect()

@@ -187,6 +187,12 @@ def test_errors(pv, call, error):
         getattr(pv, name)(*args)
 
 
+def test_operands_are_formed_in_the_formulas_order(pv):
+    # x - m fails before s ** 2 could overflow
+    with pytest.raises(TypeError, match=r"for -: 'str' and 'int'"):
+        pv.nor_pdf("a", 0, 1e200)
+
+
 def test_a_missing_global_is_a_name_error(pv, monkeypatch):
     # rebound globals: tests/test_lookup.py
     monkeypatch.delattr(pv, "math")

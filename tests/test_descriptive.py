@@ -1,7 +1,11 @@
 """Modes, median, quartiles and percentiles; covariance, skewness and kurtosis."""
+import collections
+import decimal
 import math
 import random
 import statistics
+from decimal import Decimal
+from fractions import Fraction
 
 import numpy as np
 import pandas as pd
@@ -76,6 +80,52 @@ def test_other_elements_are_counted_with_list_count(pv):
     table = pv.Mode_dup(data)
     assert list(table.items()) == [(a, 4), (b, 4), (5, 4)]
     assert list(table.items()) == list(reference_mode_dup(data).items())
+
+
+def outcome(f, data):
+    try:
+        table = f(data)
+        return list(table.items()), [type(k) for k in table]
+    except Exception as e:
+        return type(e)
+
+
+# Numbers of other types are counted in one pass where a dict groups them as
+# list.count does, and by list.count where it would not: either way the table
+# is the per-element definition's.
+@pytest.mark.parametrize("pool", [
+    [np.int64(v) for v in (0, 1, 2, 3, -5, 2**62)],
+    [np.float64(v) for v in (0.5, -0.0, 0.0, 2.5, np.nan, np.inf)],
+    [np.float32(v) for v in (0.1, 0.5, -0.0, 0.0)],
+    [np.uint8(v) for v in (0, 1, 255)],
+    [np.True_, np.False_],
+    [Fraction(1, 3), Fraction(2, 6), Fraction(1, 2), 0.5, 1, Fraction(1), True, 1j, "a"],
+    [Decimal("0.5"), Decimal("0.50"), Decimal(1), 1, Decimal("NaN"), Decimal("-0"), 0, Fraction(1, 2)],
+    # mixtures whose equality disagrees with their hashes, or that signal
+    [np.float32(0.1), 0.1, np.float32(0.5), 0.5],              # np.float32(0.1) == 0.1
+    [np.int64(2**53 + 1), float(2**53), np.int64(1)],          # equal as float64 only
+    [np.int64(1), np.int32(1), np.int16(2), 2],
+    [Decimal("0.5"), 0.5, Decimal("0.25"), 0.25],
+    [Decimal("1"), Decimal("sNaN"), Decimal("2")],
+    [Decimal("sNaN")],
+])
+def test_numbers_of_other_types_count_as_the_definition(pv, pool):
+    rng = random.Random(len(pool))
+    for _ in range(30):
+        data = [rng.choice(pool) for _ in range(rng.randint(0, 60))]
+        with decimal.localcontext():
+            expected = outcome(reference_mode_dup, data)
+        with decimal.localcontext():
+            assert outcome(pv.Mode_dup, data) == expected
+
+
+def test_mode_of_many_numpy_values(pv):
+    data = list(np.random.default_rng(5).integers(0, 50, 20000))
+    counts = collections.Counter(int(v) for v in data)   # oracle: collections.Counter
+    table = pv.Mode_dup(data)
+    assert {int(k): c for k, c in table.items()} == counts
+    top = max(counts.values())
+    assert [int(k) for k in pv.Mode(data)] == [k for k in counts if counts[k] == top]
 
 
 def test_mode_intake(pv):

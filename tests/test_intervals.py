@@ -19,8 +19,9 @@ def t(pv):
 # --- normal-table critical values -------------------------------------------------
 
 # The shipped table holds areas to four decimals: 0.4495 at z = 1.64, 0.4505
-# at 1.65, 0.4750 at 1.96, 0.4901 at 2.33, 0.4949 at 2.57, 0.4951 at 2.58,
-# 0.4990 first at 3.08, 0.4995 first at 3.27.
+# at 1.65, 0.4750 at 1.96, 0.4901 at 2.33, 0.4949 at 2.57, 0.4951 at 2.58;
+# in its tail runs of cells hold one area: 0.4990 at 3.08 to 3.10, 0.4995 at
+# 3.27 to 3.32, 0.4999 at 3.62 to 3.89.
 @pytest.mark.parametrize("function, a, expected", [
     ("two", 0.05, 1.96),        # 0.475 is a cell: 1.9 + 0.06; st.norm.isf(0.025) = 1.95996
     ("one", 0.025, 1.96),       # the same target
@@ -29,8 +30,10 @@ def t(pv):
     ("two", 0.01, 2.575),       # 0.4949 and 0.4951 equally near; st.norm.isf(0.005) = 2.57583
     ("one", 0.01, 2.33),        # nearest 0.4901 alone, rounded; st.norm.isf(0.01) = 2.32635
     ("one", 0.0099, 2.3 + 0.03),  # 0.4901 exactly: the unrounded sum 2.3299999999999996
-    ("one", 0.001, 3.08),       # 0.4990 first at 3.08 (row 3.0 with column 0.00 names 0.4987); st.norm.isf(0.001) = 3.09023
-    ("two", 0.001, 3.27),       # 0.4995 first at 3.27 (row 3.2 with column 0.00 names 0.4993); st.norm.isf(0.0005) = 3.29053
+    # a run of cells gives the mean of its z, rounded to 3 decimals
+    ("one", 0.001, 3.09),       # 3.08, 3.09, 3.10; st.norm.isf(0.001) = 3.09023
+    ("two", 0.001, 3.295),      # 3.27 to 3.32; st.norm.isf(0.0005) = 3.29053
+    ("one", 0.0001, 3.755),     # 3.62 to 3.89, the table saturates; st.norm.isf(0.0001) = 3.71902
     ("two", 1, 0.0),            # target 0: the cell at z = 0
     ("two", 3, 0.0),            # target below 0: nearest is still that cell
     ("one", 0.5, 0.0),
@@ -39,6 +42,21 @@ def test_critical_values(pv, capsys, function, a, expected):
     cr = getattr(pv, f"{function}_tailed_pred_interval_p")(a)
     assert type(cr) is float and repr(cr) == repr(expected)
     assert capsys.readouterr().out == ""
+
+
+def test_nearest_cells_are_averaged_with_the_module_mean(pv, monkeypatch):
+    seen = []
+
+    def mean(values):
+        seen.append(list(values))
+        return 9.87654
+
+    monkeypatch.setattr(pv, "Mean", mean)
+    assert pv.two_tailed_pred_interval_p(0.01) == 9.877   # round(Mean([...]), 3)
+    assert seen == [[2.57, 2.58]]
+    assert pv.two_tailed_pred_interval_p(0.05) == 1.96    # an exact cell needs no Mean
+    assert pv.one_tailed_pred_interval_p(0.001) == 9.877  # a run of exact cells does
+    assert seen[1:] == [[3.08, 3.09, 3.1]]
 
 
 @pytest.mark.parametrize("a, error", [("x", TypeError), (None, TypeError), (math.nan, ZeroDivisionError)])
@@ -57,9 +75,12 @@ def table(rows):
 
 
 @pytest.mark.parametrize("rows, target, expected", [
-    # the first cell in row-major order, not row 0.0 with the column of row 0.1
-    ([[0.1, 0.2, 0.3], [0.5, 0.3, 0.6]], 0.3, 0.02),
-    ([[0.1, 0.2, 0.4], [0.3, 0.3, 0.6]], 0.3, 0.1),
+    # a target in several cells: the mean of each cell's own z, rounded
+    # (not row 0.0 with the column of row 0.1): (0.02 + 0.11) / 2
+    ([[0.1, 0.2, 0.3], [0.5, 0.3, 0.6]], 0.3, 0.065),
+    ([[0.1, 0.2, 0.4], [0.3, 0.3, 0.6]], 0.3, 0.105),     # (0.1 + 0.11) / 2
+    ([[0.1, 0.3, 0.3], [0.3, 0.5, 0.6]], 0.3, 0.043),     # (0.01 + 0.02 + 0.1) / 3
+    ([[0.1, 0.2, 0.3], [0.4, 0.5, 0.6]], 0.3, 0.02),      # one cell: its z as it is
     # ties of the nearest step, averaged and rounded: (0.0 + 0.12) / 2
     ([[0.125, 0.25, 0.375], [0.75, 0.875, 1.0]], 0.5625, 0.06),
     ([[0.1, 0.2, 0.25], [0.6, 0.7, 0.9]], 0.24, 0.02),      # one nearest cell
@@ -132,6 +153,7 @@ def test_con_interval_p_small_samples(pv, n, x):
     (lambda pv: pv.con_interval_z(1, [], 0.05), ZeroDivisionError),
     (lambda pv: pv.con_interval_t([5.0], 0.05), KeyError),      # no row of 0 degrees of freedom
     (lambda pv: pv.con_interval_t([1, 2, 3], 0.03), KeyError),  # no column "0.015"
+    (lambda pv: pv.con_interval_t(None, 0.03), KeyError),       # the column before len(x)
     (lambda pv: pv.con_interval_p(0, 1, 0.05), ZeroDivisionError),
     (lambda pv: pv.con_interval_z(1, [1, 2], "a"), TypeError),
 ])

@@ -70,3 +70,110 @@ def test_caller_data_is_untouched(pv):
     x = [3, 1, 2]
     pv.Std(x), pv.MStd(x), pv.Mean(x)
     assert x == [3, 1, 2]
+
+
+# --- lists of floats: the interpreter's own arithmetic, bit for bit -----------------
+
+def python_moments(x):
+    """Mean, MVar and Var as the interpreter computes them (the mean is the
+    same value at every term, so it is taken once here)."""
+    mean = float(sum(x) / len(x))
+    total = sum(map(lambda a: (a - mean) ** 2, x))
+    return mean, total / len(x), total / (len(x) - 1)
+
+
+def odd_27_bits(rng):
+    """A float whose significand has 27 bits: its square lies exactly halfway
+    between two doubles, where the platform pow and d * d may disagree."""
+    return math.ldexp(rng.randrange(1 << 26, 1 << 27) | 1, rng.randint(-60, 30))
+
+
+def sample(rng, kind):
+    n = rng.randint(2, 3000)
+    if kind == "scales":
+        return [rng.uniform(-1, 1) * 10.0 ** rng.randint(-30, 30) for _ in range(n)]
+    if kind == "cancelling":     # large values that cancel, beside small ones
+        big = [rng.uniform(1e15, 1e17) for _ in range(n // 2)]
+        return big + [-v for v in big] + [rng.uniform(-1, 1) for _ in range(n % 7)]
+    if kind == "halfway":        # deviations of 27 bits, squares on a midpoint
+        return [odd_27_bits(rng) for _ in range(n)] + [0.0]
+    if kind == "near_halfway":   # squares within a hair of a midpoint
+        return [odd_27_bits(rng) * (1 + rng.choice([-1, 1]) * 2.0 ** -rng.randint(40, 52))
+                for _ in range(n)]
+    if kind == "specials":
+        x = [rng.gauss(0, 1) for _ in range(n)]
+        for v in rng.sample([math.inf, -math.inf, math.nan, -0.0, 0.0, 1e-170], rng.randint(1, 3)):
+            x.insert(rng.randrange(len(x) + 1), v)
+        return x
+    raise ValueError(kind)
+
+
+@pytest.mark.parametrize("kind", ["scales", "cancelling", "halfway", "near_halfway", "specials"])
+def test_list_of_floats_matches_the_interpreter_bit_for_bit(pv, kind):
+    rng = random.Random(kind)
+    for _ in range(40):
+        x = sample(rng, kind)
+        mean, mvar, var = python_moments(x)
+        assert pv.Mean(x).hex() == mean.hex()
+        assert pv.MVar(x).hex() == mvar.hex()
+        assert pv.Var(x).hex() == var.hex()
+        assert pv.MStd(x).hex() == math.sqrt(mvar).hex()
+        assert pv.Std(x).hex() == math.sqrt(var).hex()
+
+
+def outcome(f, *args):
+    try:
+        return f(*args).hex()
+    except Exception as e:
+        return type(e), str(e)
+
+
+def python_mean(x):
+    return float(sum(x) / len(x))
+
+
+def python_mvar(x):
+    return sum(map(lambda a: (a - python_mean(x)) ** 2, x)) / len(x)
+
+
+def python_var(x):
+    return sum(map(lambda a: (a - python_mean(x)) ** 2, x)) / (len(x) - 1)
+
+
+@pytest.mark.parametrize("x", [
+    [-0.0],                       # 0 + -0.0 is 0.0
+    [-0.0, -0.0],
+    [1.5],                        # Var: float division by zero
+    [1e308, 1e308, -1e308],       # the running sum overflows: inf, not nan
+    [1e-170, 0.0],                # squares below the normal range
+    [1e-320, -1e-320, 5e-324],
+    [2.0 ** 512, 0.0, 1.0],
+    [1e200, -1e200],              # a square too large: OverflowError
+    [1e300, 0.0, 1.0],
+])
+def test_list_of_floats_edges(pv, x):
+    for ours, theirs in [(pv.Mean, python_mean), (pv.MVar, python_mvar), (pv.Var, python_var)]:
+        assert outcome(ours, x) == outcome(theirs, x)
+
+
+@pytest.mark.parametrize("x", [
+    [1.0, 2, 3.0],                        # an int among the floats
+    [1.0, True, 3.0],
+    [1.0, np.float64(2.0), 3.0],          # a float subclass
+    (1.0, 2.0, 4.0),                      # not a list
+])
+def test_other_samples_take_the_object_path(pv, x):
+    mean, mvar, var = python_moments(list(x))
+    assert (pv.Mean(x), pv.MVar(x), pv.Var(x)) == (mean, mvar, var)
+
+
+def test_a_rebound_mean_is_called_for_every_float(pv, monkeypatch):
+    calls = []
+
+    def mean(x):
+        calls.append(1)
+        return 1.0
+
+    monkeypatch.setattr(pv, "Mean", mean)
+    assert pv.Var([1.0, 2.0, 3.0]) == (0.0 + 1.0 + 4.0) / 2
+    assert len(calls) == 3

@@ -260,3 +260,63 @@ def test_distributions_match_scipy(pv, n, p):
         q = scipy.stats.poisson.pmf(k, lambd)
         assert pv.po_pmf(lambd, k) == pytest.approx(q, rel=1e-12)
         assert pv.po_bi_variance(lambd, k, 50) == pytest.approx(50 * q * (1 - q), rel=1e-12)
+
+
+def test_poisson_counts_use_the_module_po_pmf(pv, monkeypatch):
+    monkeypatch.setattr(pv, "po_pmf", lambda lambd, k: 0.5)
+    assert pv.po_bi_mean(2, 3, 10) == 5.0 and pv.po_bi_variance(2, 3, 10) == 2.5
+
+
+# Where the product overflows a float although the probability is ordinary,
+# it is formed from logarithms. Oracles: scipy.stats.binom.pmf and
+# scipy.stats.poisson.pmf.
+@pytest.mark.parametrize("fn, args, oracle", [
+    ("bi_pmf", (2000, 0.5, 1000), scipy.stats.binom.pmf(1000, 2000, 0.5)),      # 0.0178
+    ("bi_pmf", (2000.0, 0.5, 1000.0), scipy.stats.binom.pmf(1000, 2000, 0.5)),
+    ("bi_pmf", (5000, 0.3, 1480), scipy.stats.binom.pmf(1480, 5000, 0.3)),
+    ("bi_pmf", (3000, 0.999, 2990), scipy.stats.binom.pmf(2990, 3000, 0.999)),
+    ("po_pmf", (200, 200), scipy.stats.poisson.pmf(200, 200)),                  # 0.0282
+    ("po_pmf", (200.0, 200), scipy.stats.poisson.pmf(200, 200)),                # 200.0 ** 200 overflows
+    ("po_pmf", (1000.5, 990), scipy.stats.poisson.pmf(990, 1000.5)),
+])
+def test_overflowing_products_are_formed_from_logarithms(pv, fn, args, oracle):
+    result = getattr(pv, fn)(*args)
+    assert type(result) is float and result == pytest.approx(oracle, rel=1e-10)
+
+
+@pytest.mark.parametrize("fn, args, expected", [
+    ("bi_pmf", (2000, 0.0, 1000), 0.0),       # p ** k is 0.0, C(n, k) too large for a float
+    ("bi_pmf", (2000, 1.0, 1000), 0.0),
+    ("po_pmf", (0, 200), 0.0),                # 0.0 / 200!
+    ("po_pmf", (2, 200), scipy.stats.poisson.pmf(200, 2)),   # 6.6e-316, below the normal range
+])
+def test_overflowing_products_at_the_ends(pv, fn, args, expected):
+    assert getattr(pv, fn)(*args) == pytest.approx(expected, rel=1e-6, abs=0)
+
+
+@pytest.mark.parametrize("fn, args", [
+    ("bi_pmf", (2000, 1.5, 1000)),            # not a probability: the overflow stands
+    ("bi_pmf", (2000, -0.5, 1000)),
+    ("po_pmf", (-1000, 1)),                   # math.exp(1000)
+    ("po_pmf", (-200, 200)),
+])
+def test_overflow_of_meaningless_arguments_stands(pv, fn, args):
+    with pytest.raises(OverflowError):
+        getattr(pv, fn)(*args)
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_products_that_fit_keep_their_bits(pv, seed):
+    rng = random.Random(seed)
+    for _ in range(200):
+        n = rng.randint(0, 1020)
+        k, p = rng.randint(0, n), rng.random()
+        assert pv.bi_pmf(n, p, k).hex() == (math.comb(n, k) * p ** k * (1 - p) ** (n - k)).hex()
+        lambd, j = rng.uniform(0, 50), rng.randint(0, 170)
+        assert pv.po_pmf(lambd, j).hex() == float(math.exp(-lambd) * lambd ** j / math.factorial(j)).hex()
+
+
+def test_logarithms_use_the_looked_up_coefficient(pv, monkeypatch):
+    monkeypatch.setattr(pv, "bi_coefficient", lambda n, k: 2 * math.comb(n, k))
+    assert pv.bi_pmf(2000, 0.5, 1000) == pytest.approx(2 * scipy.stats.binom.pmf(1000, 2000, 0.5),
+                                                       rel=1e-10)

@@ -46,7 +46,6 @@ def test_expected_values_return_their_argument(pv):
     (("sim_re_std_err", 0, 2), ZeroDivisionError),
     (("sam_pro_variance", 0, 0.5), ZeroDivisionError),
     (("sam_pro_std_err", 10, 1.5), ValueError),       # p outside [0, 1]
-    (("sam_pro_std_err_list", [0, 1], [1.5, -0.5]), ValueError),
     (("sam_pro_mean_list", [1, "a"], [0.5, None]), TypeError),
     (("sam_pro_variance_list", [1, 2], 3), TypeError),
 ])
@@ -54,6 +53,12 @@ def test_errors(pv, call, error):
     name, *args = call
     with pytest.raises(error):
         getattr(pv, name)(*args)
+
+
+@pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
+def test_the_correction_factor_forms_n_minus_n_first(pv, name):
+    with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
+        getattr(pv, name)(None, 2.5, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------
@@ -103,7 +108,30 @@ def test_distribution_lists_edge_cases(pv):
     # int weights keep an int result
     assert pv.sam_pro_mean_list([1, 2], [3, 4]) == 11
     # E[X**2] - E[X]**2, not a sum of squared deviations: p need not sum to 1
-    assert pv.sam_pro_variance_list([1, 2], [1, 1]) == 5 - 9
+    assert pv.sam_pro_variance_list([1, 2], [0.5, 0.25]) == 1.5 - 1.0 ** 2
+
+
+# A variance is never negative: E[X**2] - E[X]**2 rounded below zero (six
+# copies of one value, p = 1/6 each: the exact variance is 0, by hand) is
+# 0.0, and its standard error 0.0 rather than a math domain error. A
+# difference below zero for any other reason is 0.0 too.
+@pytest.mark.parametrize("x, p", [
+    ([1.3042279608514273] * 6, [1 / 6] * 6),   # E[X**2] - E[X]**2 = -2.2e-16
+    ([0, 1], [1.5, -0.5]),                     # -0.5 - 0.25
+    ([1, 2], [1, 1]),                          # 5 - 9
+])
+def test_a_variance_below_zero_is_zero(pv, x, p):
+    assert pv.sam_pro_variance_list(x, p) == 0.0
+    assert pv.sam_pro_std_err_list(x, p) == 0.0
+
+
+def test_equal_values_have_no_variance(pv):
+    rng = random.Random(4)
+    for _ in range(300):
+        n = rng.randint(1, 12)
+        x, p = [rng.uniform(-10, 10)] * n, [1 / n] * n
+        assert pv.sam_pro_variance_list(x, p) >= 0.0
+        assert pv.sam_pro_std_err_list(x, p) == math.sqrt(pv.sam_pro_variance_list(x, p))
 
 
 # --- estimators ---------------------------------------------------------------------

@@ -2,8 +2,12 @@
 (solved with sympy, or from the normal table), the exact p-value and the
 strict decision."""
 import math
+import types
+from fractions import Fraction
 
+import numpy as np
 import pytest
+import scipy.special
 import scipy.stats as st
 
 from reports import GOLDEN, REJECT, RETAIN, lines, run
@@ -58,6 +62,17 @@ def test_statistic_on_the_table_critical_value_retains(pv, capsys, name, z):
     assert run(capsys, pv, name, *with_statistic(name, z))[1] == RETAIN
     beyond = math.nextafter(z, math.copysign(math.inf, z))
     assert run(capsys, pv, name, *with_statistic(name, beyond))[1] == REJECT
+
+
+# The table holds the area 0.4999 in every cell from 3.62 to 3.89: the
+# critical value for 0.0001 is their mean, 3.755 (st.norm.isf(0.0001) =
+# 3.719), not the first of them, so 3.65 retains, as its p-value
+# st.norm.sf(3.65) = 1.31e-4 above the level says.
+def test_critical_value_in_the_saturated_tail(pv, capsys):
+    out, verdict = run(capsys, pv, "Z1_Upcr", 0.0001, [3.65], 0, 1)
+    assert lines(out)[1:4] == ["2.임계값 : 3.755", "3.기각역 : (3.755, oo)",
+                               "4.p값 : %g" % st.norm.sf(3.65)]
+    assert verdict == RETAIN
 
 
 # The solved critical values print as 1.960 and 1.645: a statistic of that
@@ -135,3 +150,86 @@ def test_large_sample(pv, capsys):
     out, verdict = run(capsys, pv, "Z1_Upcr", 0.05, x, 3, 2)
     assert lines(out)[0] == "1.검정통계량 : %g" % ((sum(x) / len(x) - 3) / (2 / math.sqrt(len(x))))
     assert verdict == RETAIN
+
+
+# --- solved critical values are kept for the process -----------------------------
+
+class Counting:
+    """A stand-in for one sympy function that counts its calls."""
+
+    def __init__(self, real):
+        self.real, self.calls = real, 0
+
+    def __call__(self, *args, **kwargs):
+        self.calls += 1
+        return self.real(*args, **kwargs)
+
+
+def test_a_solve_is_kept_for_its_level(pv, capsys, monkeypatch):
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    first = run(capsys, pv, "Z1_Ts", 0.0421, [1.5], 0, 1)
+    again = run(capsys, pv, "Z1_Ts", 0.0421, [1.5], 0, 1)
+    assert solve.calls == 1 and again == first
+    # st.norm.isf(0.0421 / 2) = 2.0327
+    assert lines(first[0])[1] == "2.임계값 : -2.033, 2.033"
+    run(capsys, pv, "Z1_Un", 0.0421, [1.5], 0, 1)         # another tail: its own solve
+    run(capsys, pv, "P2_Ts", 0.0421, 200, 90, 250, 85)    # the exact density: its own
+    run(capsys, pv, "P2_Ts", 0.0421, 200, 90, 250, 85)
+    assert solve.calls == 3
+
+
+@pytest.mark.parametrize("rebind", [
+    lambda pv, mp: mp.setattr(pv.sp, "solve", Counting(pv.sp.solve)),
+    lambda pv, mp: mp.setattr(pv.sp, "integrate", Counting(pv.sp.integrate)),
+    lambda pv, mp: mp.setattr(pv, "sp", types.SimpleNamespace(**vars(pv.sp))),
+    lambda pv, mp: mp.setattr(pv, "math", types.SimpleNamespace(pi=math.pi, sqrt=math.sqrt)),
+])
+def test_rebound_objects_solve_afresh(pv, capsys, monkeypatch, rebind):
+    eq = Counting(pv.sp.Eq)                 # every solve forms its equation once
+    monkeypatch.setattr(pv.sp, "Eq", eq)
+    first = run(capsys, pv, "Z1_Up", 0.0377, [1.5], 0, 1)
+    rebind(pv, monkeypatch)
+    assert run(capsys, pv, "Z1_Up", 0.0377, [1.5], 0, 1) == first
+    assert eq.calls == 2
+
+
+def test_a_rebound_pi_changes_the_solved_value(pv, capsys, monkeypatch):
+    # with pi = 2.0 the density 1 / sqrt(4) * exp(-z**2 / 2) holds more area,
+    # and the point for the area 0.5 - 0.05 comes nearer
+    usual, _ = run(capsys, pv, "Z1_Up", 0.05, [1.5], 0, 1)
+    monkeypatch.setattr(pv, "math", types.SimpleNamespace(pi=2.0, sqrt=math.sqrt))
+    other, _ = run(capsys, pv, "Z1_Up", 0.05, [1.5], 0, 1)
+    # oracle: the z with erf(z / sqrt(2)) / 2 * sqrt(2 * pi) / sqrt(4) = 0.45,
+    # scipy.special.erfinv(0.9 * sqrt(4) / sqrt(2 * pi)) * sqrt(2) = 1.0756
+    expected = scipy.special.erfinv(0.9 * math.sqrt(4) / math.sqrt(2 * math.pi)) * math.sqrt(2)
+    assert lines(usual)[1] == "2.임계값 : 1.645"
+    assert lines(other)[1] == "2.임계값 : %.3f" % expected
+
+
+def test_levels_kept_are_bounded_oldest_first(pv, capsys, monkeypatch):
+    # integrate answers the symbol itself, so each solve is Eq(y, 0.5 - a): quick
+    monkeypatch.setattr(pv.sp, "integrate", lambda f, limits: limits[2])
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    levels = [0.001 * k for k in range(1, 301)]
+    for a in levels:
+        run(capsys, pv, "Z1_Up", a, [1.5], 0, 1)
+    assert solve.calls == 300
+    run(capsys, pv, "Z1_Up", levels[-1], [1.5], 0, 1)    # kept
+    assert solve.calls == 300
+    run(capsys, pv, "Z1_Up", levels[0], [1.5], 0, 1)     # dropped
+    assert solve.calls == 301
+
+
+@pytest.mark.parametrize("a", [math.nan, Fraction(1, 20), np.float64(0.05)])
+def test_other_levels_are_solved_every_time(pv, capsys, monkeypatch, a):
+    solve = Counting(pv.sp.solve)
+    monkeypatch.setattr(pv.sp, "solve", solve)
+    outcomes = []
+    for _ in range(2):
+        try:
+            outcomes.append(run(capsys, pv, "Z1_Up", a, [1.5], 0, 1))
+        except IndexError:                  # nan: no point holds the area
+            outcomes.append(IndexError)
+    assert solve.calls == 2 and outcomes[0] == outcomes[1]

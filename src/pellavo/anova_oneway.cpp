@@ -31,10 +31,7 @@ py::object treatment_dof(py::handle A) { return sub(len_of(A), py_int(1)); }
 py::object error_dof(py::handle A) { return sub(observations(A), len_of(A)); }
 
 // A module function called by name with the groups as separate arguments.
-py::object call_with_groups(py::object fn, py::handle A) {
-  return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
-}
-#define PEL_CALL_GROUPS(name, A) call_with_groups(PEL_GLOBAL(name), A)
+#define PEL_CALL_GROUPS(name, A) ::pel::call_star(PEL_GLOBAL(name), A)
 
 // --- sums of squares and mean squares ----------------------------------------------
 

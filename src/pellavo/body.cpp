@@ -87,6 +87,9 @@ const Rows& module_body() {
     add(age_grouping_rows());
     add(contingency_rows());
     add(anova_oneway_rows());
+    add(anova_twoway_rows());
+    add(blocks_rows());
+    add(simple_regression_rows());
     add(multiple_regression_rows());
     add(regression_diagnostics_rows());
     // The last functions of the body: dummy coding, correlation, exploratory

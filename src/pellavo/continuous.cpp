@@ -8,22 +8,15 @@ namespace pel {
 
 namespace {
 
-
-bool compare(py::handle a, py::handle b, int op) {
-  int r = PyObject_RichCompareBool(a.ptr(), b.ptr(), op);
-  if (r < 0) rethrow();
-  return r != 0;
-}
-
 // --- densities integrated in the module's symbol ---------------------------------
 
 // sp.integrate(f, (X, l, u)).subs(X, u), X the integration symbol. An
 // integral sympy cannot do comes back unevaluated, as integrate returns it.
 py::object con_cdf(const Args& a) {
   py::handle X = integration_symbol();
-  py::object integrate = PEL_GLOBAL("sp").attr("integrate");
+  py::object integrate = PEL_GLOBAL_ATTR("sp", "integrate");
   py::object cdf = integrate(a[0], py::make_tuple(X, a[1], a[2]));
-  return cdf.attr("subs")(X, a[2]);
+  return cdf.attr(PEL_ID("subs"))(X, a[2]);
 }
 
 py::object con_mean(const Args& a) {
@@ -45,8 +38,8 @@ py::object con_variance(const Args& a) {
 
 py::object uni_cdf(const Args& a) {
   py::handle x = a[0], lo = a[1], hi = a[2];
-  if (compare(x, lo, Py_LT)) return py_int(0);
-  if (compare(x, hi, Py_GE)) return py_int(1);
+  if (less_than(x, lo)) return py_int(0);
+  if (compare_bool(x, hi, Py_GE)) return py_int(1);
   return true_div(sub(x, lo), sub(hi, lo));
 }
 
@@ -60,33 +53,37 @@ py::object uni_variance(const Args& a) {
 
 // --- normal ---------------------------------------------------------------------------
 
-// sqrt(2 * pi) with the math module's sqrt and pi
-py::object root_two_pi(py::handle math) {
-  py::object sqrt = math.attr("sqrt");
-  return sqrt(mul(py_int(2), math.attr("pi")));
+// math.sqrt(2 * math.pi), math looked up for each of its two names
+py::object root_two_pi() {
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
+  return sqrt(mul(py_int(2), PEL_GLOBAL_ATTR("math", "pi")));
 }
 
+// 1 / (c * s) * exp(-(x - m) ** 2 / (2 * s ** 2)), each operand in the order
+// of the formula: x - m fails before s ** 2 can overflow.
 py::object nor_pdf(const Args& a) {
   py::handle x = a[0], m = a[1], s = a[2];
-  py::object math = PEL_GLOBAL("math");
-  py::object c = root_two_pi(math);
+  py::object c = root_two_pi();
   py::object k = true_div(py_int(1), mul(c, s));
-  py::object t = true_div(neg(pow(sub(x, m), py_int(2))), mul(py_int(2), pow(s, py_int(2))));
-  py::object exp = PEL_GLOBAL("math").attr("exp");
+  py::object two = py_int(2);
+  py::object numerator = neg(pow(sub(x, m), two));
+  py::object denominator = mul(two, pow(s, two));
+  py::object t = true_div(numerator, denominator);
+  py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return to_float(mul(k, exp(t)));
 }
 
 py::object sta_nor_pdf(const Args& a) {
-  py::object k = true_div(py_int(1), root_two_pi(PEL_GLOBAL("math")));
+  py::object k = true_div(py_int(1), root_two_pi());
   py::object t = mul(py_float(-0.5), pow(a[0], py_int(2)));
-  py::object exp = PEL_GLOBAL("math").attr("exp");
+  py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return to_float(mul(k, exp(t)));
 }
 
 py::object sta_nor_cdf(const Args& a) {
-  py::object erf = PEL_GLOBAL("math").attr("erf");
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
-  py::object e = erf(true_div(a[0], sqrt(py_int(2))));
+  py::object erf = PEL_GLOBAL_ATTR("math", "erf");
+  py::object root_two = sqrt_of(py_int(2));
+  py::object e = erf(true_div(a[0], root_two));
   return to_float(true_div(add(py_int(1), e), py_int(2)));
 }
 
@@ -101,8 +98,9 @@ py::object sta_nor_cdf_ab(const Args& a) {
 py::object nor_bi_ap(const Args& a) {
   py::handle n = a[0], p = a[1], x = a[2];
   py::object num = sub(x, mul(n, p));
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
-  py::object in_x = true_div(num, sqrt(mul(mul(n, p), sub(py_int(1), p))));
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
+  py::object np_ = mul(n, p);
+  py::object in_x = true_div(num, sqrt(mul(np_, sub(py_int(1), p))));
   return PEL_GLOBAL("sta_nor_cdf")(in_x);
 }
 
@@ -110,15 +108,15 @@ py::object nor_bi_ap(const Args& a) {
 
 py::object exp_pdf(const Args& a) {
   py::handle lambd = a[0], x = a[1];
-  if (compare(x, py_int(0), Py_LT)) return py_int(0);
-  py::object exp = PEL_GLOBAL("math").attr("exp");
+  if (less_than(x, py_int(0))) return py_int(0);
+  py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return mul(lambd, exp(mul(neg(lambd), x)));
 }
 
 py::object exp_cdf(const Args& a) {
   py::handle lambd = a[0], x = a[1];
-  if (compare(x, py_int(0), Py_LT)) return py_int(0);
-  py::object exp = PEL_GLOBAL("math").attr("exp");
+  if (less_than(x, py_int(0))) return py_int(0);
+  py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return sub(py_int(1), exp(mul(neg(lambd), x)));
 }
 

@@ -8,30 +8,9 @@ namespace pel {
 
 namespace {
 
-// --- small Python-semantics helpers -------------------------------------------------
-//
-// Attribute names are the interned strings of PEL_ID: a fresh string for each
-// lookup would take a new slot of the interpreter's type attribute cache each
-// time (it is keyed by the name object), which shows as growing memory.
-
-
-// seq[index] with Python's subscription (negative indexes count from the end,
-// an index past the end raises IndexError).
-py::object subscript(py::handle seq, py::handle index) {
-  return steal(PyObject_GetItem(seq.ptr(), index.ptr()));
-}
-
-// math.<name>(arg), with `math` looked up in the module at this call.
-py::object math_call(PyObject* function, py::handle arg) {
-  py::object fn = PEL_GLOBAL("math").attr(function);
-  return fn(arg);
-}
-
-// A result that is exactly a float as it is, anything else through float().
-py::object as_float(py::object r) {
-  if (PyFloat_CheckExact(r.ptr())) return r;
-  return steal(PyNumber_Float(r.ptr()));
-}
+// math.floor(v) and math.ceil(v), with `math` looked up at each call.
+py::object math_floor(py::handle v) { return PEL_GLOBAL_ATTR("math", "floor")(v); }
+py::object math_ceil(py::handle v) { return PEL_GLOBAL_ATTR("math", "ceil")(v); }
 
 // --- intake ----------------------------------------------------------------------
 
@@ -63,28 +42,103 @@ py::list sorted_sample(py::handle x) {
 
 // --- modes -----------------------------------------------------------------------
 
-// Elements whose hashing and equality are those of the built-in value types:
-// counting them in a dict groups exactly the elements list.count would count
-// for each, and neither can run user code.
+// Elements whose hashing and equality are those of the built-in value types.
 bool plain_value(PyObject* v) {
   PyTypeObject* t = Py_TYPE(v);
   return t == &PyLong_Type || t == &PyFloat_Type || t == &PyBool_Type ||
          t == &PyUnicode_Type || t == &PyComplex_Type || t == &PyBytes_Type || v == Py_None;
 }
 
+// module.name when the module is already loaded (a value of its types can
+// exist only then), else an empty object.
+py::object loaded_attr(PyObject* module_name, PyObject* name) {
+  PyObject* m = PyImport_GetModule(module_name);
+  if (!m) {
+    if (PyErr_Occurred()) rethrow();
+    return py::object();
+  }
+  return py::reinterpret_steal<py::object>(m).attr(py::handle(name));
+}
+
+bool is_type(PyTypeObject* t, const py::object& type) {
+  return type && reinterpret_cast<PyObject*>(t) == type.ptr();
+}
+
+// A numpy scalar type whose values compare exactly with one another and hash
+// as the Python number of the same value: the integer types, float16/32/64
+// and bool_.
+bool numpy_counting_type(PyTypeObject* t) {
+  py::object integer = loaded_attr(PEL_ID("numpy"), PEL_ID("integer"));
+  if (!integer) return false;
+  PyObject* type = reinterpret_cast<PyObject*>(t);
+  py::object timedelta = loaded_attr(PEL_ID("numpy"), PEL_ID("timedelta64"));
+  int sub = PyObject_IsSubclass(type, integer.ptr());
+  if (sub < 0) rethrow();
+  if (sub) {
+    int td = PyObject_IsSubclass(type, timedelta.ptr());
+    if (td < 0) rethrow();
+    return td == 0;
+  }
+  for (PyObject* name : {PEL_ID("float16"), PEL_ID("float32"), PEL_ID("float64"), PEL_ID("bool_")})
+    if (is_type(t, loaded_attr(PEL_ID("numpy"), name))) return true;
+  return false;
+}
+
+// Whether counting the elements of a list in a dict, in one pass, groups
+// exactly the elements that list.count counts for each: equality among the
+// elements must be exact, agree with their hashes, and run no code of the
+// caller's. That holds for
+// - the built-in value types, with fractions.Fraction and decimal.Decimal
+//   beside them (no signalling NaN decimal, which refuses a hash, and no
+//   decimal beside a float or complex, whose comparison sets a flag of the
+//   decimal context);
+// - numpy scalars all of one integer, float or bool type. (A numpy scalar
+//   compares with a Python number, or a numpy scalar of another type, in a
+//   common precision: np.float32(0.1) == 0.1 although their hashes differ.)
+bool one_pass_counts(PyObject* list) {
+  const Py_ssize_t n = PyList_GET_SIZE(list);
+  if (n == 0) return true;
+
+  PyTypeObject* first = Py_TYPE(PyList_GET_ITEM(list, 0));
+  if (!plain_value(PyList_GET_ITEM(list, 0)) && numpy_counting_type(first)) {
+    for (Py_ssize_t i = 0; i < n; ++i)
+      if (Py_TYPE(PyList_GET_ITEM(list, i)) != first) return false;
+    return true;
+  }
+
+  py::object fraction, decimal;
+  bool looked_up = false, has_decimal = false, has_binary_float = false;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyList_GET_ITEM(list, i);
+    PyTypeObject* t = Py_TYPE(v);
+    if (plain_value(v)) {
+      has_binary_float = has_binary_float || t == &PyFloat_Type || t == &PyComplex_Type;
+      continue;
+    }
+    if (!looked_up) {
+      fraction = loaded_attr(PEL_ID("fractions"), PEL_ID("Fraction"));
+      decimal = loaded_attr(PEL_ID("decimal"), PEL_ID("Decimal"));
+      looked_up = true;
+    }
+    if (is_type(t, fraction)) continue;
+    if (!is_type(t, decimal)) return false;
+    py::object snan = py::reinterpret_borrow<py::object>(v).attr(PEL_ID("is_snan"))();
+    if (truth(snan)) return false;
+    has_decimal = true;
+  }
+  return !(has_decimal && has_binary_float);
+}
+
 // {value: xx.count(value)} in the order the values first occur, an equal value
-// met later keeping the first one's key. For a list of plain values the counts
-// come from one pass over the list; otherwise each element is counted with the
-// working list's own count method, as the table's definition says.
+// met later keeping the first one's key. Where a dict groups the elements as
+// list.count does (one_pass_counts) the counts come from one pass over the
+// list; otherwise each element is counted with the working list's own count
+// method, as the table's definition says.
 py::object Mode_dup(const Args& a) {
   py::object xx = list_or_to_list(a[0]);
   py::dict table;
 
-  bool plain = Py_TYPE(xx.ptr()) == &PyList_Type;
-  for (Py_ssize_t i = 0; plain && i < PyList_GET_SIZE(xx.ptr()); ++i)
-    plain = plain_value(PyList_GET_ITEM(xx.ptr(), i));
-
-  if (plain) {
+  if (Py_TYPE(xx.ptr()) == &PyList_Type && one_pass_counts(xx.ptr())) {
     // The table first maps each value to its place among the distinct values;
     // the counts are kept aside and written over those places at the end.
     std::vector<Py_ssize_t> tally;
@@ -168,8 +222,8 @@ py::object Median(const Args& a) {
   py::list xx = sorted_sample(a[0]);
   py::object one = py_int(1);
   py::object mid = true_div(py_int(PyList_GET_SIZE(xx.ptr())), py_int(2));
-  py::object left = subscript(xx, sub(math_call(PEL_ID("ceil"), mid), one));
-  py::object right = subscript(xx, math_call(PEL_ID("floor"), mid));
+  py::object left = subscript(xx, sub(math_ceil(mid), one));
+  py::object right = subscript(xx, math_floor(mid));
   return true_div(add(left, right), py_int(2));
 }
 
@@ -190,14 +244,14 @@ py::object order_statistic(const py::list& xx, Py_ssize_t i) {
 py::object value_at(const py::list& xx, py::handle M, bool floor_fraction) {
   const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
   py::object one = py_int(1);
-  py::object k = math_call(PEL_ID("floor"), M);
-  if (truth(compare(k, one, Py_LT))) return order_statistic(xx, 1);
-  if (truth(compare(k, py_int(n), Py_GE))) return order_statistic(xx, n);
+  py::object k = math_floor(M);
+  if (less_than(k, one)) return order_statistic(xx, 1);
+  if (compare_bool(k, py_int(n), Py_GE)) return order_statistic(xx, n);
   py::object low = subscript(xx, sub(k, one));
-  py::object high = subscript(xx, math_call(PEL_ID("floor"), M));
-  py::object low_again = subscript(xx, sub(math_call(PEL_ID("floor"), M), one));
+  py::object high = subscript(xx, math_floor(M));
+  py::object low_again = subscript(xx, sub(math_floor(M), one));
   py::object step = sub(high, low_again);
-  py::object whole = floor_fraction ? math_call(PEL_ID("floor"), M) : steal(PyNumber_Long(M.ptr()));
+  py::object whole = floor_fraction ? math_floor(M) : int_of(M);
   py::object f = sub(M, whole);
   return as_float(add(low, mul(step, f)));
 }

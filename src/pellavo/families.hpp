@@ -21,6 +21,9 @@ Rows goodness_of_fit_rows();  // fit_expected_value ... Z1_fit_Ts
 Rows age_grouping_rows();  // classify_age, classify_age2 and their demonstrations at load
 Rows contingency_rows();  // chi_ind_Ts, bi_equal_Ht
 Rows anova_oneway_rows();  // SSTR MSTR SSE MSE Fstt SST SST2 FAOV* AOVtbl Ow_AOV* q q_ci Tukey
+Rows anova_twoway_rows();  // SST (again), SSTR1 ... Fint, AOVtbl2, Tw_AOV
+Rows blocks_rows();  // SST, SSTR, MSTR (bound last), SSB ... BAOVtbl, Fsttrd_test*, Fsttb_test*, B_AOV
+Rows simple_regression_rows();  // simple_linear_Reg_model ... residuals_i
 Rows multiple_regression_rows();  // multiple_linear_Reg_model ... cal_residuals
 Rows regression_diagnostics_rows();  // m_plot_residuals, calculate_vif, recursive_combinations, scatter_plots
 Rows dummy_coding_rows();  // dummy_sel, dummy_sel0, dummy_sel1, my_get_dummies, dummy_multiple_linear_AOVtbl

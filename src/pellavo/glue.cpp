@@ -1,5 +1,5 @@
-// numpy and pandas glue shared by the families: arrays of float64 for the
-// matrix computations, and data frames built in one step.
+// Glue shared by the families: Python's two-value unpacking, arrays of float64
+// for the matrix computations, and data frames built in one step.
 #include "prelude.hpp"
 
 namespace pel {
@@ -23,6 +23,35 @@ bool all_real(py::handle array) {
 }
 
 }  // namespace
+
+std::pair<py::object, py::object> unpack2(py::handle value) {
+  PyObject* it = PyObject_GetIter(value.ptr());
+  if (!it) {
+    if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+      PyErr_Clear();
+      raise_format(PyExc_TypeError, "cannot unpack non-iterable %.200s object",
+                   Py_TYPE(value.ptr())->tp_name);
+    }
+    rethrow();
+  }
+  py::object iter = py::reinterpret_steal<py::object>(it);
+  py::object got[2];
+  for (int k = 0; k < 2; ++k) {
+    PyObject* v = PyIter_Next(iter.ptr());
+    if (!v) {
+      if (PyErr_Occurred()) rethrow();
+      raise_format(PyExc_ValueError, "not enough values to unpack (expected 2, got %d)", k);
+    }
+    got[k] = py::reinterpret_steal<py::object>(v);
+  }
+  PyObject* extra = PyIter_Next(iter.ptr());
+  if (extra) {
+    Py_DECREF(extra);
+    raise(PyExc_ValueError, "too many values to unpack (expected 2)");
+  }
+  if (PyErr_Occurred()) rethrow();
+  return {std::move(got[0]), std::move(got[1])};
+}
 
 py::object float64_array(py::handle data) {
   py::object np = PEL_GLOBAL("np");

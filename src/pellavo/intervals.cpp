@@ -7,10 +7,6 @@ namespace pel {
 
 namespace {
 
-py::object to_float(py::handle v) { return steal(PyNumber_Float(v.ptr())); }
-
-py::object sqrt_of(py::handle v) { return PEL_GLOBAL("math").attr("sqrt")(v); }
-
 // 0.5 - a / 2: the area between 0 and the upper point of a two-sided level.
 py::object two_sided_area(py::handle a) { return sub(py_float(0.5), true_div(a, py_int(2))); }
 // 0.5 - a: the same for a one-sided level.
@@ -38,13 +34,15 @@ py::object con_interval_z(const Args& args) {
   return py::make_tuple(lower, upper);
 }
 
-// Mean(x) -/+ cr * (Std(x) / sqrt(len(x))), cr from the t table.
+// Mean(x) -/+ cr * (Std(x) / sqrt(len(x))), cr from the t table: its column
+// "%g" % (a / 2) is selected before len(x) names the row, so a level the
+// table lacks is a KeyError whatever the sample.
 py::object con_interval_t(const Args& args) {
   py::handle x = args[0], a = args[1];
   py::object df = load_stat_table(T_csv);
-  py::object p = true_div(a, py_int(2));
-  py::object dof = py_int(py_len(x) - 1);
-  py::object cr = t_table_lookup(df, p, dof);
+  py::object column = subscript(df, percent_g(true_div(a, py_int(2))));
+  py::object dof = sub(len_of(x), py_int(1));
+  py::object cr = subscript(column, int_of(dof));
   auto bound = [&](bool upper) {
     py::object m = PEL_GLOBAL("Mean")(x);
     py::object sd = PEL_GLOBAL("Std")(x);
@@ -57,12 +55,7 @@ py::object con_interval_t(const Args& args) {
   return py::make_tuple(lower, upper);
 }
 
-bool at_least_5(py::handle v) {
-  py::object five = py_int(5);
-  int r = PyObject_RichCompareBool(v.ptr(), five.ptr(), Py_GE);
-  if (r < 0) rethrow();
-  return r == 1;
-}
+bool at_least_5(py::handle v) { return compare_bool(v, py_int(5), Py_GE); }
 
 // p -/+ cr * sqrt(p * (1 - p) / n), after the large-sample check.
 py::object con_interval_p(const Args& args) {

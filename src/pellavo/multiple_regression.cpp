@@ -8,6 +8,7 @@
 // What numpy computes stays a numpy scalar, so a zero divisor gives inf or nan
 // with numpy's warning; what Python computes follows Python's rules.
 #include "families.hpp"
+#include "regression.hpp"
 #include "shared.hpp"
 
 #include <cmath>
@@ -268,11 +269,6 @@ constexpr Member kMembers[] = {
 
 constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent_g};
 
-// The densities need positive degrees of freedom; zero or fewer fail as the
-// gamma function fails there.
-void require_positive(Py_ssize_t dof) {
-  if (dof <= 0) raise(PyExc_ValueError, "math domain error");
-}
 
 // F test of the model (F = MSR / MSE on k and n - k - 1 degrees of freedom,
 // upper tail) or two-sided t test of coefficient j (n - k - 1 degrees of
@@ -299,27 +295,25 @@ py::object run_test(const Member& m, const Args& a) {
     if (F) {
       py::object cr = f_table_lookup(table, py_int(k), py_int(w));
       report_region(report, Tail::upper, py::handle(), cr, kUpperPercent);
-      return verdict(less_than(cr, stat));
+      return verdict(in_region(Tail::upper, stat, py::handle(), cr));
     }
     py::object cr = t_table_lookup(table, true_div(level, two()), py_int(w));
-    report_region(report, Tail::two_sided, neg(cr), cr, kSymmetricFormat);
-    return verdict(less_than(cr, abs_of(stat)));
+    py::object lower = neg(cr);
+    report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
+    return verdict(in_region(Tail::two_sided, stat, lower, cr));
   }
 
   if (F) {
-    require_positive(k);
-    require_positive(w);
+    require_positive_dof(double(k));
+    require_positive_dof(double(w));
     py::object p = py_float(f_tails(as_double(stat), double(k), double(w)).upper);
     report.percent("p값 : %g", p);
     report.percent("유의수준 : %g", level);
     return verdict(rejects_by_p(round_to(p, 17), level));
   }
-  require_positive(w);
-  // the area beyond |t| in one tail, printed doubled and compared with a / 2
-  py::object tail = py_float(t_tails(std::fabs(as_double(stat)), double(w)).upper);
-  report.percent("p값 : %g", mul(tail, two()));
-  report.percent("유의수준 : %g", level);
-  return verdict(less_than(tail, true_div(level, two())));
+  require_positive_dof(double(w));
+  return verdict(report_p_decision(report, Tail::two_sided, t_tails(as_double(stat), double(w)),
+                                   level));
 }
 
 // --- R² and residuals --------------------------------------------------------------
@@ -328,17 +322,7 @@ py::object iCodeR2(const Args& a) {
   py::handle x_list = a[0], y = a[1];
   py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
   py::object R2 = true_div(ssr, PEL_GLOBAL("Y_i_SST")(y));
-  const char* line;
-  if (compare_bool(R2, py_int(1), Py_EQ))
-    line = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다.";
-  else if (compare_bool(R2, py_float(0.7), Py_GT))
-    line = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다.";
-  else if (compare_bool(R2, py_float(0.3), Py_GT))
-    line = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다.";
-  else
-    line = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
-  pel::print(py::str(line));
-  return R2;
+  return judge_r_squared(R2);
 }
 
 // y - X @ beta as a list of Python floats.

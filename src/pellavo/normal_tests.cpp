@@ -3,10 +3,11 @@
 // decision by the critical value.
 #include "shared.hpp"
 
+#include <cmath>
+
 namespace pel {
 
 namespace {
-
 
 // The area between 0 and the critical value.
 py::object target_area(Tail tail, py::handle a) {
@@ -18,29 +19,121 @@ py::object target_area(Tail tail, py::handle a) {
 }  // namespace
 
 py::object normal_density_expr(py::handle z, Coefficient coefficient) {
-  py::object sp = PEL_GLOBAL("sp");
+  // 1 / math.sqrt(2 * math.pi) or 1 / sp.sqrt(2 * sp.pi)
   py::object c;
   if (coefficient == Coefficient::float_) {
-    py::object pi = PEL_GLOBAL_ATTR("math", "pi");
-    c = true_div(py_int(1), sqrt_of(mul(py_int(2), pi)));
+    py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
+    c = true_div(py_int(1), sqrt(mul(py_int(2), PEL_GLOBAL_ATTR("math", "pi"))));
   } else {
-    c = true_div(py_int(1), sp.attr("sqrt")(mul(py_int(2), sp.attr("pi"))));
+    py::object sqrt = PEL_GLOBAL_ATTR("sp", "sqrt");
+    c = true_div(py_int(1), sqrt(mul(py_int(2), PEL_GLOBAL_ATTR("sp", "pi"))));
   }
+  py::object exp = PEL_GLOBAL_ATTR("sp", "exp");
   py::object exponent = true_div(neg(pow(z, py_int(2))), py_int(2));
-  return mul(c, sp.attr("exp")(exponent));
+  return mul(c, exp(exponent));
 }
 
-py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
-                                 Coefficient coefficient) {
-  py::object sp = PEL_GLOBAL("sp");
-  py::object made = sp.attr("symbols")(symbols);
+namespace {
+
+py::object solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficient coefficient) {
+  py::object made = PEL_GLOBAL_ATTR("sp", "symbols")(symbols);
   py::object solved_for = item(made, 0);
   py::object z = item(made, 1);
   py::object f = normal_density_expr(z, coefficient);
-  py::object I = sp.attr("integrate")(f, py::make_tuple(z, 0, solved_for));
-  py::object eqn = sp.attr("Eq")(I, target_area(tail, a));
-  py::object solutions = sp.attr("solve")(eqn, solved_for);
+  py::object I = PEL_GLOBAL_ATTR("sp", "integrate")(f, py::make_tuple(z, 0, solved_for));
+  py::object eqn = PEL_GLOBAL_ATTR("sp", "Eq")(I, target_area(tail, a));
+  py::object solutions = PEL_GLOBAL_ATTR("sp", "solve")(eqn, solved_for);
   return round_to(item(solutions, 0), 3);
+}
+
+// --- solved critical values, kept for the process ----------------------------------
+//
+// A solve takes a sympy integrate and solve, a tenth of a second or more, and
+// a simulation of a test's error rate calls the test a thousand times with one
+// level. The solve depends only on the level and on the objects it reaches
+// through the module globals, so its results are kept: keyed by the tail, the
+// symbols' text, the coefficient's form and the level's type and value, each
+// beside the objects the solve looks up. When those are not the same objects
+// (a caller rebound sp, or sp.solve, or math.pi) the solve runs afresh and its
+// result replaces the kept one. Only int and float levels other than nan are
+// kept (nan is unequal to itself, and other types may compute their target as
+// they please); failures are never kept. At most kKept results are kept, the
+// oldest dropped first.
+
+constexpr Py_ssize_t kKept = 256;
+
+// Never freed: the module lives as long as the process.
+PyObject* kept_solves() {
+  static PyObject* kept = PyDict_New();
+  if (!kept) rethrow();
+  return kept;
+}
+
+// The objects a solve looks up, in the order it looks them up, or an empty
+// object when one of them cannot be looked up (the solve afresh then raises
+// its own error at its own step).
+py::object solve_objects(Coefficient coefficient) {
+  try {
+    py::object sp = PEL_GLOBAL("sp");
+    py::object symbols = sp.attr(PEL_ID("symbols"));
+    if (coefficient == Coefficient::float_) {
+      py::object math = PEL_GLOBAL("math");
+      return py::make_tuple(sp, symbols, math, math.attr(PEL_ID("sqrt")), math.attr(PEL_ID("pi")),
+                            sp.attr(PEL_ID("exp")), sp.attr(PEL_ID("integrate")),
+                            sp.attr(PEL_ID("Eq")), sp.attr(PEL_ID("solve")));
+    }
+    return py::make_tuple(sp, symbols, sp.attr(PEL_ID("sqrt")), sp.attr(PEL_ID("pi")),
+                          sp.attr(PEL_ID("exp")), sp.attr(PEL_ID("integrate")),
+                          sp.attr(PEL_ID("Eq")), sp.attr(PEL_ID("solve")));
+  } catch (py::error_already_set&) {
+    return py::object();
+  }
+}
+
+// Element by element, the very same objects.
+bool same_objects(py::handle a, py::handle b) {
+  const Py_ssize_t n = PyTuple_GET_SIZE(a.ptr());
+  if (PyTuple_GET_SIZE(b.ptr()) != n) return false;
+  for (Py_ssize_t i = 0; i < n; ++i)
+    if (PyTuple_GET_ITEM(a.ptr(), i) != PyTuple_GET_ITEM(b.ptr(), i)) return false;
+  return true;
+}
+
+bool keepable_level(py::handle a) {
+  if (PyLong_CheckExact(a.ptr())) return true;
+  return PyFloat_CheckExact(a.ptr()) && !std::isnan(PyFloat_AS_DOUBLE(a.ptr()));
+}
+
+}  // namespace
+
+py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
+                                 Coefficient coefficient) {
+  if (!keepable_level(a)) return solve_afresh(tail, a, symbols, coefficient);
+  py::object objects = solve_objects(coefficient);
+  if (!objects) return solve_afresh(tail, a, symbols, coefficient);
+
+  py::object key = py::make_tuple(static_cast<int>(tail), symbols, static_cast<int>(coefficient),
+                                  py::handle(reinterpret_cast<PyObject*>(Py_TYPE(a.ptr()))), a);
+  PyObject* kept = kept_solves();
+  PyObject* entry = PyDict_GetItemWithError(kept, key.ptr());  // borrowed
+  if (!entry && PyErr_Occurred()) rethrow();
+  if (entry && same_objects(PyTuple_GET_ITEM(entry, 0), objects))
+    return py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(entry, 1));
+
+  py::object cr = solve_afresh(tail, a, symbols, coefficient);
+  // The solve ran Python code: look the key up again before making room.
+  if (!PyDict_Contains(kept, key.ptr()) && PyDict_GET_SIZE(kept) >= kKept) {
+    Py_ssize_t pos = 0;
+    PyObject* oldest;
+    PyObject* value;
+    if (PyDict_Next(kept, &pos, &oldest, &value)) {
+      py::object doomed = py::reinterpret_borrow<py::object>(oldest);
+      if (PyDict_DelItem(kept, doomed.ptr()) < 0) rethrow();
+    }
+  }
+  py::tuple fresh = py::make_tuple(objects, cr);
+  if (PyDict_SetItem(kept, key.ptr(), fresh.ptr()) < 0) rethrow();
+  return cr;
 }
 
 py::object table_normal_critical(Tail tail, py::handle a) {

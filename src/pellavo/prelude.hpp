@@ -305,6 +305,16 @@ py::object make_frame(const Columns& columns, py::handle index = py::handle(),
 inline py::object prompt(py::handle text) { return builtin(Builtin::input)(text); }
 inline py::object prompt(const char* text) { return prompt(py::str(text)); }
 
+// `first, second = value`: Python's unpacking of exactly two items, with its
+// TypeError and ValueError messages.
+std::pair<py::object, py::object> unpack2(py::handle value);
+
+// A module function called with the items of a tuple as separate positional
+// arguments: fn(*A).
+inline py::object call_star(py::handle fn, py::handle A) {
+  return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
+}
+
 // Apply a Python callable to every element of an iterable, in order, and
 // return the results as a new list.
 template <typename F>

@@ -1,6 +1,7 @@
 // Bayes' theorem, discrete random variables given by values and probabilities
 // or frequencies, and the binomial and Poisson distributions.
 #include "families.hpp"
+#include "shared.hpp"
 
 #include <cmath>
 #include <string>
@@ -9,42 +10,9 @@ namespace pel {
 
 namespace {
 
-// --- small Python-semantics helpers -------------------------------------------------
-//
-// Attribute names are the interned strings of PEL_ID: a fresh string for each
-// lookup would take a new slot of the interpreter's type attribute cache each
-// time (it is keyed by the name object), which shows as growing memory.
-
+// total += value, Python's augmented addition.
 py::object add_to(py::handle a, py::handle b) {
   return steal(PyNumber_InPlaceAdd(a.ptr(), b.ptr()));
-}
-
-// Call f(a, b) for the pairs of zip(x, y), in order, until either runs out.
-template <typename F>
-void zip_each(py::handle x, py::handle y, F&& f) {
-  py::object ix = steal(PyObject_GetIter(x.ptr()));
-  py::object iy = steal(PyObject_GetIter(y.ptr()));
-  for (;;) {
-    PyObject* a = PyIter_Next(ix.ptr());
-    if (!a) break;
-    py::object av = py::reinterpret_steal<py::object>(a);
-    PyObject* b = PyIter_Next(iy.ptr());
-    if (!b) break;
-    py::object bv = py::reinterpret_steal<py::object>(b);
-    f(av, bv);
-  }
-  if (PyErr_Occurred()) rethrow();
-}
-
-// [f(a, b) for a, b in zip(x, y)]
-template <typename F>
-py::list zip_list(py::handle x, py::handle y, F&& f) {
-  py::list out;
-  zip_each(x, y, [&](py::handle a, py::handle b) {
-    py::object r = f(a, b);
-    if (PyList_Append(out.ptr(), r.ptr()) < 0) rethrow();
-  });
-  return out;
 }
 
 // --- Bayes' theorem ----------------------------------------------------------------
@@ -95,10 +63,10 @@ py::object dis_cpdf(const Args& a) {
   py::handle pmf = a[0], x = a[1];
   py::object zero = py_int(0);
   py::list terms = map_list(pmf.attr(PEL_ID("items"))(), [&](py::handle entry) {
-    if (truth(compare(item(entry, 0), x, Py_LE))) return item(entry, 1);
+    if (compare_bool(item(entry, 0), x, Py_LE)) return item(entry, 1);
     return zero;
   });
-  return steal(PyNumber_Float(py_sum(terms).ptr()));
+  return to_float(py_sum(terms));
 }
 
 py::object dis_expected_value(const Args& a) {
@@ -122,17 +90,10 @@ py::object dis_expected_value_frequency(const Args& a) {
 // and reused: the same terms, in linear time.
 py::object dis_variance(const Args& a) {
   py::handle x = a[0], y = a[1];
-  py::object own_ev;
+  auto expected_value = PEL_OWN_ONCE("dis_expected_value");
   py::object two = py_int(2);
   py::list terms = zip_list(x, y, [&](py::handle value, py::handle probability) {
-    py::object ev_fn = PEL_GLOBAL("dis_expected_value");
-    py::object ev;
-    if (is_own(ev_fn, dis_expected_value)) {
-      if (!own_ev) own_ev = ev_fn(x, y);
-      ev = own_ev;
-    } else {
-      ev = ev_fn(x, y);
-    }
+    py::object ev = expected_value(x, y);
     return mul(probability, pel::pow(sub(value, ev), two));
   });
   return py_sum(terms);
@@ -145,17 +106,10 @@ py::object dis_variance_frequency(const Args& a) {
   py::handle x = a[0], y = a[1];
   py::object total_sum = py_int(0);
   py::object total_count = py_int(0);
-  py::object own_mean;
+  auto mean = PEL_OWN_ONCE("dis_expected_value_frequency");
   py::object two = py_int(2);
   zip_each(x, y, [&](py::handle value, py::handle frequency) {
-    py::object mean_fn = PEL_GLOBAL("dis_expected_value_frequency");
-    py::object m;
-    if (is_own(mean_fn, dis_expected_value_frequency)) {
-      if (!own_mean) own_mean = mean_fn(x, y);
-      m = own_mean;
-    } else {
-      m = mean_fn(x, y);
-    }
+    py::object m = mean(x, y);
     total_sum = add_to(total_sum, mul(frequency, pel::pow(sub(value, m), two)));
     total_count = add_to(total_count, frequency);
   });
@@ -163,12 +117,12 @@ py::object dis_variance_frequency(const Args& a) {
 }
 
 py::object dis_standard_deviation(const Args& a) {
-  py::object sqrt = PEL_GLOBAL("math").attr(PEL_ID("sqrt"));
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   return sqrt(PEL_GLOBAL("dis_variance")(a[0], a[1]));
 }
 
 py::object dis_standard_deviation_frequency(const Args& a) {
-  py::object sqrt = PEL_GLOBAL("math").attr(PEL_ID("sqrt"));
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   return sqrt(PEL_GLOBAL("dis_variance_frequency")(a[0], a[1]));
 }
 
@@ -184,7 +138,7 @@ py::object whole_number(py::handle v, const char* name) {
     if (d == -1.0 && PyErr_Occurred()) rethrow();
     if (std::isfinite(d) && std::floor(d) == d) return steal(PyLong_FromDouble(d));
   } else if (PyNumber_Check(o) && !PyComplex_Check(o)) {
-    py::object i = steal(PyNumber_Long(o));
+    py::object i = int_of(v);
     if (truth(compare(i, v, Py_EQ))) return i;
   } else {
     raise_format(PyExc_TypeError, "bi_coefficient() argument '%s' must be a number, not '%.200s'",
@@ -205,7 +159,7 @@ py::object bi_coefficient(const Args& a) {
   if (truth(compare(k, zero, Py_EQ)) || truth(compare(k, n, Py_EQ))) return py_int(1);
 
   py::object rule = PEL_GLOBAL("bi_coefficient");
-  if (!is_own(rule, bi_coefficient)) {
+  if (!is_own_named(rule, "bi_coefficient")) {
     py::object one = py_int(1);
     py::object n_less = sub(n, one);
     py::object k_less = sub(k, one);
@@ -216,16 +170,80 @@ py::object bi_coefficient(const Args& a) {
 
   py::object whole_n = whole_number(n, "n");
   py::object whole_k = whole_number(k, "k");
-  if (truth(compare(whole_k, zero, Py_LT)) || truth(compare(whole_k, whole_n, Py_GT))) return zero;
+  if (less_than(whole_k, zero) || compare_bool(whole_k, whole_n, Py_GT)) return zero;
   return steal(PyImport_Import(PEL_ID("math"))).attr(PEL_ID("comb"))(whole_n, whole_k);
 }
 
+// A number as a double, false for anything but an int or a float (or a
+// subclass of them) whose value a double holds.
+bool real_value(py::handle v, double& out) {
+  if (!PyFloat_Check(v.ptr()) && !PyLong_Check(v.ptr())) return false;
+  out = PyFloat_AsDouble(v.ptr());
+  if (out == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    return false;
+  }
+  return std::isfinite(out);
+}
+
+// k * log(x) as a term of a logarithm of a power: 0 for k = 0 (x ** 0 is 1),
+// -inf for a zero x with k > 0.
+double log_power(double x, double k) {
+  if (k == 0.0) return 0.0;
+  if (x == 0.0) return -INFINITY;
+  return k * std::log(x);
+}
+
+// C(n, k) * p ** k * (1 - p) ** (n - k) from logarithms, for a positive int c
+// = C(n, k), a float 0 <= p <= 1 and whole 0 <= k <= n; an empty object for
+// any other arguments. log c is math.log of the exact int.
+py::object binomial_from_logs(py::handle c, py::handle n, py::handle p, py::handle k) {
+  double pv, kv, nv;
+  if (!PyLong_Check(c.ptr()) || !PyFloat_Check(p.ptr()) || !real_value(p, pv) ||
+      !real_value(k, kv) || !real_value(n, nv))
+    return py::object();
+  if (!(pv >= 0.0 && pv <= 1.0 && kv >= 0.0 && kv <= nv && std::floor(kv) == kv &&
+        std::floor(nv) == nv && compare_bool(c, py_int(0), Py_GT)))
+    return py::object();
+  const double log_c = as_double(PEL_GLOBAL_ATTR("math", "log")(c));
+  const double q = 1.0 - pv;
+  const double log_p = log_c + log_power(pv, kv) + log_power(q, nv - kv);
+  return py_float(std::exp(log_p));
+}
+
+// e ** -lambd * lambd ** k / k! from logarithms, for a float or int lambd >= 0
+// and an int k >= 0: exp(-lambd + k log lambd - math.lgamma(k + 1)); an empty
+// object for any other arguments.
+py::object poisson_from_logs(py::handle lambd, py::handle k) {
+  double lv, kv;
+  if (!PyLong_Check(k.ptr()) || !real_value(lambd, lv) || !real_value(k, kv) || lv < 0.0 ||
+      kv < 0.0)
+    return py::object();
+  py::object k_plus_one = add(k, py_int(1));
+  const double log_factorial = as_double(PEL_GLOBAL_ATTR("math", "lgamma")(k_plus_one));
+  return py_float(std::exp(-lv + log_power(lv, kv) - log_factorial));
+}
+
+// Whether the error being handled is an OverflowError.
+bool overflowed(const py::error_already_set& e) { return e.matches(PyExc_OverflowError); }
+
+// C(n, k) · p^k · (1 − p)^(n − k), the products left to right. A float p
+// beside a coefficient too large for a float (bi_pmf(2000, 0.5, 1000): C is
+// an int of 601 digits) makes the product overflow although the probability
+// is an ordinary number: there it is formed from logarithms instead.
 py::object bi_pmf(const Args& a) {
   py::handle n = a[0], p = a[1], k = a[2];
   py::object c = PEL_GLOBAL("bi_coefficient")(n, k);
-  py::object r = mul(c, pel::pow(p, k));
-  py::object q = sub(py_int(1), p);
-  return mul(r, pel::pow(q, sub(n, k)));
+  try {
+    py::object r = mul(c, pel::pow(p, k));
+    py::object q = sub(py_int(1), p);
+    return mul(r, pel::pow(q, sub(n, k)));
+  } catch (py::error_already_set& e) {
+    if (!overflowed(e)) throw;
+    py::object from_logs = binomial_from_logs(c, n, p, k);
+    if (!from_logs) throw;
+    return from_logs;
+  }
 }
 
 py::object bi_mean(const Args& a) { return mul(a[0], a[1]); }
@@ -236,15 +254,25 @@ py::object bi_variance(const Args& a) {
   return mul(np_, sub(py_int(1), p));
 }
 
-// exp(-λ) · λ^k / k!, the product formed before the division.
+// exp(-λ) · λ^k / k!, the product formed before the division. Where a step
+// overflows although the probability is an ordinary number (po_pmf(200, 200):
+// 200 ** 200 is an int too large for a float; po_pmf(2, 200): 200! is), it is
+// formed from logarithms instead.
 py::object po_pmf(const Args& a) {
   py::handle lambd = a[0], k = a[1];
-  py::object exp = PEL_GLOBAL("math").attr(PEL_ID("exp"));
-  py::object e = exp(steal(PyNumber_Negative(lambd.ptr())));
-  py::object r = mul(e, pel::pow(lambd, k));
-  py::object factorial = PEL_GLOBAL("math").attr(PEL_ID("factorial"));
-  py::object q = true_div(r, factorial(k));
-  return steal(PyNumber_Float(q.ptr()));
+  try {
+    py::object exp = PEL_GLOBAL_ATTR("math", "exp");
+    py::object e = exp(neg(lambd));
+    py::object r = mul(e, pel::pow(lambd, k));
+    py::object factorial = PEL_GLOBAL_ATTR("math", "factorial");
+    py::object q = true_div(r, factorial(k));
+    return to_float(q);
+  } catch (py::error_already_set& e) {
+    if (!overflowed(e)) throw;
+    py::object from_logs = poisson_from_logs(lambd, k);
+    if (!from_logs) throw;
+    return from_logs;
+  }
 }
 
 py::object po_bi_mean(const Args& a) {

@@ -12,27 +12,6 @@ namespace pel {
 
 namespace {
 
-// `first, second = value`, with Python's errors for the wrong number of items.
-std::pair<py::object, py::object> unpack2(py::handle value) {
-  py::object it = steal(PyObject_GetIter(value.ptr()));
-  py::object got[2];
-  for (int i = 0; i < 2; ++i) {
-    PyObject* next = PyIter_Next(it.ptr());
-    if (!next) {
-      if (PyErr_Occurred()) rethrow();
-      raise_format(PyExc_ValueError, "not enough values to unpack (expected 2, got %d)", i);
-    }
-    got[i] = py::reinterpret_steal<py::object>(next);
-  }
-  PyObject* extra = PyIter_Next(it.ptr());
-  if (extra) {
-    Py_DECREF(extra);
-    raise(PyExc_ValueError, "too many values to unpack (expected 2)");
-  }
-  if (PyErr_Occurred()) rethrow();
-  return {got[0], got[1]};
-}
-
 // --- residual plots -----------------------------------------------------------------
 
 // One figure per predictor: the residuals of the fit on all predictors against

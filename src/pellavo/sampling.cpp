@@ -9,10 +9,11 @@ namespace {
 
 py::object same(py::handle a) { return py::reinterpret_borrow<py::object>(a); }
 
-// math.sqrt(variance(*args)), the variance function looked up by name.
+// math.sqrt(variance(*args)): a standard error from the variance function
+// looked up by name, math.sqrt looked up before it is called.
 template <typename... A>
-py::object sqrt_of(PyObject* variance_name, A&&... args) {
-  py::object sqrt = PEL_GLOBAL("math").attr("sqrt");
+py::object std_err_of(PyObject* variance_name, A&&... args) {
+  py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   return sqrt(global(variance_name)(std::forward<A>(args)...));
 }
 
@@ -20,15 +21,18 @@ py::object sqrt_of(PyObject* variance_name, A&&... args) {
 
 py::object sim_expected_value(const Args& a) { return same(a[0]); }
 
-// (N - n) / (N - 1) * (v / n): with the finite-population correction
+// (N - n) / (N - 1) * (v / n): with the finite-population correction, each
+// operand in the order of the formula (N - n is formed first).
 py::object sim_variance(const Args& a) {
   py::handle N = a[0], n = a[1], v = a[2];
-  py::object factor = true_div(sub(N, n), sub(N, py_int(1)));
+  py::object left = sub(N, n);
+  py::object right = sub(N, py_int(1));
+  py::object factor = true_div(left, right);
   return to_float(mul(factor, true_div(v, n)));
 }
 
 py::object sim_std_err(const Args& a) {
-  return sqrt_of(PEL_ID("sim_variance"), a[0], a[1], a[2]);
+  return std_err_of(PEL_ID("sim_variance"), a[0], a[1], a[2]);
 }
 
 py::object sim_re_expected_value(const Args& a) { return same(a[0]); }
@@ -36,7 +40,7 @@ py::object sim_re_expected_value(const Args& a) { return same(a[0]); }
 py::object sim_re_variance(const Args& a) { return to_float(true_div(a[1], a[0])); }
 
 py::object sim_re_std_err(const Args& a) {
-  return sqrt_of(PEL_ID("sim_re_variance"), a[0], a[1]);
+  return std_err_of(PEL_ID("sim_re_variance"), a[0], a[1]);
 }
 
 // --- the sample proportion ----------------------------------------------------------------
@@ -94,19 +98,23 @@ py::object sam_pro_variance(const Args& a) {
   return true_div(mul(p, sub(py_int(1), p)), n);
 }
 
-// E[X**2] - E[X]**2 of the distribution with values x and probabilities p
+// E[X**2] - E[X]**2 of the distribution with values x and probabilities p.
+// The difference of two rounded sums can come out a hair below zero where
+// the values are all equal; a variance is never negative, so that is 0.0.
 py::object sam_pro_variance_list(const Args& a) {
   py::object exp = sum_of_terms(&weighted_def, a[0], a[1]);
   py::object exp2 = sum_of_terms(&weighted_square_def, a[0], a[1]);
-  return sub(exp2, pow(exp, py_int(2)));
+  py::object variance = sub(exp2, pow(exp, py_int(2)));
+  if (less_than(variance, py_int(0))) return py_float(0.0);
+  return variance;
 }
 
 py::object sam_pro_std_err(const Args& a) {
-  return sqrt_of(PEL_ID("sam_pro_variance"), a[0], a[1]);
+  return std_err_of(PEL_ID("sam_pro_variance"), a[0], a[1]);
 }
 
 py::object sam_pro_std_err_list(const Args& a) {
-  return sqrt_of(PEL_ID("sam_pro_variance_list"), a[0], a[1]);
+  return std_err_of(PEL_ID("sam_pro_variance_list"), a[0], a[1]);
 }
 
 // --- estimators ---------------------------------------------------------------------
@@ -146,7 +154,7 @@ py::object check_consistency(const Args& a) {
       py::object draws = steal(PyObject_GetIter(builtin(Builtin::range)(n).ptr()));
       while (PyObject* draw = PyIter_Next(draws.ptr())) {
         Py_DECREF(draw);
-        py::object uniform = PEL_GLOBAL("random").attr("uniform");
+        py::object uniform = PEL_GLOBAL_ATTR("random", "uniform");
         py::object value = uniform(zero, one);
         if (PyList_Append(sample.ptr(), value.ptr()) < 0) rethrow();
       }

@@ -43,11 +43,13 @@ py::object f_table_lookup(py::handle table, py::handle v, py::handle w);      //
 py::object q_table_lookup(py::handle table, py::handle k, py::handle dof);    // table[str(k)][int(dof)]
 
 // The z of a target area in the standard normal table (areas between 0 and
-// z): the row label plus the column label, each read with float, of the
-// first cell in row-major order that holds the target exactly. Failing
-// that, with the nearest fallback, round(Mean(zs), 3) over the cells at the
-// smallest distance, each cell's value mapped to the first cell that holds
-// it; without it, IndexError. `target` is called afresh at each use.
+// z), each cell's z being its row label plus its column label, read with
+// float. A target held by one cell gives that cell's z; held by several
+// (the table rounds to four decimals), round(Mean(zs), 3) over them. Failing
+// an exact cell, with the nearest fallback, round(Mean(zs), 3) over the
+// cells at the smallest distance, each cell's value mapped to the first cell
+// that holds it; without it, IndexError. `target` is called afresh at each
+// use.
 enum class NormalSearch { exact, nearest };
 py::object normal_table_search(py::handle table, const std::function<py::object()>& target,
                                NormalSearch form = NormalSearch::nearest);
@@ -191,7 +193,9 @@ py::object normal_density_expr(py::handle z, Coefficient coefficient);
 
 // The point whose area under the density from 0 equals 0.5 - a/2 (two-sided)
 // or 0.5 - a, solved with sympy for the first of the two symbols named in
-// `symbols` ("y z" or "w z") and rounded to 3 decimals: a sympy number.
+// `symbols` ("y z" or "w z") and rounded to 3 decimals: a sympy number. A
+// solve is kept for the process and returned again for the same level, as
+// long as the module objects it looked up are the same (normal_tests.cpp).
 py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
                                  Coefficient coefficient);
 
@@ -225,5 +229,12 @@ TailAreas f_tails(double x, double dfn, double dfd);
 
 // A Python number as a double (what "%g" would convert it to).
 double as_double(py::handle value);
+
+// A distribution's degrees of freedom must be positive: zero, fewer or NaN
+// raise ValueError("math domain error"), as the gamma function of the
+// density's coefficient does there.
+inline void require_positive_dof(double dof) {
+  if (!(dof > 0)) raise(PyExc_ValueError, "math domain error");
+}
 
 }  // namespace pel

@@ -229,8 +229,7 @@ py::object critical_value(const Member& m, const Args& a, const Core& c, py::han
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::handle dof,
                         Report& report) {
   double v = as_double(dof);
-  // the t density exists only for positive degrees of freedom
-  if (!(v > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(v);
   return report_p_decision(report, m.tail, t_tails(as_double(stat), v), a[0], m.p_format);
 }
 

@@ -18,8 +18,8 @@ py::str percent(const char* format, py::handle value) {
 py::str percent_g(py::handle value) { return percent("%g", value); }
 
 py::object load_stat_table(py::handle relative_path, Encoding encoding) {
-  py::object path = PEL_GLOBAL("pkg_resources").attr("resource_filename")("Quenlor", relative_path);
-  py::object read_csv = PEL_GLOBAL("pd").attr("read_csv");
+  py::object path = PEL_GLOBAL_ATTR("pkg_resources", "resource_filename")("Quenlor", relative_path);
+  py::object read_csv = PEL_GLOBAL_ATTR("pd", "read_csv");
   if (encoding == Encoding::euc_kr)
     return read_csv(path, py::arg("encoding") = "euc-kr", py::arg("index_col") = 0);
   return read_csv(path, py::arg("index_col") = 0);
@@ -27,11 +27,10 @@ py::object load_stat_table(py::handle relative_path, Encoding encoding) {
 
 namespace {
 
-py::object int_of(py::handle v) { return steal(PyNumber_Long(v.ptr())); }
-
+// table[column][int(row)]
 py::object cell(py::handle table, py::handle column, py::handle row) {
-  py::object col = steal(PyObject_GetItem(table.ptr(), column.ptr()));
-  return steal(PyObject_GetItem(col.ptr(), int_of(row).ptr()));
+  py::object col = subscript(table, column);
+  return subscript(col, int_of(row));
 }
 
 }  // namespace

@@ -11,11 +11,12 @@ namespace pel {
 
 namespace {
 
-py::object special(const char* name) {
-  return py::module_::import("scipy.special").attr(name);
+// scipy.special.<name>, the name interned by the caller (PEL_ID).
+py::object special(PyObject* name) {
+  return py::module_::import("scipy.special").attr(py::handle(name));
 }
 
-double call_double(const char* name, std::initializer_list<double> args) {
+double call_double(PyObject* name, std::initializer_list<double> args) {
   py::tuple t(args.size());
   std::size_t i = 0;
   for (double a : args) t[i++] = py::float_(a);
@@ -41,22 +42,22 @@ double as_double(py::handle value) {
 }
 
 TailAreas normal_tails(double z) {
-  return make(call_double("ndtr", {z}), call_double("ndtr", {-z}));
+  return make(call_double(PEL_ID("ndtr"), {z}), call_double(PEL_ID("ndtr"), {-z}));
 }
 
 TailAreas t_tails(double t, double df) {
-  return make(call_double("stdtr", {df, t}), call_double("stdtr", {df, -t}));
+  return make(call_double(PEL_ID("stdtr"), {df, t}), call_double(PEL_ID("stdtr"), {df, -t}));
 }
 
 // Chi-square and F statistics are never negative; below 0 there is no area.
 TailAreas chi2_tails(double x, double df) {
   if (x < 0) return make(0.0, 1.0);
-  return make(call_double("chdtr", {df, x}), call_double("chdtrc", {df, x}));
+  return make(call_double(PEL_ID("chdtr"), {df, x}), call_double(PEL_ID("chdtrc"), {df, x}));
 }
 
 TailAreas f_tails(double x, double dfn, double dfd) {
   if (x < 0) return make(0.0, 1.0);
-  return make(call_double("fdtr", {dfn, dfd, x}), call_double("fdtrc", {dfn, dfd, x}));
+  return make(call_double(PEL_ID("fdtr"), {dfn, dfd, x}), call_double(PEL_ID("fdtrc"), {dfn, dfd, x}));
 }
 
 }  // namespace pel

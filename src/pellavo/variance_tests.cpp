@@ -178,9 +178,8 @@ Points critical_points(const Member& m, const Args& a, const Dof& d, py::handle 
 // The p-value lines and the decision by the exact area of the tail.
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, const Dof& d,
                         Report& report) {
-  // the distributions exist only for positive degrees of freedom
-  if (!(as_double(d.first) > 0) || (d.second && !(as_double(d.second) > 0)))
-    raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(as_double(d.first));
+  if (d.second) require_positive_dof(as_double(d.second));
   return report_p_decision(report, m.tail, m.model->areas(as_double(stat), d), a[0]);
 }
 

@@ -1,0 +1,523 @@
+// Simple linear regression: the least-squares line of y on x, its equation,
+// residuals and their plots and normality check, the sums of squares and the
+// regression table, the tests of the slope, the coefficient of determination,
+// the confidence and prediction intervals and a single residual.
+//
+// Every function that needs the line refits it through the module's
+// `est_sl_Reg_equation` and evaluates it through `predict`, both looked up by
+// name at the call; nothing is kept between calls.
+#include "families.hpp"
+#include "regression.hpp"
+#include "shared.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace pel {
+
+namespace {
+
+// --- Python arithmetic -----------------------------------------------------------
+
+py::object squared(py::handle v) { return pow(v, py_int(2)); }
+
+// a += b, Python's augmented addition.
+py::object iadd(py::handle a, py::handle b) {
+  return steal(PyNumber_InPlaceAdd(a.ptr(), b.ptr()));
+}
+
+// len(x) - k as a Python int.
+py::object len_minus(py::handle x, long k) { return sub(len_of(x), py_int(k)); }
+
+// fn(*args, **kwargs) with interned keyword names.
+using Keywords = std::initializer_list<std::pair<PyObject*, py::object>>;
+py::object call_kw(py::handle fn, py::tuple args, Keywords keywords) {
+  py::dict kw;
+  for (const auto& [name, value] : keywords) {
+    if (PyDict_SetItem(kw.ptr(), name, value.ptr()) < 0) rethrow();
+  }
+  return steal(PyObject_Call(fn.ptr(), args.ptr(), kw.ptr()));
+}
+
+// The line, through the module's est_sl_Reg_equation: (intercept, slope).
+std::pair<py::object, py::object> fit(py::handle x, py::handle y) {
+  return unpack2(PEL_GLOBAL("est_sl_Reg_equation")(x, y));
+}
+
+// predict(a, b, xi), looked up now.
+py::object predicted(py::handle a, py::handle b, py::handle xi) {
+  return PEL_GLOBAL("predict")(a, b, xi);
+}
+
+// Sxx = sum(map(lambda xi: (xi - Mean(x)) ** 2, x)), the builtin sum; Mean(x)
+// comes from `mean`, which computes it once when it is the module's own.
+py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
+  return py_sum(map_list(x, [&](py::handle xi) { return squared(sub(xi, mean(x))); }));
+}
+
+// --- fit and equation --------------------------------------------------------------
+
+// numerator = sum over i of (x[i] - Mean(x)) * (y[i] - Mean(y)) and
+// denominator = sum over i of (x[i] - Mean(x)) ** 2, both by += from the int 0
+// in index order; slope = numerator / denominator, intercept =
+// Mean(y) - slope * Mean(x). The operands are read in the order of the
+// formula, so y[i] is read (and may fail) before Mean(y) is first needed.
+py::object est_sl_Reg_equation(const Args& args) {
+  py::handle x = args[0], y = args[1];
+  Py_ssize_t n = py_len(x);
+  OwnOnce mean_x = PEL_OWN_ONCE("Mean");
+  OwnOnce mean_y = PEL_OWN_ONCE("Mean");
+  py::object numerator = py_int(0);
+  py::object denominator = py_int(0);
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    // one operand per statement: C++ leaves the order of arguments open
+    py::object xi = item(x, i);
+    py::object dx = sub(xi, mean_x(x));
+    py::object yi = item(y, i);
+    py::object dy = sub(yi, mean_y(y));
+    numerator = iadd(numerator, mul(dx, dy));
+    py::object xi_again = item(x, i);
+    py::object dx2 = sub(xi_again, mean_x(x));
+    denominator = iadd(denominator, squared(dx2));
+  }
+  py::object b = true_div(numerator, denominator);
+  py::object my = mean_y(y);
+  py::object a = sub(my, mul(b, mean_x(x)));
+  return py::make_tuple(a, b);
+}
+
+// a + b * x
+py::object predict(const Args& args) {
+  py::object bx = mul(args[1], args[2]);
+  return add(args[0], bx);
+}
+
+// Prints the equation with two decimals and the reading of the slope's sign;
+// returns the two coefficients given.
+py::object simple_linear_Reg_model(const Args& args) {
+  py::handle B0 = args[2], B1 = args[3];
+  py::object f0 = steal(PyObject_Format(B0.ptr(), py::str(".2f").ptr()));
+  py::object f1 = steal(PyObject_Format(B1.ptr(), py::str(".2f").ptr()));
+  py::str line = py::str("단순선형회귀식: y = ") + py::str(f0) + py::str(" + ") + py::str(f1) +
+                 py::str("x");
+  pel::print(line);
+  py::object zero = py_int(0);
+  if (compare_bool(B1, zero, Py_GT))
+    pel::print(py::str("기울기가 양수이므로 x와 y는 양의 선형 관계에 있습니다."));
+  else if (compare_bool(B1, zero, Py_LT))
+    pel::print(py::str("기울기가 음수이므로 x와 y는 음의 선형 관계에 있습니다."));
+  else
+    pel::print(py::str("기울기가 0이므로 x와 y는 아무런 연관성이 없습니다."));
+  return py::make_tuple(B0, B1);
+}
+
+// The equation printed by simple_linear_Reg_model, then the line's value at
+// the mean of x.
+py::object simple_linear_Reg_equation(const Args& args) {
+  py::handle x = args[0], y = args[1];
+  auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
+  py::object m = PEL_GLOBAL("Mean")(x);
+  return add(B0, mul(B1, m));
+}
+
+// --- residuals and their checks -------------------------------------------------------
+
+// [y[i] - predict(a, b, x[i]) for i in range(len(x))]
+py::object residuals(const Args& args) {
+  py::handle x = args[0], y = args[1];
+  auto [a, b] = fit(x, y);
+  Py_ssize_t n = py_len(x);
+  py::list out;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object yi = item(y, i);
+    py::object predict_fn = PEL_GLOBAL("predict");
+    py::object r = sub(yi, predict_fn(a, b, item(x, i)));
+    if (PyList_Append(out.ptr(), r.ptr()) < 0) rethrow();
+  }
+  return std::move(out);
+}
+
+// The residual plot: residuals against the horizontal values, a dashed red
+// line at 0, small labels and ticks; drawn on a new figure and shown.
+void draw_residuals(py::handle horizontal, py::handle residual, py::handle label) {
+  py::object font_size = py_int(7);
+  call_kw(PEL_GLOBAL_ATTR("plt", "figure"), py::tuple(),
+          {{PEL_ID("figsize"), py::make_tuple(4.5, 3)}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "scatter"), py::make_tuple(horizontal, residual),
+          {{PEL_ID("marker"), py::str("o")},
+           {PEL_ID("color"), py::str("blue")},
+           {PEL_ID("s"), py_int(10)}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "axhline"), py::tuple(),
+          {{PEL_ID("y"), py_int(0)},
+           {PEL_ID("color"), py::str("red")},
+           {PEL_ID("linestyle"), py::str("--")},
+           {PEL_ID("linewidth"), py_float(0.7)}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "xlabel"), py::make_tuple(label),
+          {{PEL_ID("fontsize"), font_size}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "ylabel"), py::make_tuple(py::str("Residuals")),
+          {{PEL_ID("fontsize"), font_size}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "xticks"), py::tuple(), {{PEL_ID("fontsize"), font_size}});
+  call_kw(PEL_GLOBAL_ATTR("plt", "yticks"), py::tuple(), {{PEL_ID("fontsize"), font_size}});
+  PEL_GLOBAL_ATTR("plt", "show")();
+}
+
+py::object plot_residuals(const Args& args) {
+  py::object residual = PEL_GLOBAL("residuals")(args[0], args[1]);
+  draw_residuals(args[0], residual, args[2]);
+  return py::none();
+}
+
+// Residuals against an order variable (by default 1, 2, ..., n).
+py::object residual_independence_check(const Args& args) {
+  py::handle residual = args[0];
+  py::object variable = py::reinterpret_borrow<py::object>(args[1]);
+  if (variable.is_none()) {
+    Py_ssize_t n = py_len(residual);
+    py::list positions;
+    for (Py_ssize_t i = 1; i <= n; ++i) positions.append(py_int(i));
+    variable = std::move(positions);
+  }
+  draw_residuals(variable, residual, args[2]);
+  return py::none();
+}
+
+// The Shapiro-Wilk test of the residuals at the level 0.05, answered by one
+// sentence. The test needs at least three values and some spread: an empty
+// sequence divides by zero in its mean, one or two values are too few
+// (ValueError), values all equal have no spread (ZeroDivisionError). A
+// value that is not finite says the residuals are not normal.
+py::object normality_test(const Args& args) {
+  py::handle residual = args[0];
+  Py_ssize_t n = py_len(residual);
+  true_div(py_sum(residual), py_int(n));  // the mean: fails for no values or non-numbers
+  if (n < 3)
+    raise(PyExc_ValueError, "the normality test needs at least 3 residuals");
+
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(n));
+  py::object it = steal(PyObject_GetIter(residual.ptr()));
+  while (PyObject* v = PyIter_Next(it.ptr())) {
+    py::object held = py::reinterpret_steal<py::object>(v);
+    values.push_back(as_double(held));
+  }
+  if (PyErr_Occurred()) rethrow();
+  if (values.size() < 3) raise(PyExc_ValueError, "the normality test needs at least 3 residuals");
+
+  const char* normal = "잔차는 정규분포를 따릅니다.";
+  const char* not_normal = "잔차는 정규분포를 따르지 않습니다.";
+  if (!std::all_of(values.begin(), values.end(), [](double d) { return std::isfinite(d); })) {
+    pel::print(py::str(not_normal));
+    return py::none();
+  }
+  // The test depends only on the shape of the sample, not on its location
+  // or scale; scipy is handed the values mapped onto [0, 1], so neither very
+  // large nor very small residuals overflow or look like a zero range.
+  double scale = 0.0;
+  for (double d : values) scale = std::max(scale, std::fabs(d));
+  std::vector<double> scaled(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) scaled[k] = scale > 0 ? values[k] / scale : 0.0;
+  auto [lo, hi] = std::minmax_element(scaled.begin(), scaled.end());
+  double low = *lo, range = *hi - *lo;
+  if (!(range > 0)) raise(PyExc_ZeroDivisionError, "float division by zero");  // all equal
+  py::list standardized;
+  for (double u : scaled) standardized.append(py_float((u - low) / range));
+
+  py::object shapiro = py::module_::import("scipy.stats").attr(PEL_ID("shapiro"));
+  py::object result;
+  if (values.size() > 5000) {
+    // Above 5000 values scipy warns that its p-value may be less accurate;
+    // the answer is still the best available, so the notice is not passed on.
+    py::object warnings = py::module_::import("warnings");
+    py::object guard = warnings.attr(PEL_ID("catch_warnings"))();
+    guard.attr(PEL_ID("__enter__"))();
+    try {
+      call_kw(warnings.attr(PEL_ID("filterwarnings")), py::make_tuple(py::str("ignore")),
+              {{PEL_ID("message"), py::str("scipy.stats.shapiro: For N > 5000")}});
+      result = shapiro(standardized);
+    } catch (...) {
+      guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+      throw;
+    }
+    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  } else {
+    result = shapiro(standardized);
+  }
+  py::object p_value = result.attr(PEL_ID("pvalue"));
+  py::object alpha = py_float(0.05);
+  pel::print(py::str(compare_bool(p_value, alpha, Py_GT) ? normal : not_normal));
+  return py::none();
+}
+
+// --- sums of squares and the regression table ----------------------------------------
+
+// sum(map(lambda yi: (yi - Mean(y)) ** 2, y)); no term, no mean: the int 0.
+py::object total_sum(py::handle y) {
+  OwnOnce mean = PEL_OWN_ONCE("Mean");
+  return py_sum(map_list(y, [&](py::handle yi) { return squared(sub(yi, mean(y))); }));
+}
+
+// sum(map(lambda xi: (predict(a, b, xi) - Mean(y)) ** 2, x))
+py::object regression_sum(py::handle x, py::handle y) {
+  auto [a, b] = fit(x, y);
+  OwnOnce mean = PEL_OWN_ONCE("Mean");
+  return py_sum(map_list(x, [&](py::handle xi) {
+    py::object p = predicted(a, b, xi);
+    return squared(sub(p, mean(y)));
+  }));
+}
+
+// sum(map(lambda xi, yi: (yi - predict(a, b, xi)) ** 2, x, y)): the pairs up
+// to the end of the shorter sequence.
+py::object error_sum(py::handle x, py::handle y) {
+  auto [a, b] = fit(x, y);
+  return py_sum(zip_list(x, y, [&](py::handle xi, py::handle yi) {
+    return squared(sub(yi, predicted(a, b, xi)));
+  }));
+}
+
+py::object Y_SST(const Args& args) { return total_sum(args[0]); }
+py::object Y_MST(const Args& args) {
+  py::object s = total_sum(args[0]);
+  return true_div(s, len_minus(args[0], 1));
+}
+py::object Y_SSR(const Args& args) { return regression_sum(args[0], args[1]); }
+py::object Y_MSR(const Args& args) {
+  return true_div(regression_sum(args[0], args[1]), py_int(1));
+}
+py::object Y_SSE(const Args& args) { return error_sum(args[0], args[1]); }
+py::object Y_MSE(const Args& args) {
+  py::object s = error_sum(args[0], args[1]);
+  return true_div(s, len_minus(args[0], 2));
+}
+
+py::object mean_square_regression(py::handle x, py::handle y) { return PEL_GLOBAL("Y_MSR")(x, y); }
+py::object mean_square_error(py::handle x, py::handle y) { return PEL_GLOBAL("Y_MSE")(x, y); }
+
+// MSR / MSE
+py::object simple_linear_F(const Args& args) {
+  py::object msr = mean_square_regression(args[0], args[1]);
+  py::object mse = mean_square_error(args[0], args[1]);
+  return true_div(msr, mse);
+}
+
+// The regression table: one row each for regression, residual and total; the
+// sum-of-squares column names the sums, the degrees of freedom come from
+// len(x), blank cells are empty strings, and every row label is "".
+py::object simple_linear_AOVtbl(const Args& args) {
+  py::handle x = args[0], y = args[1];
+  py::str blank("");
+  py::list sources;
+  for (const char* s : {"회귀", "잔차", "총계"}) sources.append(py::str(s));
+  py::list sums;
+  for (const char* s : {"SSR", "SSE", "SST"}) sums.append(py::str(s));
+  py::list dof;
+  dof.append(py_int(1));
+  dof.append(len_minus(x, 2));
+  dof.append(len_minus(x, 1));
+  py::list squares;
+  squares.append(mean_square_regression(x, y));
+  squares.append(mean_square_error(x, y));
+  squares.append(blank);
+  py::list f;
+  f.append(PEL_GLOBAL("simple_linear_F")(x, y));
+  f.append(blank);
+  f.append(blank);
+
+  py::dict data;
+  data[py::str("변동요인")] = sources;
+  data[py::str("제곱합(SS)")] = sums;
+  data[py::str("자유도     ")] = dof;
+  data[py::str("제곱평균(MS)        ")] = squares;
+  data[py::str("F통계량                ")] = f;
+  py::list index;
+  for (int i = 0; i < 3; ++i) index.append(blank);
+  return call_kw(PEL_GLOBAL_ATTR("pd", "DataFrame"), py::make_tuple(data),
+                 {{PEL_ID("index"), index}});
+}
+
+// --- tests of the slope ---------------------------------------------------------------
+//
+// Two statistics: t = slope / its standard error on len(x) - 2 degrees of
+// freedom, two-sided; F = MSR / MSE on 1 and len(y) - 2, upper tail. Each is
+// decided either by the table's critical value (the table is read first of
+// all) or by the exact p-value.
+
+enum class Statistic { t, F };
+
+struct Member {
+  const char* name;
+  const char* signature;
+  Statistic statistic;
+  Method method;
+};
+
+constexpr Member kMembers[] = {
+    {"Beta_T_Tscr", "a, x, y", Statistic::t, Method::cr},
+    {"Beta_T_Tsp", "a, x, y", Statistic::t, Method::p},
+    {"Beta_F_Rcr", "a, x, y", Statistic::F, Method::cr},
+    {"Beta_F_Rp", "a, x, y", Statistic::F, Method::p},
+};
+
+// slope / (math.sqrt(MSE) / math.sqrt(Sxx))
+py::object slope_t(py::handle x, py::handle y) {
+  auto fitted = fit(x, y);
+  py::object b = fitted.second;
+  py::object S = sqrt_of(mean_square_error(x, y));
+  OwnOnce mean = PEL_OWN_ONCE("Mean");
+  py::object Sxx = sum_of_squares_x(x, mean);
+  py::object S_b1 = true_div(S, sqrt_of(Sxx));
+  return true_div(b, S_b1);
+}
+
+py::str run_t(const Member& m, const Args& args) {
+  py::handle a = args[0], x = args[1], y = args[2];
+  py::object table;
+  if (m.method == Method::cr) table = load_stat_table(T_csv);
+  py::object t = slope_t(x, y);
+  Report report;
+  report.percent(m.method == Method::cr ? "검정통계량: %g" : "검정통계량 : %g", t);
+  py::object v = len_minus(x, 2);
+  report.args("자유도 :", v);
+  py::object half = true_div(a, py_int(2));
+  if (m.method == Method::cr) {
+    py::object cr = t_table_lookup(table, half, v);
+    py::object lower = neg(cr);
+    report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
+    return verdict(in_region(Tail::two_sided, t, lower, cr));
+  }
+  double dof = as_double(v);
+  require_positive_dof(dof);
+  // The area beyond |t| in one tail, rounded to four decimals; the report
+  // shows it doubled and the decision compares it with a / 2.
+  TailAreas areas = t_tails(as_double(t), dof);
+  py::object I = round_to(py_float(std::min(areas.lower, areas.upper)), 4);
+  report.percent("p값 : %g", mul(I, py_int(2)));
+  report.percent("유의수준 : %g", a);
+  return verdict(rejects_by_p(I, half));
+}
+
+py::str run_F(const Member& m, const Args& args) {
+  py::handle a = args[0], x = args[1], y = args[2];
+  py::object table;
+  if (m.method == Method::cr) table = load_stat_table(percent(Fa_csv, a), Encoding::default_);
+  py::object msr = mean_square_regression(x, y);
+  py::object F = true_div(msr, mean_square_error(x, y));
+  Report report;
+  report.percent("검정통계량 : %g", F);
+  py::object v = py_int(1);
+  py::object w = len_minus(y, 2);
+  report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(v, w));
+  if (m.method == Method::cr) {
+    py::object cr = f_table_lookup(table, v, w);
+    report_region(report, Tail::upper, py::handle(), cr, kSymmetricPercent);
+    return verdict(in_region(Tail::upper, F, py::handle(), cr));
+  }
+  double dfd = as_double(w);
+  require_positive_dof(dfd);
+  py::object p = py_float(f_tails(as_double(F), 1.0, dfd).upper);
+  report.percent("p값 : %g", p);
+  report.percent("유의수준 : %g", a);
+  return verdict(rejects_by_p(round_to(p, 17), a));
+}
+
+py::object run_slope_test(const Member& m, const Args& args) {
+  return m.statistic == Statistic::t ? run_t(m, args) : run_F(m, args);
+}
+
+// --- R², intervals, one residual --------------------------------------------------------
+
+// R² = SSR / SST, with a sentence on how much of the variation the line explains.
+py::object CodeR2(const Args& args) {
+  py::handle x = args[0], y = args[1];
+  py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
+  py::object R2 = true_div(ssr, PEL_GLOBAL("Y_SST")(y));
+  return judge_r_squared(R2);
+}
+
+// (y0 - cr * Sy0, y0 + cr * Sy0) at x0, with
+// Sy0 = s * math.sqrt(base + 1/n + (x0 - Mean(x)) ** 2 / Sxx): base 0 for the
+// mean response, 1 for a new response; cr from the t table at alpha / 2 and
+// n - 2 degrees of freedom.
+enum class Interval { mean_response, new_response };
+
+py::object interval(const Args& args, Interval kind) {
+  py::handle alpha = args[0], x = args[1], y = args[2], x0 = args[3];
+  py::object table = load_stat_table(T_csv);
+  auto [a, b] = fit(x, y);
+  py::object y0 = predicted(a, b, x0);
+  py::object s = sqrt_of(mean_square_error(x, y));
+  OwnOnce mean = PEL_OWN_ONCE("Mean");
+  py::object inverse_n = true_div(py_int(1), len_of(x));
+  py::object start = kind == Interval::new_response ? add(py_int(1), inverse_n) : inverse_n;
+  py::object distance = squared(sub(x0, mean(x)));
+  py::object Sxx = sum_of_squares_x(x, mean);
+  py::object Sy0 = mul(s, sqrt_of(add(start, true_div(distance, Sxx))));
+  py::object cr = t_table_lookup(table, true_div(alpha, py_int(2)), len_minus(x, 2));
+  py::object lower = sub(y0, mul(cr, Sy0));
+  py::object upper = add(y0, mul(cr, Sy0));
+  return py::make_tuple(lower, upper);
+}
+
+py::object E_con_interval(const Args& args) { return interval(args, Interval::mean_response); }
+py::object E_pre_interval(const Args& args) { return interval(args, Interval::new_response); }
+
+// y[i] - predict(a, b, x[i])
+py::object residuals_i(const Args& args) {
+  py::handle x = args[0], y = args[1], i = args[2];
+  auto [a, b] = fit(x, y);
+  py::object yi = subscript(y, i);
+  py::object predict_fn = PEL_GLOBAL("predict");
+  return sub(yi, predict_fn(a, b, subscript(x, i)));
+}
+
+}  // namespace
+
+Rows simple_regression_rows() {
+  Rows rows = {
+      def("simple_linear_Reg_model", "x, y, B0, B1", simple_linear_Reg_model),
+      def("simple_linear_Reg_equation", "x, y, B0, B1", simple_linear_Reg_equation),
+      def("est_sl_Reg_equation", "x, y", est_sl_Reg_equation),
+      def("predict", "a, b, x", predict),
+      def("residuals", "x, y", residuals),
+      def("plot_residuals", "x, y, x_label", plot_residuals),
+      def("residual_independence_check", "residuals, variable=None, variable_name=\"Variable\"",
+          residual_independence_check),
+      def("normality_test", "residuals", normality_test),
+      def("Y_SST", "y", Y_SST),
+      def("Y_MST", "y", Y_MST),
+      def("Y_SSR", "x, y", Y_SSR),
+      def("Y_MSR", "x, y", Y_MSR),
+      def("Y_SSE", "x, y", Y_SSE),
+      def("Y_MSE", "x, y", Y_MSE),
+      def("simple_linear_F", "x, y", simple_linear_F),
+      def("simple_linear_AOVtbl", "x, y", simple_linear_AOVtbl),
+  };
+  Rows tests = member_rows<kMembers, run_slope_test>();
+  rows.insert(rows.end(), tests.begin(), tests.end());
+  rows.insert(rows.end(), {
+                              def("CodeR2", "x, y", CodeR2),
+                              def("E_con_interval", "alpha, x, y, x0", E_con_interval),
+                              def("E_pre_interval", "alpha, x, y, x0", E_pre_interval),
+                              def("residuals_i", "x, y, i", residuals_i),
+                          });
+  return rows;
+}
+
+py::object judge_r_squared(py::object R2) {
+  const char* message;
+  if (compare_bool(R2, py_int(1), Py_EQ))
+    message = "R^2이 1이므로 추정된 회귀식이 총변동량의 모든 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.7), Py_GT))
+    message = "R^2이 1에 가까우므로 추정된 회귀식이 총변동량의 많은 부분을 설명한다.";
+  else if (compare_bool(R2, py_float(0.3), Py_GT))
+    message = "R^2이 중간 정도의 값을 가지므로 추정된 회귀식이 총변동량을 적절히 설명한다.";
+  else
+    message = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
+  pel::print(py::str(message));
+  return R2;
+}
+
+}  // namespace pel

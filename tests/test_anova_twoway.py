@@ -1,0 +1,315 @@
+"""Two-way analysis of variance with interaction: SSTR1 ... Fint, AOVtbl2, Tw_AOV."""
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats as st
+import statsmodels.api as sm
+import statsmodels.formula.api as smf
+
+from reports import check_golden, read_golden, run
+
+HEAD = ("가정사항: (1) 독립적인 표본  (2) 모집단의 정규성  (3) 모집단의 등분산성\n"
+        "\n1.[귀무가설1] 요인1과 요인2의 상호작용은 없다. "
+        "\n  [대립가설1] 요인1과 요인2의 상호작용은 있다. "
+        "\n\n  [귀무가설2] 요인1의 처리 집단별 평균차이는 없다. "
+        "\n  [대립가설2] 요인1의 처리 집단별 평균차이는 있다. "
+        "\n\n  [귀무가설3] 요인2의 처리 집단별 평균차이는 없다. "
+        "\n  [대립가설3] 요인2의 처리 집단별 평균차이는 있다.\n")
+
+
+def frame_design(cells):
+    """cells[j][r][k] (level j of factor 2, replicate r, level k of factor 1) as
+    (A, B, long table for statsmodels)."""
+    cells = np.asarray(cells, dtype=float)
+    J, n, c = cells.shape
+    A = [[float(v) for v in cells[:, :, k].ravel()] for k in range(c)]
+    B = [pd.DataFrame(cells[j]) for j in range(J)]
+    rows = [(cells[j, r, k], k, j) for j in range(J) for r in range(n) for k in range(c)]
+    return A, B, pd.DataFrame(rows, columns=["y", "f1", "f2"])
+
+
+def random_cells(seed, c, J, n, interaction=1.0):
+    rng = np.random.default_rng(seed)
+    effect1 = rng.normal(0, 2, size=c)
+    effect2 = rng.normal(0, 2, size=J)
+    cross = rng.normal(0, interaction, size=(J, c))
+    return (10 + effect1[None, None, :] + effect2[:, None, None] + cross[:, None, :]
+            + rng.normal(0, 1, size=(J, n, c)))
+
+
+def type1(formula, long):
+    return sm.stats.anova_lm(smf.ols(formula, long).fit(), typ=1)
+
+
+# --- reports ------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("call, report, result", read_golden("anova_twoway.txt"))
+def test_reports(pv, capsys, call, report, result):
+    check_golden(pv, capsys, call, report, result)
+
+
+def section_p_values(out):
+    return [float(line.split(":")[1]) for line in out.splitlines() if "p값 :" in line]
+
+
+@pytest.mark.parametrize("seed, c, J, n, interaction", [
+    (1, 2, 2, 3, 0.0), (2, 3, 2, 4, 0.3), (3, 4, 3, 2, 2.0), (4, 3, 3, 5, 0.0), (5, 2, 4, 6, 1.0),
+])
+def test_frame_form_agrees_with_statsmodels(pv, capsys, seed, c, J, n, interaction):
+    A, B, long = frame_design(random_cells(seed, c, J, n, interaction))
+    t = type1("y ~ C(f1) * C(f2)", long)
+    e1, e2, ei, err = "C(f1)", "C(f2)", "C(f1):C(f2)", "Residual"
+    close = lambda x, y: x == pytest.approx(y, rel=1e-9, abs=1e-9)
+    assert close(pv.SSTR1(*A), t.loc[e1, "sum_sq"])
+    assert close(pv.SSTR2(*B), t.loc[e2, "sum_sq"])
+    assert close(pv.SSINT(*B), t.loc[ei, "sum_sq"])
+    assert close(pv.SSE2(A, B), t.loc[err, "sum_sq"])
+    assert close(pv.SST(*A), t["sum_sq"].sum())
+    assert close(pv.MSTR1(*A), t.loc[e1, "mean_sq"])
+    assert close(pv.MSTR2(*B), t.loc[e2, "mean_sq"])
+    assert close(pv.MSINT(*B), t.loc[ei, "mean_sq"])
+    assert close(pv.MSE2(A, B), t.loc[err, "mean_sq"])
+    assert close(pv.Fstt1(A, B), t.loc[e1, "F"])
+    assert close(pv.Fstt2(A, B), t.loc[e2, "F"])
+    assert close(pv.Fint(A, B), t.loc[ei, "F"])
+    # the frame sums are numpy scalars
+    assert type(pv.SSTR2(*B)) is np.float64 and type(pv.SSINT(*B)) is np.float64
+
+    assert pv.Tw_AOV(0.05, A, B) is None
+    printed = section_p_values(capsys.readouterr().out)
+    expected = [round(float(t.loc[e, "PR(>F)"]), 4) for e in (ei, e1, e2)]
+    assert printed == expected[:len(printed)]
+    assert len(printed) == (1 if expected[0] < 0.05 else 3)
+
+
+@pytest.mark.parametrize("seed, c, J", [(11, 3, 4), (12, 2, 5), (13, 4, 2)])
+def test_one_value_per_cell_is_the_additive_model(pv, seed, c, J):
+    cells = random_cells(seed, c, J, 1)[:, 0, :]  # J x c
+    A = [list(cells[:, k]) for k in range(c)]
+    B = [pd.Series(cells[j]) for j in range(J)]
+    long = pd.DataFrame([(cells[j, k], k, j) for j in range(J) for k in range(c)],
+                        columns=["y", "f1", "f2"])
+    t = type1("y ~ C(f1) + C(f2)", long)
+    assert pv.SSTR1(*A) == pytest.approx(t.loc["C(f1)", "sum_sq"], rel=1e-9)
+    assert pv.SSTR2(*B) == pytest.approx(t.loc["C(f2)", "sum_sq"], rel=1e-9)
+    # without replication the interaction is the additive model's residual ...
+    assert pv.SSINT(*B) == pytest.approx(t.loc["Residual", "sum_sq"], rel=1e-9)
+    assert pv.MSINT(*B) == pytest.approx(pv.SSINT(*B) / ((J - 1) * (c - 1)), rel=1e-12)
+    # ... and nothing is left for the error
+    assert abs(pv.SSE2(A, B)) < 1e-9
+    assert pv.MSE2(A, B) == pytest.approx(pv.SSE2(A, B) / (c * J), abs=1e-12)
+
+
+def test_worked_values(pv):
+    # grand mean 3.5; 3 * (2 - 3.5)**2 + 3 * (5 - 3.5)**2 = 13.5
+    assert pv.SSTR1([1, 2, 3], [4, 5, 6]) == pv.MSTR1([1, 2, 3], [4, 5, 6]) == 13.5
+    assert pv.SSTR1([1, 2, 3]) == 0.0
+    series = [pd.Series([1, 2, 3]), pd.Series([4, 5, 6])]
+    assert pv.SSTR2(*series) == pv.SSTR2([1, 2, 3], [4, 5, 6]) == 13.5
+    assert pv.SSINT(*series) == 0
+
+
+@pytest.mark.parametrize("form, divisors", [
+    # 3 groups, two frames of 4 rows and 3 columns: 2, 1, 2, 2 * 3 * 3
+    ("frames", (2, 1, 2, 18)),
+    # 3 groups, 4 Series of 3 values: 2, 3, 3 * 2, and 3 * 4 for the error
+    ("series", (2, 3, 6, 12)),
+])
+def test_mean_squares_divide_by_the_degrees_of_freedom(pv, form, divisors):
+    if form == "frames":
+        A, B, _ = frame_design(random_cells(21, 3, 2, 4))
+    else:
+        cells = random_cells(22, 3, 4, 1)[:, 0, :]
+        A = [list(cells[:, k]) for k in range(3)]
+        B = [pd.Series(row) for row in cells]
+    d1, d2, dint, derr = divisors
+    assert pv.MSTR1(*A) == pv.SSTR1(*A) / d1
+    assert pv.MSTR2(*B) == pv.SSTR2(*B) / d2
+    assert pv.MSINT(*B) == pv.SSINT(*B) / dint
+    assert pv.MSE2(A, B) == pv.SSE2(A, B) / derr
+    assert pv.Fstt1(A, B) == pv.MSTR1(*A) / pv.MSE2(A, B)
+    assert pv.Fstt2(A, B) == pv.MSTR2(*B) / pv.MSE2(A, B)
+    assert pv.Fint(A, B) == pv.MSINT(*B) / pv.MSE2(A, B)
+
+
+# --- the table ------------------------------------------------------------------------------
+
+LABELS = ["변동요인", "자유도     ", "제곱합        ", "평균제곱합             ", "F통계량                "]
+
+
+@pytest.mark.parametrize("form, dof", [
+    ("frames", [2, 1, "2  ", 18, 23]),
+    ("series", [2, 3, "6  ", 12, 11]),
+])
+def test_table_layout(pv, form, dof):
+    if form == "frames":
+        A, B, _ = frame_design(random_cells(31, 3, 2, 4))
+        number = np.float64
+    else:
+        cells = random_cells(32, 3, 4, 1)[:, 0, :]
+        A = [[float(v) for v in cells[:, k]] for k in range(3)]
+        B = [pd.Series(row) for row in cells]
+        number = (float, np.float64)
+    t = pv.AOVtbl2(A, B)
+    assert list(t.columns) == LABELS and list(t.index) == [""] * 5
+    assert list(t["변동요인"]) == ["요인1", "요인2", "상호작용", "오차", "총계"]
+    assert list(t[LABELS[1]]) == dof
+    ss, ms, F = (list(t[label]) for label in LABELS[2:])
+    assert ss[2] == "%g  " % pv.SSINT(*B) and ms[2] == "%g  " % pv.MSINT(*B)
+    assert F[2] == "%g  " % pv.Fint(A, B)
+    assert ss[:2] + ss[3:] == [pv.SSTR1(*A), pv.SSTR2(*B), pv.SSE2(A, B), pv.SST(*A)]
+    assert ms[:2] + [ms[3]] == [pv.MSTR1(*A), pv.MSTR2(*B), pv.MSE2(A, B)]
+    assert F[:2] == [pv.Fstt1(A, B), pv.Fstt2(A, B)]
+    assert ms[4] == F[3] == F[4] == ""
+    assert all(t[label].dtype == object for label in LABELS)
+    assert isinstance(ss[1], number) and isinstance(F[1], number)
+
+
+def test_blocks_are_called_by_name_in_order(pv, monkeypatch):
+    A, B, _ = frame_design(random_cells(41, 2, 2, 3))
+    calls, depth = [], [0]
+
+    def spy(name):
+        real = getattr(pv, name)
+
+        def wrapper(*args):
+            calls.append((depth[0], name))
+            depth[0] += 1
+            try:
+                return real(*args)
+            finally:
+                depth[0] -= 1
+        return wrapper
+
+    names = "SSTR1 SSTR2 SSINT SSE2 SST MSTR1 MSTR2 MSINT MSE2 Fstt1 Fstt2 Fint".split()
+    for name in names:
+        monkeypatch.setattr(pv, name, spy(name))
+    # the table calls every block once, column by column
+    pv.AOVtbl2(A, B)
+    assert [name for d, name in calls if d == 0] == names
+    # SSE2 subtracts from left to right; an F statistic recomputes its sums
+    calls.clear()
+    pv.Fint(A, B)
+    assert calls == [(0, "Fint"), (1, "MSINT"), (2, "SSINT"), (1, "MSE2"), (2, "SSE2"),
+                     (3, "SST"), (3, "SSTR1"), (3, "SSTR2"), (3, "SSINT")]
+
+
+# --- errors -----------------------------------------------------------------------------------
+
+TWO_COLUMNS = pd.DataFrame([[1.0, 2.0], [3.0, 5.0]])
+THREE_COLUMNS = pd.DataFrame([[1.0, 2.0, 4.0], [3.0, 5.0, 4.0]])
+
+
+@pytest.mark.parametrize("call, error", [
+    ("SSTR2()", IndexError), ("SSINT()", IndexError), ("MSINT()", IndexError),
+    ("MSTR2()", IndexError), ("AOVtbl2()", IndexError), ("MSE2([[1, 2]])", IndexError),
+    ("SSTR1()", ZeroDivisionError), ("MSTR1([1, 2, 3])", ZeroDivisionError),
+    ("SSE2()", ZeroDivisionError), ("Fstt1()", ZeroDivisionError),
+    ("SSTR1([1, 2], [])", ZeroDivisionError),
+    # SST and SSTR1 run, then SSTR2 of no items
+    ("SSE2([[1, 2], [3, 4]])", IndexError),
+    # one value per cell needs a `values` array
+    ("SSINT([1, 2], [3, 4])", AttributeError),
+    ("SSINT(TWO_COLUMNS, THREE_COLUMNS)", ValueError),
+    ("SSTR1([1, 'a'])", TypeError),
+    ("AOVtbl2([], [pd.Series([1.0, 2.0])])", ZeroDivisionError),
+])
+def test_errors(pv, capsys, call, error):
+    namespace = {**vars(pv), "TWO_COLUMNS": TWO_COLUMNS, "THREE_COLUMNS": THREE_COLUMNS}
+    with pytest.raises(error):
+        eval(call, namespace)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name", ["SSTR2", "SSINT", "MSTR1", "MSINT"])
+def test_star_functions_refuse_keywords(pv, name):
+    with pytest.raises(TypeError, match=rf"^{name}\(\) got an unexpected keyword argument 'B'$"):
+        getattr(pv, name)(TWO_COLUMNS, B=[1])
+
+
+def test_frame_with_a_missing_value_gives_nan(pv):
+    B = [pd.DataFrame([[1.0, math.nan], [2.0, 3.0]]), TWO_COLUMNS]
+    assert math.isnan(pv.SSTR2(*B)) and math.isnan(pv.SSINT(*B))
+
+
+# --- the report: replication, large designs, the decision --------------------------------------
+
+
+@pytest.mark.parametrize("B", [
+    [pd.Series([1.0, 2.0, 4.0]), pd.Series([2.0, 2.0, 7.0])],
+    [pd.DataFrame([[1.0, 2.0, 4.0]]), pd.DataFrame([[2.0, 2.0, 7.0]])],
+], ids=["series", "one-row frames"])
+def test_report_refuses_one_observation_per_cell(pv, capsys, B):
+    A = [[1.0, 2.0], [2.0, 2.0], [4.0, 7.0]]
+    with pytest.raises(ValueError, match="without replication the interaction cannot be "
+                                         "separated from the error.*randomized block design"):
+        pv.Tw_AOV(0.05, A, B)
+    assert capsys.readouterr().out == HEAD
+    # the building blocks keep their arithmetic
+    assert abs(pv.SSE2(A, B)) < 1e-12
+
+
+def test_report_without_groupings_fails_after_the_hypotheses(pv, capsys):
+    for _ in range(2):
+        with pytest.raises(IndexError):
+            pv.Tw_AOV(0.05)
+        assert capsys.readouterr().out == HEAD
+    assert pv.Tw_AOV.__defaults__ == ([], [])
+
+
+def test_large_error_degrees_of_freedom_give_true_p_values(pv, capsys):
+    # 2 x 2 cells of 50 replicates: 196 error degrees of freedom, where the density's
+    # coefficient overflows; the tail areas stay exact (scipy.stats.f.sf)
+    A, B, long = frame_design(random_cells(51, 2, 2, 50, interaction=0.0))
+    t = type1("y ~ C(f1) * C(f2)", long)
+    assert t.loc["Residual", "df"] == 196
+    pv.Tw_AOV(0.05, A, B)
+    out = capsys.readouterr().out
+    p = [round(float(st.f.sf(t.loc[e, "F"], 1, 196)), 4)
+         for e in ("C(f1):C(f2)", "C(f1)", "C(f2)")]
+    assert section_p_values(out) == p[:len(section_p_values(out))]
+    assert p[0] >= 0.05 and "상호작용이 없다" in out
+
+
+@pytest.fixture
+def any_level_reads_the_05_table(pv, monkeypatch):
+    """F table reads at any level get the 0.05 file (the printed critical values
+    are then those of 0.05)."""
+    real = pv.pkg_resources
+
+    class Redirect:
+        @staticmethod
+        def resource_filename(package, path):
+            if path.startswith("data/F분포표("):
+                path = "data/F분포표(0.05).csv"
+            return real.resource_filename(package, path)
+
+    monkeypatch.setattr(pv, "pkg_resources", Redirect)
+
+
+@pytest.mark.parametrize("a, factor2_rejected", [
+    # factor 2: F 10.0833 on 1 and 12, scipy.stats.f.sf gives 0.00798874, printed and compared as 0.008
+    (0.008, False),                      # a tie of the rounded p-value does not reject
+    (math.nextafter(0.008, 1), True),
+    (0.00799, False),                    # the unrounded p-value is below this level
+])
+def test_decision_by_the_rounded_p_value(pv, capsys, any_level_reads_the_05_table, a,
+                                         factor2_rejected):
+    cells = [[[4, 7, 11], [5, 9, 10], [3, 8, 10]], [[5, 9, 11], [6, 8, 12], [5, 10, 12]]]
+    A, B, _ = frame_design(cells)
+    assert st.f.sf(pv.Fstt2(A, B), 1, 12) < 0.00799
+    pv.Tw_AOV(a, A, B)
+    out = capsys.readouterr().out
+    assert ("%-17s 0.008\n" % "  요인2의 p값 : ") in out
+    assert ("[요인2에 대한 귀무가설3]을 기각한다. " in out) == factor2_rejected
+
+
+def test_missing_table_fails_after_the_table(pv, capsys, missing_table):
+    A, B, _ = frame_design(random_cells(61, 2, 2, 3))
+    with pytest.raises(FileNotFoundError):
+        pv.Tw_AOV(0.05, A, B)
+    out = capsys.readouterr().out
+    assert out.startswith(HEAD) and out.endswith(" %s\n" % pv.AOVtbl2(A, B))

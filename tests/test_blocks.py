@@ -1,0 +1,227 @@
+"""Randomized block design: SSB ... Fsttb, BAOVtbl, the block F tests and B_AOV."""
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats as st
+import statsmodels.api as sm
+import statsmodels.formula.api as smf
+
+from module_layout import LIST_DEFAULTS_A_AB, LIST_DEFAULTS_AB
+from reports import REJECT, RETAIN, check_golden, read_golden, run
+
+HYPOTHESES = ("[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
+              "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.\n")
+TESTS = ["Fsttrd_testp", "Fsttrd_testcr", "Fsttrd_test", "Fsttb_testp", "Fsttb_testcr",
+         "Fsttb_test", "B_AOV"]
+
+SMALL = ([[1, 2], [3, 6]], [[1, 3], [2, 6]])
+THREE = ([[1, 2, 3], [4, 6, 8], [5, 9, 10]], [[1, 4, 5], [2, 6, 9], [3, 8, 10]])
+
+
+def observations(seed, k, b):
+    """k treatments x b blocks: treatment effects, block effects and noise."""
+    rng = np.random.default_rng(seed)
+    y = (20 + rng.normal(0, 1.5, size=(k, 1)) + rng.normal(0, 1.5, size=(1, b))
+         + rng.normal(0, 1, size=(k, b)))
+    A = [[float(v) for v in row] for row in y]
+    B = [[float(v) for v in col] for col in y.T]
+    return y, A, B
+
+
+def design(seed, k, b):
+    """Treatment samples A, block samples B (the transpose) and statsmodels' table."""
+    y, A, B = observations(seed, k, b)
+    long = pd.DataFrame([(y[j, i], j, i) for j in range(k) for i in range(b)],
+                        columns=["y", "trt", "block"])
+    return A, B, sm.stats.anova_lm(smf.ols("y ~ C(trt) + C(block)", long).fit(), typ=1)
+
+
+def textbook_F(y):
+    """The two F statistics of the additive two-way model by the textbook formulas
+    (numpy), for designs too large for a quick statsmodels fit."""
+    k, b = y.shape
+    m = y.mean()
+    sstr = b * ((y.mean(axis=1) - m) ** 2).sum()
+    ssb = k * ((y.mean(axis=0) - m) ** 2).sum()
+    sse = ((y - y.mean(axis=1, keepdims=True) - y.mean(axis=0, keepdims=True) + m) ** 2).sum()
+    mse = sse / ((k - 1) * (b - 1))
+    return sstr / (k - 1) / mse, ssb / (b - 1) / mse
+
+
+# --- reports ------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("call, report, result", read_golden("blocks.txt"))
+def test_reports(pv, capsys, call, report, result):
+    check_golden(pv, capsys, call, report, result)
+
+
+# --- sums of squares, mean squares, F ---------------------------------------------------------
+
+
+@pytest.mark.parametrize("A, B, expected", [
+    # SST SSTR SSB SSEB MSTR MSB MSEB Fsttrd Fsttb
+    (*SMALL, [14.0, 9.0, 4.0, 1.0, 9.0, 4.0, 1.0, 9.0, 4.0]),
+    (*THREE, [80.0, 56.0, 62 / 3, 10 / 3, 28.0, 31 / 3, 5 / 6, 33.6, 12.4]),
+])
+def test_worked_examples(pv, A, B, expected):
+    got = [pv.SST(*A), pv.SSTR(*A), pv.SSB(*B), pv.SSEB(A, B), pv.MSTR(*A), pv.MSB(*B),
+           pv.MSEB(A, B), pv.Fsttrd(A, B), pv.Fsttb(A, B)]
+    assert got == pytest.approx(expected, rel=1e-12)
+    assert all(type(v) is float for v in got)
+
+
+def test_integer_data_give_floats(pv):
+    assert pv.SST([1], [3]) == 2.0 and type(pv.SST([1], [3])) is float
+    assert pv.SSTR([1, 2], [3, 4]) == 4.0
+
+
+@pytest.mark.parametrize("seed, k, b", [(1, 2, 3), (2, 3, 4), (3, 4, 5), (4, 5, 2), (5, 6, 8)])
+def test_agrees_with_statsmodels(pv, capsys, seed, k, b):
+    A, B, t = design(seed, k, b)
+    trt, blk, err = "C(trt)", "C(block)", "Residual"
+    close = lambda x, y: x == pytest.approx(y, rel=1e-9)
+    assert close(pv.SST(*A), t["sum_sq"].sum())
+    assert close(pv.SSTR(*A), t.loc[trt, "sum_sq"])
+    assert close(pv.SSB(*B), t.loc[blk, "sum_sq"])
+    assert close(pv.SSEB(A, B), t.loc[err, "sum_sq"])
+    assert close(pv.MSTR(*A), t.loc[trt, "mean_sq"])
+    assert close(pv.MSB(*B), t.loc[blk, "mean_sq"])
+    assert close(pv.MSEB(A, B), t.loc[err, "mean_sq"])
+    assert close(pv.Fsttrd(A, B), t.loc[trt, "F"])
+    assert close(pv.Fsttb(A, B), t.loc[blk, "F"])
+    for name, effect in [("Fsttrd_testp", trt), ("Fsttb_testp", blk)]:
+        out, verdict = run(capsys, pv, name, 0.05, A, B)
+        p = t.loc[effect, "PR(>F)"]
+        assert out.split("\n\n")[1] == "2.p값 : %g" % p
+        assert verdict == (REJECT if p < 0.05 else RETAIN)
+
+
+@pytest.mark.parametrize("k, b", [
+    (5, 65),   # 256 error degrees of freedom: the density's powers overflow
+    (2, 170),  # 169: the density's coefficient is infinite
+])
+def test_large_designs_give_true_p_values(pv, capsys, k, b):
+    y, A, B = observations(7, k, b)
+    w = (k - 1) * (b - 1)
+    for name, F, v in zip(["Fsttrd_testp", "Fsttb_testp"], textbook_F(y), [k - 1, b - 1]):
+        out, verdict = run(capsys, pv, name, 0.05, A, B)
+        assert out.startswith("1.확률화블록설계 %s F통계량 : %s\n" % (
+            "처리" if name == "Fsttrd_testp" else "블록", "%g" % F))
+        p = st.f.sf(F, v, w)
+        assert out.split("\n\n")[1] == "2.p값 : %g" % p
+        assert verdict == (REJECT if p < 0.05 else RETAIN)
+
+
+# --- the table ------------------------------------------------------------------------------
+
+
+def test_table(pv):
+    t = pv.BAOVtbl(*SMALL)
+    assert list(t.columns) == ["변동요인", "자유도   ", "제곱합       ", "평균제곱합          ",
+                               "F통계량               "]
+    assert list(t.index) == ["", "", "", ""]
+    assert [list(t[c]) for c in t.columns] == [
+        ["처리", "블록", "오차", "총계"], [1, 1, 1, 3], [9.0, 4.0, 1.0, 14.0],
+        [9.0, 4.0, 1.0, ""], [9.0, 4.0, "", ""]]
+    # unequal samples: the degrees of freedom count samples
+    t = pv.BAOVtbl([[1, 2, 4], [3, 6]], [[1, 3], [2, 6], [4, 5]])
+    assert list(t["자유도   "]) == [1, 2, 2, 5]
+
+
+# --- decisions ---------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("name", ["Fsttrd_testcr", "Fsttrd_test", "B_AOV"])
+def test_decision_by_the_critical_value(pv, capsys, monkeypatch, name):
+    A, B = THREE  # v 2, w 4: the 0.05 table reads 6.94 (scipy: f.isf(0.05, 2, 4) = 6.944272)
+    verdicts = []
+    for F in (6.94, math.nextafter(6.94, 7), 6.942):
+        monkeypatch.setattr(pv, "Fsttrd", lambda A, B, F=F: F)
+        verdicts.append(getattr(pv, name)(0.05, A, B))
+    assert verdicts == [RETAIN, REJECT, REJECT]
+    # at 6.942 the printed p-value (scipy: f.sf(6.942, 2, 4) = 0.0500254) lies above the
+    # level; the table decides
+    out = capsys.readouterr().out.split("F통계량 : 6.942")[-1]
+    assert ("p값 : 0.0500254\n" in out) == (name != "Fsttrd_testcr")
+
+
+def test_decision_by_the_p_value(pv, capsys, monkeypatch):
+    A, B = THREE
+    monkeypatch.setattr(pv, "Fsttb", lambda A, B: 6.942)
+    assert pv.Fsttb_testp(0.05, A, B) == RETAIN
+    assert pv.Fsttb_testp(st.f.sf(6.942, 2, 4), A, B) == RETAIN  # a tie does not reject
+    assert pv.Fsttb_testp(0.06, A, B) == REJECT
+    capsys.readouterr()
+
+
+# --- errors ----------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("call, error", [
+    ("SSEB()", ZeroDivisionError),
+    ("SSEB([[1, 2], [3, 4]])", ZeroDivisionError),   # SSB of no blocks
+    ("MSB([1, 2])", ZeroDivisionError),              # one block
+    ("MSTR([1, 2])", ZeroDivisionError),             # one treatment
+    ("SSB([1, 2], [])", ZeroDivisionError),
+    ("Fsttrd([[1, 1], [2, 2]], [[1, 2], [1, 2]])", ZeroDivisionError),  # error mean square 0
+    ("BAOVtbl()", ZeroDivisionError),
+    ("SSB([1, 'a'])", TypeError),
+    *((f"{name}(0.05)", ZeroDivisionError) for name in TESTS[:6]),
+    ("Fsttrd_test(0.05, 5, [[1]])", TypeError),
+])
+def test_errors_before_any_line(pv, capsys, call, error):
+    with pytest.raises(error):
+        eval(call, vars(pv))
+    assert capsys.readouterr().out == ""
+
+
+def test_full_report_without_samples_fails_after_the_hypotheses(pv, capsys):
+    for _ in range(2):
+        with pytest.raises(ZeroDivisionError):
+            pv.B_AOV(0.05)
+        assert capsys.readouterr().out == HYPOTHESES
+    assert pv.B_AOV.__defaults__ == ([], [])
+
+
+@pytest.mark.parametrize("name, lines", [
+    ("Fsttrd_testcr", 2), ("Fsttrd_test", 2), ("Fsttb_testcr", 2), ("Fsttb_test", 2), ("B_AOV", 3),
+])
+def test_missing_table_fails_after_the_degrees_of_freedom(pv, capsys, missing_table, name, lines):
+    with pytest.raises(FileNotFoundError):
+        getattr(pv, name)(0.05, *THREE)
+    out = capsys.readouterr().out
+    assert out.rstrip("\n").rsplit("\n", 1)[-1].startswith(f"{lines}.")
+    assert "자유도 : 2, 오차자유도 : 4" in out
+
+
+@pytest.mark.parametrize("name", ["Fsttrd_testp", "Fsttb_testp"])
+def test_p_tests_read_no_table(pv, capsys, missing_table, name):
+    assert getattr(pv, name)(0.2, *THREE) == REJECT
+    assert capsys.readouterr().out.endswith("\n3.유의수준 : 0.2\n")
+
+
+def test_degrees_of_freedom_beyond_the_table(pv, capsys):
+    # 102 treatments: no column "101" in the F table
+    _, A, B = observations(8, 102, 2)
+    with pytest.raises(KeyError):
+        pv.Fsttrd_testcr(0.05, A, B)
+    assert capsys.readouterr().out.endswith("\n2.처리자유도 : 101, 오차자유도 : 101\n")
+
+
+# --- default lists of the two-way and block functions --------------------------------------------
+
+
+def test_each_function_keeps_its_own_empty_default_lists(pv, capsys):
+    names = [n for n in LIST_DEFAULTS_AB + LIST_DEFAULTS_A_AB if hasattr(pv, n)]
+    assert len(names) == 19
+    lists = [d for n in names for d in getattr(pv, n).__defaults__]
+    assert len({id(d) for d in lists}) == 38
+    for name in names:
+        f = getattr(pv, name)
+        with pytest.raises((ZeroDivisionError, IndexError)):
+            f(0.05) if name in LIST_DEFAULTS_A_AB else f()
+    assert all(d == [] for d in lists)
+    capsys.readouterr()
