@@ -84,6 +84,7 @@ def main():
     multiple_regression()
     simple_regression()
     two_way_and_blocks()
+    correlation()
 
     try:
         tables()
@@ -407,6 +408,36 @@ def multiple_regression():
     with contextlib.redirect_stdout(io.StringIO()):
         test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
     ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
+
+
+def correlation():
+    """The correlation tables of three samples of 10^4 values (the names read
+    from a buffer, the mean of each sample taken once per sum) against
+    scipy.stats.pearsonr over the same three pairs."""
+    import contextlib
+    import io
+
+    import Quenlor.Pellavo as pv
+    import scipy.stats as st
+
+    rng = random.Random(3)
+    n = 10**4
+    samples = [[rng.random() for _ in range(n)] for _ in range(3)]
+    pairs = [(0, 1), (0, 2), (1, 2)]
+    base = best_of(lambda: [st.pearsonr(samples[i], samples[j]) for i, j in pairs])
+
+    def table(name):
+        sys.stdin = io.StringIO("A,B,C\n")
+        with contextlib.redirect_stdout(io.StringIO()):
+            getattr(pv, name)(*samples)
+
+    stdin = sys.stdin
+    try:
+        for name in ("PearsonCor", "Corcoeff_Test"):
+            ratio(f"{name} of 3 x {n} floats", best_of(lambda: table(name)), base,
+                  "scipy pearsonr of the 3 pairs")
+    finally:
+        sys.stdin = stdin
 
 
 def simple_regression():

@@ -140,6 +140,9 @@ def forget_caches():
         sympy.core.cache.clear_cache()
         sympy.polys.rings._ring_cache.clear()
         sympy.polys.fields._field_cache.clear()
+    # seaborn's plotter keeps the axes it drew on from a cycle of its own: the
+    # first pass frees the plotter, and only a second one the closed figure.
+    gc.collect()
     gc.collect()
 
 

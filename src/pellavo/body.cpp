@@ -81,6 +81,12 @@ const Rows& module_body() {
     add(simple_regression_rows());
     add(multiple_regression_rows());
     add(regression_diagnostics_rows());
+    // The last functions of the body: dummy coding, correlation, exploratory
+    // analysis and polynomial regression.
+    add(dummy_coding_rows());
+    add(correlation_rows());
+    add(exploratory_rows());
+    add(polynomial_regression_rows());
     add({statement("__test__ = {}", bind_test_dict)});
     return all;
   }();

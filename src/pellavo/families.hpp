@@ -26,5 +26,9 @@ Rows blocks_rows();  // SST, SSTR, MSTR (bound last), SSB ... BAOVtbl, Fsttrd_te
 Rows simple_regression_rows();  // simple_linear_Reg_model ... residuals_i
 Rows multiple_regression_rows();  // multiple_linear_Reg_model ... cal_residuals
 Rows regression_diagnostics_rows();  // m_plot_residuals, calculate_vif, recursive_combinations, scatter_plots
+Rows dummy_coding_rows();  // dummy_sel, dummy_sel0, dummy_sel1, my_get_dummies, dummy_multiple_linear_AOVtbl
+Rows correlation_rows();   // PearsonCor, Corcoeff_Test
+Rows exploratory_rows();   // missing_value, target_EDA, scatter_relation
+Rows polynomial_regression_rows();  // nonlinear_Reg_equation, nonlinear_Reg_model
 
 }  // namespace pel

@@ -1,0 +1,178 @@
+// Dummy coding: one predictor of a multiple regression recoded as 0/1 against
+// a threshold and the model refitted (the equation written three ways, and
+// the regression table of the recoded model), and one-hot coding of a list
+// or of every list in a list of lists.
+#include "families.hpp"
+
+namespace pel {
+
+namespace {
+
+// x_list[i] = [1 if v >= t else 0 for v in x_list[i]]. The new list replaces
+// the predictor in the caller's x_list and stays there: the refit that follows
+// and the caller both see the recoded values. A value that cannot be compared
+// with t fails before anything is replaced.
+void recode_predictor(py::handle i, py::handle t, py::handle x_list) {
+  py::object values = subscript(x_list, i);
+  py::object one = py_int(1), zero = py_int(0);
+  py::list coded = map_list(values, [&](py::handle v) -> py::object {
+    return compare_bool(v, t, Py_GE) ? one : zero;
+  });
+  if (PyObject_SetItem(x_list.ptr(), i.ptr(), coded.ptr()) < 0) rethrow();
+}
+
+// What the three equation writers share: recode, then refit by name.
+py::object recode_and_refit(const Args& a) {
+  recode_predictor(a[0], a[1], a[2]);
+  return PEL_GLOBAL("est_mul_Reg_equation")(a[2], a[3]);
+}
+
+// "Y = b0 + b1(X_1) + ... + bk(X_k)", every coefficient in its str() form
+// (a float64 prints 2.0, as a Python float would), the separator " + "
+// whatever the sign. With `DummyTerm::zero_text`, the term of position i + 1
+// is the single character "0".
+enum class DummyTerm { as_coefficient, zero_text };
+py::str equation(py::handle b, py::handle i, DummyTerm dummy) {
+  std::string text = "Y = ";
+  text += py::cast<std::string>(py::str(item(b, 0)));
+  py::object dummy_position;
+  if (dummy == DummyTerm::zero_text) dummy_position = add(i, py_int(1));
+  Py_ssize_t terms = py_len(b);
+  for (Py_ssize_t j = 1; j < terms; ++j) {
+    text += " + ";
+    py::object position = py_int(j);
+    if (dummy == DummyTerm::zero_text && compare_bool(position, dummy_position, Py_EQ)) {
+      text += "0";
+      continue;
+    }
+    text += py::cast<std::string>(py::str(item(b, j)));
+    text += "(X_" + std::to_string(j) + ")";
+  }
+  return py::str(text);
+}
+
+py::object set_item(py::handle container, py::handle key, py::handle value) {
+  if (PyObject_SetItem(container.ptr(), key.ptr(), value.ptr()) < 0) rethrow();
+  return py::none();
+}
+
+// The refitted equation, returned without printing.
+py::object dummy_sel(const Args& a) {
+  py::object b = recode_and_refit(a);
+  return equation(b, a[0], DummyTerm::as_coefficient);
+}
+
+// The dummy's coefficient multiplied by 0 in place (a negative one becomes
+// -0.0); the equation printed, the changed vector returned.
+py::object dummy_sel0(const Args& a) {
+  py::object b = recode_and_refit(a);
+  py::object position = add(a[0], py_int(1));
+  set_item(b, position, mul(subscript(b, position), py_int(0)));
+  pel::print(equation(b, a[0], DummyTerm::as_coefficient));
+  return b;
+}
+
+// The dummy's coefficient moved into the intercept and blanked (NaN): the
+// equation of the group coded 1, with "0" in the dummy's place.
+py::object dummy_sel1(const Args& a) {
+  py::object b = recode_and_refit(a);
+  py::object position = add(a[0], py_int(1));
+  py::object zero = py_int(0);
+  set_item(b, zero, add(subscript(b, zero), subscript(b, position)));
+  set_item(b, position, PEL_GLOBAL_ATTR("np", "nan"));
+  pel::print(equation(b, a[0], DummyTerm::zero_text));
+  return b;
+}
+
+// The regression table of the recoded model: the same cells, calls and
+// layout as the table of the multiple regression, computed column by column
+// (sums of squares, degrees of freedom, mean squares, F).
+py::object dummy_multiple_linear_AOVtbl(const Args& a) {
+  py::handle x_list = a[2], y = a[3];
+  recode_predictor(a[0], a[1], x_list);
+  py::str empty("");
+  py::list sources;
+  sources.append(py::str("처리"));
+  sources.append(py::str("오차"));
+  sources.append(py::str("총계"));
+  py::list ss;
+  ss.append(PEL_GLOBAL("Y_i_SSR")(x_list, y));
+  ss.append(PEL_GLOBAL("Y_i_SSE")(x_list, y));
+  ss.append(PEL_GLOBAL("Y_i_SST")(y));
+  py::object k = len_of(x_list);
+  py::object n = len_of(y);
+  py::list dof;
+  dof.append(k);
+  dof.append(sub(sub(n, k), py_int(1)));
+  dof.append(sub(n, py_int(1)));
+  py::list ms;
+  ms.append(PEL_GLOBAL("Y_i_MSR")(x_list, y));
+  ms.append(PEL_GLOBAL("Y_i_MSE")(x_list, y));
+  ms.append(empty);
+  py::list f;
+  f.append(PEL_GLOBAL("multiple_linear_F")(x_list, y));
+  f.append(empty);
+  f.append(empty);
+
+  py::dict columns;
+  columns[py::str("변동요인")] = sources;
+  columns[py::str("제곱합(SS)")] = ss;
+  columns[py::str("자유도     ")] = dof;
+  columns[py::str("제곱평균(MS)        ")] = ms;
+  columns[py::str("F통계량                ")] = f;
+  py::list index;
+  for (int r = 0; r < 3; ++r) index.append(empty);
+  return PEL_GLOBAL_ATTR("pd", "DataFrame")(columns, py::arg("index") = index);
+}
+
+// One-hot rows. A list whose first element is a list is coded list by list
+// (through the module's own name, so each inner list gets its own columns);
+// otherwise the columns are the distinct values, sorted, plus a last column
+// for None when asked for and None is not a value already. Cells compare with
+// ==, so 1, 1.0 and True share a column and a NaN matches no row.
+py::object my_get_dummies(const Args& a) {
+  py::handle data = a[0], dummy_na = a[1];
+  py::object first = item(data, 0);
+  if (PyList_Check(first.ptr())) {
+    py::object self = PEL_GLOBAL("my_get_dummies");
+    return map_list(data, [&](py::handle element) { return self(element, dummy_na); });
+  }
+  py::object distinct = steal(PySet_New(data.ptr()));
+  py::list columns = steal(PySequence_List(distinct.ptr()));
+  if (PyList_Sort(columns.ptr()) < 0) rethrow();
+  if (truth(dummy_na)) {
+    int has_none = PySequence_Contains(columns.ptr(), Py_None);
+    if (has_none < 0) rethrow();
+    if (!has_none) columns.append(py::none());
+  }
+  py::object one = py_int(1), zero = py_int(0);
+  return map_list(data, [&](py::handle v) -> py::object {
+    py::list row;
+    for (py::handle u : columns) row.append(truth(compare(v, u, Py_EQ)) ? one : zero);
+    return row;
+  });
+}
+
+constexpr const char* kGetDummiesDoc =
+    "\n"
+    "    Args:\n"
+    "        data (list or list of lists): 변환할 데이터. 단일 리스트 또는 리스트의 리스트.\n"
+    "        dummy_na (bool): NaN 값을 포함하여 더미 변수를 생성할지 여부.\n"
+    "        \n"
+    "    Returns:\n"
+    "        list of lists: 더미 변수로 변환된 데이터.\n"
+    "    ";
+
+}  // namespace
+
+Rows dummy_coding_rows() {
+  return {
+      def("dummy_sel", "i, t, x_list, y", dummy_sel),
+      def("dummy_sel0", "i, t, x_list, y", dummy_sel0),
+      def("dummy_sel1", "i, t, x_list, y", dummy_sel1),
+      def("my_get_dummies", "data, dummy_na=True", my_get_dummies, kGetDummiesDoc),
+      def("dummy_multiple_linear_AOVtbl", "i, t, x_list, y", dummy_multiple_linear_AOVtbl),
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,101 @@
+// A first look at a data frame: its missing values dropped or filled, the
+// summary, histogram and box plot of one column, and a scatter plot of two.
+#include "families.hpp"
+
+#include <string>
+
+namespace pel {
+
+namespace {
+
+// pandas 2.2 casts object columns back to a narrower type after fillna and
+// warns that it will stop doing so. The frame it returns is wanted as it is:
+// the option that opts into the coming behaviour leaves the object columns
+// alone, and infer_objects then makes the very same cast that fillna made.
+// Releases without the option never warned, and from pandas 3 on fillna no
+// longer casts: there the call alone is the whole story.
+bool fillna_casts_with_warning() {
+  py::object pd = PEL_GLOBAL("pd");
+  std::string version = py::cast<std::string>(pd.attr(PEL_ID("__version__")));
+  if (version.rfind("2.", 0) != 0) return false;
+  try {
+    pd.attr(PEL_ID("get_option"))("future.no_silent_downcasting");
+    return true;
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_KeyError)) throw;  // OptionError is a KeyError
+    return false;
+  }
+}
+
+py::object fillna(py::handle df, py::handle value) {
+  py::object fill = df.attr(PEL_ID("fillna"));
+  if (!fillna_casts_with_warning()) return fill(value);
+  py::object context = PEL_GLOBAL_ATTR("pd", "option_context")("future.no_silent_downcasting", true);
+  context.attr(PEL_ID("__enter__"))();
+  py::object filled;
+  try {
+    filled = fill(value);
+  } catch (...) {
+    context.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    throw;
+  }
+  context.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  return filled.attr(PEL_ID("infer_objects"))();
+}
+
+bool equals(py::handle a, const char* text) { return truth(compare(a, py::str(text), Py_EQ)); }
+
+// "drop": rows with any missing value removed; "mean": each gap filled with
+// its column's mean; "zero": with 0. Any other method is reported and the
+// frame itself comes back.
+py::object missing_value(const Args& a) {
+  py::handle df = a[0], method = a[1];
+  if (equals(method, "drop")) return df.attr(PEL_ID("dropna"))(py::arg("axis") = 0);
+  if (equals(method, "mean")) return fillna(df, df.attr(PEL_ID("mean"))());
+  if (equals(method, "zero")) return fillna(df, py_int(0));
+  pel::print("Invalid method");
+  return py::reinterpret_borrow<py::object>(df);
+}
+
+// The summary of column y printed, then its histogram and box plot side by
+// side in one figure.
+py::object target_EDA(const Args& a) {
+  py::handle df = a[0], y = a[1];
+  py::object y_desc = subscript(df, y).attr(PEL_ID("describe"))();
+  pel::print(y_desc);
+  py::object figure = PEL_GLOBAL_ATTR("plt", "subplots")(
+      1, 2, py::arg("figsize") = py::make_tuple(12, 6));
+  py::object axes = item(figure, 1);
+  py::object left = item(axes, 0), right = item(axes, 1);
+  subscript(df, y).attr(PEL_ID("hist"))(py::arg("bins") = 50, py::arg("ax") = left);
+  left.attr(PEL_ID("set_title"))("Histogram of Target");
+  py::list column;
+  column.append(y);
+  df.attr(PEL_ID("boxplot"))(py::arg("column") = column, py::arg("ax") = right);
+  right.attr(PEL_ID("set_title"))("Boxplot of Target");
+  PEL_GLOBAL_ATTR("plt", "tight_layout")();
+  PEL_GLOBAL_ATTR("plt", "show")();
+  return py::none();
+}
+
+// Semi-transparent green points of y_val against x_val, on the current figure.
+py::object scatter_relation(const Args& a) {
+  PEL_GLOBAL_ATTR("sns", "scatterplot")(
+      py::arg("data") = a[0], py::arg("x") = a[1], py::arg("y") = a[2],
+      py::arg("markers") = "o", py::arg("color") = "green", py::arg("alpha") = 0.5);
+  PEL_GLOBAL_ATTR("plt", "title")("Scatter Plot");
+  PEL_GLOBAL_ATTR("plt", "show")();
+  return py::none();
+}
+
+}  // namespace
+
+Rows exploratory_rows() {
+  return {
+      def("missing_value", "df, method", missing_value),
+      def("target_EDA", "df, y", target_EDA),
+      def("scatter_relation", "df, x_val, y_val", scatter_relation),
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,113 @@
+// Polynomial regression: the least-squares polynomial of a given degree
+// through the normal equations, its equation printed, and the fitted curve
+// drawn over the data.
+#include "families.hpp"
+
+#include <string>
+
+namespace pel {
+
+namespace {
+
+std::string dtype_kind(py::handle array) {
+  return py::cast<std::string>(array.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
+}
+
+// The values whose powers make the design matrix. Integers (and booleans, and
+// Python numbers numpy would hold as objects) are taken as float64 first: an
+// integer design matrix multiplies in int64 and wraps without a word once the
+// powers grow. Anything else is used as given.
+py::object design_values(py::handle x) {
+  py::object array = PEL_GLOBAL_ATTR("np", "array")(x);
+  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 1) return py::reinterpret_borrow<py::object>(x);
+  std::string kind = dtype_kind(array);
+  if (kind == "i" || kind == "u" || kind == "b")
+    return array.attr(PEL_ID("astype"))(PEL_GLOBAL_ATTR("np", "float64"));
+  if (kind == "O") {
+    py::object converted = float64_array(x);
+    if (dtype_kind(converted) == "f") return converted;
+  }
+  return py::reinterpret_borrow<py::object>(x);
+}
+
+// [v ** 0, v ** 1, ..., v ** degree]. The degree is the caller's: a huge one
+// runs as long as the caller lets it, so the loop stays interruptible.
+py::list powers_of(py::handle v, py::handle degree) {
+  py::object powers = builtin(Builtin::range)(add(degree, py_int(1)));
+  py::object it = steal(PyObject_GetIter(powers.ptr()));
+  py::list row;
+  while (PyObject* p = PyIter_Next(it.ptr())) {
+    py::object exponent = py::reinterpret_steal<py::object>(p);
+    py::object power = pow(v, exponent);
+    if (PyList_Append(row.ptr(), power.ptr()) < 0) rethrow();
+    if (PyErr_CheckSignals() < 0) rethrow();
+  }
+  if (PyErr_Occurred()) rethrow();
+  return row;
+}
+
+// beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree];
+// the equation "Y = b0*X^0 + b1*X^1 + ..." printed once the fit succeeds.
+py::object nonlinear_Reg_equation(const Args& a) {
+  py::handle x = a[0], y = a[1], degree = a[2];
+  py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
+  py::object np = PEL_GLOBAL("np");
+  py::object X = np.attr(PEL_ID("array"))(rows);
+  py::object Y = np.attr(PEL_ID("array"))(y);
+  py::object XT = X.attr(PEL_ID("T"));
+  py::object inverse = np.attr(PEL_ID("linalg")).attr(PEL_ID("inv"))(matmul(XT, X));
+  py::object beta = matmul(matmul(inverse, XT), Y);
+
+  std::string equation;
+  Py_ssize_t terms = py_len(beta);
+  py::str fixed3(".3f");
+  for (Py_ssize_t p = 0; p < terms; ++p) {
+    if (p) equation += " + ";
+    py::object value = to_float(item(beta, p));
+    equation += py::cast<std::string>(steal(PyObject_Format(value.ptr(), fixed3.ptr())));
+    equation += "*X^" + std::to_string(p);
+  }
+  pel::print(py::str("다항회귀 추정식: Y = " + equation));
+  return beta;
+}
+
+// The fitted curve over 100 points from min(x) to max(x), then the data.
+py::object nonlinear_Reg_model(const Args& a) {
+  py::handle x = a[0], y = a[1], degree = a[2];
+  py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
+  py::object low = builtin(Builtin::min)(x);
+  py::object high = builtin(Builtin::max)(x);
+  py::object x_range = PEL_GLOBAL_ATTR("np", "linspace")(low, high, py::arg("num") = 100);
+  Py_ssize_t terms = py_len(beta);
+  py::list y_pred = map_list(x_range, [&](py::handle xi) {
+    py::list parts;
+    for (Py_ssize_t i = 0; i < terms; ++i)
+      parts.append(mul(item(beta, i), pow(xi, py_int(i))));
+    return py_sum(parts);
+  });
+
+  PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
+  py::str label = py::str("degree {} regression line").format(degree);
+  PEL_GLOBAL_ATTR("plt", "plot")(x_range, y_pred, py::arg("color") = "blue",
+                                 py::arg("label") = label);
+  PEL_GLOBAL_ATTR("plt", "scatter")(x, y, py::arg("color") = "red",
+                                    py::arg("label") = "Data points");
+  PEL_GLOBAL_ATTR("plt", "xlabel")("", py::arg("fontsize") = 10);
+  PEL_GLOBAL_ATTR("plt", "ylabel")("", py::arg("fontsize") = 10);
+  PEL_GLOBAL_ATTR("plt", "legend")(py::arg("fontsize") = 10);
+  PEL_GLOBAL_ATTR("plt", "xticks")(py::arg("fontsize") = 10);
+  PEL_GLOBAL_ATTR("plt", "yticks")(py::arg("fontsize") = 10);
+  PEL_GLOBAL_ATTR("plt", "show")();
+  return py::none();
+}
+
+}  // namespace
+
+Rows polynomial_regression_rows() {
+  return {
+      def("nonlinear_Reg_equation", "x, y, degree", nonlinear_Reg_equation),
+      def("nonlinear_Reg_model", "x, y, degree", nonlinear_Reg_model),
+  };
+}
+
+}  // namespace pel

@@ -1,0 +1,94 @@
+"""Polynomial regression: nonlinear_Reg_equation (the least-squares fit and its
+equation line) and nonlinear_Reg_model (the fitted curve over the data)."""
+import numpy as np
+import pytest
+
+from reports import check_golden, read_golden, run
+
+
+@pytest.mark.parametrize("call, report, result", read_golden("polynomial.txt"))
+def test_golden_equation(pv, capsys, call, report, result):
+    check_golden(pv, capsys, call, report, result)
+
+
+@pytest.mark.parametrize("degree", [0, 1, 2, 3, 4])
+def test_agrees_with_numpy_polyfit(pv, capsys, degree):
+    rng = np.random.default_rng(degree)
+    x = list(rng.uniform(-3, 3, size=40))
+    y = list(np.polyval(rng.normal(size=degree + 1), x) + rng.normal(scale=0.3, size=40))
+    printed, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, degree)
+    expected = np.polyfit(x, y, degree)[::-1]  # oracle, constant term first
+    assert isinstance(beta, np.ndarray) and beta.dtype == np.float64
+    np.testing.assert_allclose(beta, expected, rtol=1e-8, atol=1e-10)
+    assert printed.count("\n") == 1 and printed.count("*X^") == degree + 1
+
+
+def test_integer_data_fit_as_floats(pv, capsys):
+    # Powers of 60000 summed in int64 pass 2**63 and wrap around.
+    x = list(range(0, 60001, 10000))
+    y = [1 + 1e-8 * v * v for v in x]
+    _, from_ints = run(capsys, pv, "nonlinear_Reg_equation", x, y, 2)
+    _, from_floats = run(capsys, pv, "nonlinear_Reg_equation", [float(v) for v in x], y, 2)
+    np.testing.assert_allclose(from_ints, from_floats, rtol=1e-9)
+    np.testing.assert_allclose(from_ints, [1, 0, 1e-8], rtol=1e-6, atol=1e-12)
+
+
+@pytest.mark.parametrize("x, y, degree, error", [
+    ([1, 1, 1], [1, 2, 3], 2, np.linalg.LinAlgError),   # fewer distinct x than coefficients
+    ([1, 2], [1, 2], 2, np.linalg.LinAlgError),          # fewer observations than coefficients
+    ([], [], 1, np.linalg.LinAlgError),
+    ([1, 2, 3, 4], [1, 2, 3], 1, ValueError),
+    ([1, 2, 3], [1, 2, 3], 1.5, TypeError),
+])
+@pytest.mark.parametrize("name", ["nonlinear_Reg_equation", "nonlinear_Reg_model"])
+def test_a_failed_fit_prints_and_draws_nothing(pv, capsys, figures, name, x, y, degree, error):
+    import matplotlib.pyplot as plt
+
+    with pytest.raises(error):
+        getattr(pv, name)(x, y, degree)
+    assert capsys.readouterr().out == "" and plt.get_fignums() == []
+
+
+def test_model_draws_the_curve_then_the_points(pv, capsys, figures):
+    import matplotlib.colors as mcolors
+    import matplotlib.pyplot as plt
+
+    x, y = [3, -1, 4, 1, 5, 9, 2, 6], [10.0, 1.5, 17.0, 2.5, 26.0, 82.0, 5.0, 37.0]
+    printed, result = run(capsys, pv, "nonlinear_Reg_model", x, y, 3)
+    equation, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, 3)
+    assert result is None and printed == equation
+    assert len(figures) == 1 and len(figures[0]) == 1
+    fig = plt.figure(figures[0][0])
+    assert tuple(fig.get_size_inches()) == (6, 4)
+    (ax,) = fig.axes
+    (curve,) = ax.lines
+    (points,) = ax.collections
+    xs = curve.get_xdata()
+    assert len(xs) == 100 and xs[0] == -1 and xs[-1] == 9
+    np.testing.assert_allclose(curve.get_ydata(), np.polyval(beta[::-1], xs), rtol=1e-12)
+    assert points.get_offsets().tolist() == [list(p) for p in zip(x, y)]
+    assert mcolors.to_hex(curve.get_color()) == mcolors.to_hex("blue")
+    assert mcolors.to_hex(points.get_facecolor()[0]) == mcolors.to_hex("red")
+    legend = ax.get_legend()
+    assert [t.get_text() for t in legend.get_texts()] == ["degree 3 regression line", "Data points"]
+    assert legend.get_texts()[0].get_fontsize() == 10
+    assert ax.get_xlabel() == ax.get_ylabel() == ax.get_title() == ""
+    assert ax.xaxis.label.get_fontsize() == 10
+    assert all(t.get_fontsize() == 10 for t in ax.get_xticklabels() + ax.get_yticklabels())
+
+
+def test_model_calls_the_fit_by_name(pv, figures, monkeypatch):
+    import matplotlib.pyplot as plt
+
+    calls = []
+
+    def fit(x, y, degree):
+        calls.append((x, y, degree))
+        return np.array([1.0, 2.0])
+
+    monkeypatch.setattr(pv, "nonlinear_Reg_equation", fit)
+    pv.nonlinear_Reg_model([0, 2], [5, 5], 7)
+    assert calls == [([0, 2], [5, 5], 7)]
+    (curve,) = plt.gcf().axes[0].lines
+    np.testing.assert_allclose(curve.get_ydata(), 1 + 2 * curve.get_xdata())
+    assert curve.get_label() == "degree 7 regression line"
