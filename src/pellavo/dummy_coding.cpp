@@ -3,6 +3,7 @@
 // the regression table of the recoded model), and one-hot coding of a list
 // or of every list in a list of lists.
 #include "families.hpp"
+#include "regression.hpp"
 
 namespace pel {
 
@@ -90,7 +91,6 @@ py::object dummy_sel1(const Args& a) {
 py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   py::handle x_list = a[2], y = a[3];
   recode_predictor(a[0], a[1], x_list);
-  py::str empty("");
   py::list sources;
   sources.append(py::str("처리"));
   sources.append(py::str("오차"));
@@ -105,24 +105,10 @@ py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   dof.append(k);
   dof.append(sub(sub(n, k), py_int(1)));
   dof.append(sub(n, py_int(1)));
-  py::list ms;
-  ms.append(PEL_GLOBAL("Y_i_MSR")(x_list, y));
-  ms.append(PEL_GLOBAL("Y_i_MSE")(x_list, y));
-  ms.append(empty);
-  py::list f;
-  f.append(PEL_GLOBAL("multiple_linear_F")(x_list, y));
-  f.append(empty);
-  f.append(empty);
-
-  py::dict columns;
-  columns[py::str("변동요인")] = sources;
-  columns[py::str("제곱합(SS)")] = ss;
-  columns[py::str("자유도     ")] = dof;
-  columns[py::str("제곱평균(MS)        ")] = ms;
-  columns[py::str("F통계량                ")] = f;
-  py::list index;
-  for (int r = 0; r < 3; ++r) index.append(empty);
-  return PEL_GLOBAL_ATTR("pd", "DataFrame")(columns, py::arg("index") = index);
+  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
+  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
+  return regression_table(sources, ss, dof, msr, mse, F);
 }
 
 // One-hot rows. A list whose first element is a list is coded list by list

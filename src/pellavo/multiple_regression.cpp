@@ -215,19 +215,9 @@ py::object multiple_linear_AOVtbl(const Args& a) {
   py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
   py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
   py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
-  py::str empty("");
-  py::list ss, ms, fs;
+  py::list ss;
   ss.append(ssr), ss.append(sse), ss.append(sst);
-  ms.append(msr), ms.append(mse), ms.append(empty);
-  fs.append(F), fs.append(empty), fs.append(empty);
-  py::list index;
-  for (int i = 0; i < 3; ++i) index.append(empty);
-  return make_frame({{py::str("변동요인"), sources},
-                     {py::str("제곱합(SS)"), ss},
-                     {py::str("자유도     "), dofs},
-                     {py::str("제곱평균(MS)        "), ms},
-                     {py::str("F통계량                "), fs}},
-                    index);
+  return regression_table(sources, ss, dofs, msr, mse, F);
 }
 
 // --- tests ------------------------------------------------------------------------

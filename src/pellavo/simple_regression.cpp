@@ -298,7 +298,6 @@ py::object simple_linear_F(const Args& args) {
 // len(x), blank cells are empty strings, and every row label is "".
 py::object simple_linear_AOVtbl(const Args& args) {
   py::handle x = args[0], y = args[1];
-  py::str blank("");
   py::list sources;
   for (const char* s : {"회귀", "잔차", "총계"}) sources.append(py::str(s));
   py::list sums;
@@ -307,25 +306,10 @@ py::object simple_linear_AOVtbl(const Args& args) {
   dof.append(py_int(1));
   dof.append(len_minus(x, 2));
   dof.append(len_minus(x, 1));
-  py::list squares;
-  squares.append(mean_square_regression(x, y));
-  squares.append(mean_square_error(x, y));
-  squares.append(blank);
-  py::list f;
-  f.append(PEL_GLOBAL("simple_linear_F")(x, y));
-  f.append(blank);
-  f.append(blank);
-
-  py::dict data;
-  data[py::str("변동요인")] = sources;
-  data[py::str("제곱합(SS)")] = sums;
-  data[py::str("자유도     ")] = dof;
-  data[py::str("제곱평균(MS)        ")] = squares;
-  data[py::str("F통계량                ")] = f;
-  py::list index;
-  for (int i = 0; i < 3; ++i) index.append(blank);
-  return call_kw(PEL_GLOBAL_ATTR("pd", "DataFrame"), py::make_tuple(data),
-                 {{PEL_ID("index"), index}});
+  py::object msr = mean_square_regression(x, y);
+  py::object mse = mean_square_error(x, y);
+  py::object F = PEL_GLOBAL("simple_linear_F")(x, y);
+  return regression_table(sources, sums, dof, msr, mse, F);
 }
 
 // --- tests of the slope ---------------------------------------------------------------
@@ -508,6 +492,27 @@ py::object judge_r_squared(py::object R2) {
     message = "R^2이 0에 가까우므로 추정된 회귀식이 총변동량을 적절하게 설명하지 못한다.";
   pel::print(py::str(message));
   return R2;
+}
+
+py::object regression_table(py::list sources, py::list sums, py::list dofs, py::handle ms_model,
+                            py::handle ms_error, py::handle F) {
+  py::str blank("");
+  py::list squares;
+  squares.append(ms_model);
+  squares.append(ms_error);
+  squares.append(blank);
+  py::list f;
+  f.append(F);
+  f.append(blank);
+  f.append(blank);
+  py::list index;
+  for (int i = 0; i < 3; ++i) index.append(blank);
+  return make_frame({{py::str("변동요인"), sources},
+                     {py::str("제곱합(SS)"), sums},
+                     {py::str("자유도     "), dofs},
+                     {py::str("제곱평균(MS)        "), squares},
+                     {py::str("F통계량                "), f}},
+                    index);
 }
 
 }  // namespace pel
