@@ -26,8 +26,6 @@ py::object attr(py::handle obj, PyObject* name) {
 py::object values_of(py::handle obj) { return attr(obj, PEL_ID("values")); }
 // obj.shape[1]: the number of columns of a frame
 py::object columns_of(py::handle obj) { return item(attr(obj, PEL_ID("shape")), 1); }
-py::object squared(py::handle v) { return pow(v, py_int(2)); }
-py::object minus_one(py::handle v) { return sub(v, py_int(1)); }
 
 // isinstance(obj, pd.DataFrame), pd looked up now
 bool is_frame(py::handle obj) {

@@ -15,7 +15,6 @@ namespace pel {
 
 namespace {
 
-py::object minus_one(py::handle v) { return sub(v, py_int(1)); }
 
 // (len(A) - 1) * (len(B) - 1), the error degrees of freedom
 py::object error_dof(py::handle A, py::handle B) {

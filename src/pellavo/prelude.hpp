@@ -190,9 +190,14 @@ inline py::object mod(py::handle a, py::handle b) {
 inline py::object matmul(py::handle a, py::handle b) {
   return steal(PyNumber_MatrixMultiply(a.ptr(), b.ptr()));
 }
+// v ** 2 and v - 1 with Python's operators.
+inline py::object squared(py::handle v) { return pow(v, py_int(2)); }
+inline py::object minus_one(py::handle v) { return sub(v, py_int(1)); }
 // int(v) and len(x) as Python ints.
 inline py::object int_of(py::handle v) { return steal(PyNumber_Long(v.ptr())); }
 inline py::object len_of(py::handle x) { return py_int(py_len(x)); }
+// len(x) - 1: a sample's degrees of freedom.
+inline py::object len_minus_one(py::handle x) { return minus_one(len_of(x)); }
 // container[key] with any key object.
 inline py::object subscript(py::handle container, py::handle key) {
   return steal(PyObject_GetItem(container.ptr(), key.ptr()));

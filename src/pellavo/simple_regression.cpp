@@ -22,7 +22,6 @@ namespace {
 
 // --- Python arithmetic -----------------------------------------------------------
 
-py::object squared(py::handle v) { return pow(v, py_int(2)); }
 
 // a += b, Python's augmented addition.
 py::object iadd(py::handle a, py::handle b) {

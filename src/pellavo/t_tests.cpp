@@ -17,16 +17,12 @@ namespace pel {
 
 namespace {
 
-// --- Python arithmetic -----------------------------------------------------------
-
-// len(x) - 1, as Python ints
-py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
+// --- the shared functions, looked up by name at each call --------------------------
 
 py::object call_global(py::object fn, py::handle arg) { return fn(arg); }
 py::object Mean(py::handle x) { return call_global(PEL_GLOBAL("Mean"), x); }
 py::object Std(py::handle x) { return call_global(PEL_GLOBAL("Std"), x); }
 py::object Var(py::handle x) { return call_global(PEL_GLOBAL("Var"), x); }
-py::object squared(py::handle v) { return pow(v, py_int(2)); }
 
 // --- sample models -----------------------------------------------------------------
 

@@ -15,8 +15,7 @@ namespace {
 
 // --- Python arithmetic -----------------------------------------------------------
 
-py::object len_minus_one(py::handle x) { return sub(len_of(x), py_int(1)); }
-py::object std_squared(py::handle x) { return pow(PEL_GLOBAL("Std")(x), py_int(2)); }
+py::object std_squared(py::handle x) { return squared(PEL_GLOBAL("Std")(x)); }
 
 // --- sample models -------------------------------------------------------------------
 
