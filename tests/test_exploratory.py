@@ -44,7 +44,9 @@ def test_methods(pv, capsys, gappy, method, expected):
     assert capsys.readouterr().out == ""
     assert result is not gappy and gappy.equals(before)
     pd.testing.assert_frame_equal(result, plain_pandas(gappy, method))
-    assert {k: list(v) for k, v in result.items()} == pytest.approx(expected)
+    assert list(result.columns) == list(expected)
+    for name, values in expected.items():
+        assert list(result[name]) == pytest.approx(values)
 
 
 @pytest.mark.parametrize("method", ["Drop", "drop ", "", None, 0])
