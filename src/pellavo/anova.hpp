@@ -15,6 +15,12 @@ py::object SSTR(const Args& args);
 // MSTR(*A): SSTR(*A) / (len(A) - 1), SSTR looked up by name.
 py::object MSTR(const Args& args);
 
+// A mean square between groups: sum_name(*groups) / (len(groups) - 1), the sum
+// of squares looked up by name and computed first (MSTR, MSTR1, MSTR2, MSB).
+py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
+#define PEL_BETWEEN_MEAN_SQUARE(name, groups) \
+  ::pel::anova::between_mean_square(PEL_ID(name), groups)
+
 // m = sum(map(sum, A)) / sum(map(len, A)): the group sums summed, then the
 // group lengths summed, then the true quotient.
 py::object grand_mean(py::handle groups);

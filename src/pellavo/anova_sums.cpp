@@ -31,10 +31,11 @@ py::object SSTR(const Args& args) {
   return py_sum(terms);
 }
 
-py::object MSTR(const Args& args) {
-  py::tuple A = args.star();
-  py::object ss = PEL_GLOBAL("SSTR")(*A);
-  return true_div(ss, sub(len_of(A), py_int(1)));
+py::object between_mean_square(PyObject* sum_name, const py::tuple& groups) {
+  py::object ss = global(sum_name)(*groups);
+  return true_div(ss, minus_one(len_of(groups)));
 }
+
+py::object MSTR(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSTR", args.star()); }
 
 }  // namespace pel::anova

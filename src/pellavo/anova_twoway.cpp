@@ -134,19 +134,9 @@ py::object SSE2(const Args& args) {
 
 // --- mean squares and F statistics ---------------------------------------------------
 
-// MSTR1(*A) = SSTR1(*A) / (len(A) - 1)
-py::object MSTR1(const Args& args) {
-  py::tuple A = args.star();
-  py::object ss = PEL_GLOBAL("SSTR1")(*A);
-  return true_div(ss, minus_one(len_of(A)));
-}
-
-// MSTR2(*B) = SSTR2(*B) / (len(B) - 1)
-py::object MSTR2(const Args& args) {
-  py::tuple B = args.star();
-  py::object ss = PEL_GLOBAL("SSTR2")(*B);
-  return true_div(ss, minus_one(len_of(B)));
-}
+// MSTR1(*A) = SSTR1(*A) / (len(A) - 1); MSTR2(*B) = SSTR2(*B) / (len(B) - 1)
+py::object MSTR1(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSTR1", args.star()); }
+py::object MSTR2(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSTR2", args.star()); }
 
 // MSINT(*B) = SSINT(*B) / ((c - 1) * (J - 1)) for frames, c the first frame's
 // number of columns; SSINT(*B) / ((J - 1) * (n - 1)) with one value per cell.

@@ -32,11 +32,7 @@ py::object SSEB(const Args& args) {
 }
 
 // MSB(*B) = SSB(*B) / (len(B) - 1)
-py::object MSB(const Args& args) {
-  py::tuple B = args.star();
-  py::object ss = PEL_GLOBAL("SSB")(*B);
-  return true_div(ss, minus_one(len_of(B)));
-}
+py::object MSB(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSB", args.star()); }
 
 // MSEB(A, B) = SSEB(A, B) / ((len(A) - 1) * (len(B) - 1))
 py::object MSEB(const Args& args) {

@@ -20,22 +20,13 @@ import scipy.stats as st
 HERE = Path(__file__).parent
 sys.path.insert(0, str(HERE.parent))
 from reports import REJECT, RETAIN, write_golden  # noqa: E402
+from oracle_tables import f_table, q_table
 
-DATA = HERE.parent.parent / "src/Quenlor/data"
 # The display options the tests pin: pandas otherwise sizes wide tables to
 # the terminal it runs in.
 DISPLAY = {"display.max_columns": 20, "display.width": 80}
 HYPOTHESES = ("[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
               "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.")
-
-
-def f_table(a):
-    return pd.read_csv(DATA / ("F분포표(%g).csv" % a), index_col=0)
-
-
-def q_table(a):
-    return pd.read_csv(DATA / ("Studentized Range q Table(%g).csv" % a), encoding="euc-kr",
-                       index_col=0)
 
 
 def sums(groups):

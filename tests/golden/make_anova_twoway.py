@@ -15,15 +15,9 @@ import pandas as pd
 import scipy.stats as st
 import statsmodels.api as sm
 import statsmodels.formula.api as smf
+from oracle_tables import f_table, REJECT, RETAIN
 
 HERE = Path(__file__).parent
-DATA = HERE.parent.parent / "src/Quenlor/data"
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
-
-
-def f_table(a):
-    return pd.read_csv(DATA / ("F분포표(%g).csv" % a), index_col=0)
 
 
 def printed(*args):

@@ -19,13 +19,11 @@ import numpy as np
 import pandas as pd
 import scipy.stats as st
 import sympy as sp
+from oracle_tables import REJECT, RETAIN, chi_table, normal_table
 
 HERE = Path(__file__).parent
-DATA = HERE.parent.parent / "src/Quenlor/data"
-CHI = pd.read_csv(DATA / "chi.csv", encoding="euc-kr", index_col=0)
-NORMAL = pd.read_csv(DATA / "표준정규분포표.csv", encoding="euc-kr", index_col=0)
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+CHI = chi_table()
+NORMAL = normal_table()
 
 AGES = [28, 55, 26, 35, 43, 47, 47, 10, 35, 26, 65, 57, 34, 28, 43, 20, 30, 53, 27, 32, 34,
         43, 18, 38, 29, 44, 67, 48, 45, 43]

@@ -12,19 +12,9 @@ from pathlib import Path
 import numpy as np
 import pandas as pd
 import statsmodels.api as sm
+from oracle_tables import f_table, t_table, REJECT, RETAIN
 
 HERE = Path(__file__).parent
-DATA = HERE.parent.parent / "src/Quenlor/data"
-REJECT = "[결과] : 귀무가설을 기각한다."
-RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
-
-
-def f_table(a):
-    return pd.read_csv(DATA / ("F분포표(%g).csv" % a), index_col=0)
-
-
-def t_table():
-    return pd.read_csv(DATA / "t분포표.csv", encoding="euc-kr", index_col=0)
 
 
 def ols(x_list, y):

@@ -11,15 +11,14 @@ import sys
 from pathlib import Path
 
 import numpy as np
-import pandas as pd
 import scipy.stats as st
 
 HERE = Path(__file__).parent
 sys.path.insert(0, str(HERE.parent))
 from reports import REJECT, RETAIN, write_golden  # noqa: E402
+from oracle_tables import t_table
 
-TABLE = pd.read_csv(HERE.parent.parent / "src/Quenlor/data/t분포표.csv", encoding="euc-kr",
-                    index_col=0)
+TABLE = t_table()
 
 
 def member(name):

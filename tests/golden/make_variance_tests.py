@@ -16,15 +16,11 @@ import pandas as pd
 import scipy.stats as st
 
 HERE = Path(__file__).parent
-DATA = HERE.parent.parent / "src/Quenlor/data"
 sys.path.insert(0, str(HERE.parent))
 from reports import REJECT, RETAIN, write_golden  # noqa: E402
+from oracle_tables import f_table, chi_table
 
-CHI = pd.read_csv(DATA / "chi.csv", encoding="euc-kr", index_col=0)
-
-
-def f_table(level):
-    return pd.read_csv(DATA / ("F분포표(%g).csv" % level), index_col=0)
+CHI = chi_table()
 
 
 def member(name):
