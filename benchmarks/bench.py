@@ -33,6 +33,21 @@ def best_of(stmt, number=1, repeat=5):
     return min(timeit.repeat(stmt, number=number, repeat=repeat)) / number
 
 
+def table_reader(name, encoding=None):
+    """A baseline: one of the module's tables read the way the module reads it,
+    pkg_resources.resource_filename, then pd.read_csv with the first column as
+    the index."""
+    import pandas as pd
+    import pkg_resources
+
+    kwargs = {"encoding": encoding} if encoding else {}
+
+    def read():
+        path = pkg_resources.resource_filename("Quenlor", f"data/{name}")
+        return pd.read_csv(path, index_col=0, **kwargs)
+    return read
+
+
 def main():
     module = fresh_import_seconds("import Quenlor.Pellavo")
     deps = fresh_import_seconds(IMPORTS)
@@ -103,14 +118,10 @@ def z_tests():
     import io
     import itertools
 
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
 
-    def read_normal_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/표준정규분포표.csv")
-        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+    read_normal_table = table_reader("표준정규분포표.csv", encoding="euc-kr")
 
     base = (best_of(lambda: scipy.stats.norm.sf(2.0), number=200)
             + best_of(read_normal_table, number=5))
@@ -203,8 +214,6 @@ def t_tests():
     import contextlib
     import io
 
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
 
@@ -212,9 +221,7 @@ def t_tests():
     x = [rng.gauss(10, 2) for _ in range(30)]
     y = [rng.gauss(11, 3) for _ in range(30)]
 
-    def read_t_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/t분포표.csv")
-        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+    read_t_table = table_reader("t분포표.csv", encoding="euc-kr")
 
     base = (best_of(lambda: scipy.stats.ttest_ind(x, y), number=50)
             + best_of(read_t_table, number=20))
@@ -233,8 +240,6 @@ def paired_and_proportion_tests():
     import contextlib
     import io
 
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
     from statsmodels.stats.proportion import proportions_ztest
@@ -243,9 +248,7 @@ def paired_and_proportion_tests():
     x1 = [rng.gauss(10, 2) for _ in range(30)]
     x2 = [v + rng.gauss(0.3, 1) for v in x1]
 
-    def read_t_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/t분포표.csv")
-        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+    read_t_table = table_reader("t분포표.csv", encoding="euc-kr")
 
     rel = best_of(lambda: scipy.stats.ttest_rel(x1, x2), number=50)
     table = best_of(read_t_table, number=20)
@@ -274,8 +277,6 @@ def variance_tests():
     import io
 
     import numpy as np
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
 
@@ -283,13 +284,9 @@ def variance_tests():
     x = [rng.gauss(10, 2) for _ in range(30)]
     y = [rng.gauss(11, 3) for _ in range(30)]
 
-    def read_chi_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/chi.csv")
-        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+    read_chi_table = table_reader("chi.csv", encoding="euc-kr")
 
-    def read_f_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.025).csv")
-        return pd.read_csv(path, index_col=0)
+    read_f_table = table_reader("F분포표(0.025).csv")
 
     def chi_square(k=len(x) - 1):
         chi = k * np.var(x, ddof=1) / 4.0
@@ -317,8 +314,6 @@ def one_way_anova():
     import contextlib
     import io
 
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
 
@@ -329,9 +324,7 @@ def one_way_anova():
 
     groups = [[rng.gauss(k / 4, 1) for _ in range(rng.randint(8, 15))] for k in range(8)]
 
-    def read_f_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
-        return pd.read_csv(path, index_col=0)
+    read_f_table = table_reader("F분포표(0.05).csv")
 
     base = (best_of(lambda: scipy.stats.f_oneway(*groups), number=50)
             + best_of(read_f_table, number=5))
@@ -352,8 +345,6 @@ def goodness_of_fit():
     import contextlib
     import io
 
-    import pandas as pd
-    import pkg_resources
     import scipy.stats
     import Quenlor.Pellavo as pv
 
@@ -365,9 +356,7 @@ def goodness_of_fit():
     ratio(f"fit_chi of {n} categories", best_of(lambda: pv.fit_chi(counts, probs)), base,
           "builtin sum")
 
-    def read_chi_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/chi.csv")
-        return pd.read_csv(path, encoding="euc-kr", index_col=0)
+    read_chi_table = table_reader("chi.csv", encoding="euc-kr")
 
     m = 5000  # 1000 intervals: the table has rows up to 1000 degrees of freedom
     sample = [rng.gauss(50, 10) for _ in range(m)]
@@ -480,14 +469,11 @@ def two_way_and_blocks():
 
     import numpy as np
     import pandas as pd
-    import pkg_resources
     import statsmodels.api as sm
     import statsmodels.formula.api as smf
     import Quenlor.Pellavo as pv
 
-    def read_f_table():
-        path = pkg_resources.resource_filename("Quenlor", "data/F분포표(0.05).csv")
-        return pd.read_csv(path, index_col=0)
+    read_f_table = table_reader("F분포표(0.05).csv")
 
     rng = np.random.default_rng(4)
     table = best_of(read_f_table, number=20)

@@ -176,6 +176,16 @@ def test_failing_statistic_stops_the_report(pv, capsys, name, before, groups):
     assert capsys.readouterr().out == before
 
 
+@pytest.mark.parametrize("name", ["FAOVp", "Ow_AOVp"])
+def test_one_numpy_group_has_no_p_value(pv, capsys, name):
+    # numpy divides 0.0 by 0 to nan with a warning instead of raising, so the
+    # statistic exists; the F distribution with 0 degrees of freedom does not
+    with pytest.warns(RuntimeWarning), pytest.raises(ValueError, match="math domain error"):
+        getattr(pv, name)(0.05, np.array([1.0, 2.0, 3.0]))
+    out = capsys.readouterr().out
+    assert "자유도 : 0, 2" in out and "p값" not in out
+
+
 @pytest.mark.parametrize("name, lines", [
     ("FAOVcr", 2), ("FAOV", 2), ("Ow_AOVcr", 4), ("Ow_AOV", 2)])
 def test_missing_f_table(pv, capsys, missing_table, name, lines):

@@ -147,7 +147,7 @@ def test_boundary_values_and_types(pv, call, expected):
 
 
 def test_order_of_operations_fixes_the_last_bits(pv):
-    # the formulas written out in their stated order of operations
+    # the formulas written out with the operations in the module's order
     def nor_pdf(x, m, s):
         k = 1 / (math.sqrt(2 * math.pi) * s)
         return float(k * math.exp(-((x - m) ** 2) / (2 * s ** 2)))

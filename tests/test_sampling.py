@@ -175,7 +175,7 @@ def test_check_unbiasedness_prints_nothing_when_the_comparison_fails(pv, capsys)
 
 
 def reference_consistency(sizes, num):
-    """The draws in their stated order: sizes, then repetitions, then draws."""
+    """The draws in the module's order: sizes, then repetitions, then draws."""
     out = []
     for n in sizes:
         means = []

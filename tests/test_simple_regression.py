@@ -37,16 +37,16 @@ def ols(x, y):
 SIZES = [(5, 1), (12, 2), (60, 3), (333, 4), (1000, 5)]
 
 
-# --- the literal definitions, in plain Python ---------------------------------------
-# The module computes Mean once per call where the definition recomputes it
-# for every term; these give the bit pattern the results must keep.
+# --- the naive definitions, in plain Python -----------------------------------------
+# The module computes Mean once per call where these recompute it for every
+# term; they give the bit pattern the results must keep.
 
 
 def mean(v):
     return float(sum(v) / len(v))
 
 
-def literal_fit(x, y):
+def naive_fit(x, y):
     num = den = 0
     for i in range(len(x)):
         num += (x[i] - mean(x)) * (y[i] - mean(y))
@@ -55,8 +55,8 @@ def literal_fit(x, y):
     return mean(y) - b * mean(x), b
 
 
-def literal_sums(x, y):
-    a, b = literal_fit(x, y)
+def naive_sums(x, y):
+    a, b = naive_fit(x, y)
     sst = sum(map(lambda yi: (yi - mean(y)) ** 2, y))
     ssr = sum(map(lambda xi: (a + b * xi - mean(y)) ** 2, x))
     sse = sum(map(lambda xi, yi: (yi - (a + b * xi)) ** 2, x, y))
@@ -80,10 +80,10 @@ def test_fit_and_sums_match_statsmodels_and_the_definition(pv, n, seed):
     res = ols(x, y)
     lr = st.linregress(x, y)
     a, b = pv.est_sl_Reg_equation(x, y)
-    assert (a, b) == literal_fit(x, y)
+    assert (a, b) == naive_fit(x, y)
     assert a == pytest.approx(lr.intercept, rel=1e-10) and b == pytest.approx(lr.slope, rel=1e-10)
-    literal = literal_sums(x, y)
-    for name, value in literal.items():
+    naive = naive_sums(x, y)
+    for name, value in naive.items():
         args = (y,) if name in ("Y_SST", "Y_MST") else (x, y)
         assert getattr(pv, name)(*args) == value, name
     # statsmodels: centered_tss = SST, ess = SSR, ssr = SSE, mse_resid = MSE
@@ -113,10 +113,10 @@ def test_y_longer_than_x_moves_the_mean_of_y(pv):
     # hand calculation: Mean(y) = 27 / 6 = 4.5 over all six values; the five
     # pairs give numerator 6 and denominator 10, so b = 0.6, a = 4.5 - 1.8
     a, b = pv.est_sl_Reg_equation(X5, Y5 + [7])
-    assert (a, b) == literal_fit(X5, Y5 + [7])
+    assert (a, b) == naive_fit(X5, Y5 + [7])
     assert b == 0.6 and a == pytest.approx(2.7)
     # the error sum stops with x; the total sum takes all of y: 13.5
-    assert pv.Y_SSE(X5, Y5 + [7]) == literal_sums(X5, Y5 + [7])["Y_SSE"]
+    assert pv.Y_SSE(X5, Y5 + [7]) == naive_sums(X5, Y5 + [7])["Y_SSE"]
     assert pv.Y_SST(Y5 + [7]) == 13.5
 
 

@@ -128,8 +128,7 @@ py::object run(const Args& args) {
   a_data[py::str("관찰도수")] = count_ages;
   a_data[py::str("기대빈도")] = expected_freqs;
   a_data[py::str("기대확률")] = expected_probs;
-  py::object A = tables::data_frame(a_data);
-  A.attr(PEL_ID("set_index"))("구간", py::arg("inplace") = true);
+  py::object A = tables::frame_by_interval(a_data);
   pel::print("\n[N(m,a**2)]에서 각 구간별 기대확률과 기대도수]");
   pel::print(A);
 
@@ -138,12 +137,20 @@ py::object run(const Args& args) {
   py::list merged_groups, merged_observed_freqs, merged_expected_probs, merged_expected_freqs;
   py::object five = py_int(5);
   py::str joint(" ~ ");
+  auto append_row = [&](py::handle label, py::handle observed, py::handle prob,
+                        py::handle freq) {
+    append(merged_groups, label);
+    append(merged_observed_freqs, observed);
+    append(merged_expected_probs, prob);
+    append(merged_expected_freqs, freq);
+  };
   auto join = [&](Py_ssize_t i) {
     py::object next = item(age_groupings, i + 1);
-    append(merged_groups, concat(concat(age_groupings[i], joint), next));
-    append(merged_observed_freqs, add(count_ages[i], item(count_ages, i + 1)));
-    append(merged_expected_probs, add(expected_probs[i], item(expected_probs, i + 1)));
-    append(merged_expected_freqs, add(expected_freqs[i], item(expected_freqs, i + 1)));
+    py::object label = concat(concat(age_groupings[i], joint), next);
+    py::object observed = add(count_ages[i], item(count_ages, i + 1));
+    py::object prob = add(expected_probs[i], item(expected_probs, i + 1));
+    py::object freq = add(expected_freqs[i], item(expected_freqs, i + 1));
+    append_row(label, observed, prob, freq);
   };
   auto fold_into_last = [&](py::list& list, py::object value) {
     Py_ssize_t last = py_len(list) - 1;
@@ -165,10 +172,7 @@ py::object run(const Args& args) {
         i += 1;
       }
     } else {
-      append(merged_groups, age_groupings[i]);
-      append(merged_observed_freqs, count_ages[i]);
-      append(merged_expected_probs, expected_probs[i]);
-      append(merged_expected_freqs, expected_freqs[i]);
+      append_row(age_groupings[i], count_ages[i], expected_probs[i], expected_freqs[i]);
       i += 1;
     }
   }
@@ -178,8 +182,7 @@ py::object run(const Args& args) {
   b_data[py::str("관찰도수")] = merged_observed_freqs;
   b_data[py::str("기대확률")] = merged_expected_probs;
   b_data[py::str("기대도수")] = merged_expected_freqs;
-  py::object B = tables::data_frame(b_data);
-  B.attr(PEL_ID("set_index"))("구간", py::arg("inplace") = true);
+  py::object B = tables::frame_by_interval(b_data);
   pel::print("\n[기대도수가 작은 구간을 인접구간과 합친 표]");
   pel::print(B);
   pel::print("\n[카이제곱통계량의 계산표]");

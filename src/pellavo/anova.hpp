@@ -21,6 +21,11 @@ py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
 #define PEL_BETWEEN_MEAN_SQUARE(name, groups) \
   ::pel::anova::between_mean_square(PEL_ID(name), groups)
 
+// The hypotheses that the full one-way and block reports state first.
+constexpr const char* kEqualMeansHypotheses =
+    "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
+    "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.";
+
 // m = sum(map(sum, A)) / sum(map(len, A)): the group sums summed, then the
 // group lengths summed, then the true quotient.
 py::object grand_mean(py::handle groups);

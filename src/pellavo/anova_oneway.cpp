@@ -80,33 +80,26 @@ py::object SST2(const Args& args) {
 // every row label the empty text; the cells without a value hold "".
 py::object AOVtbl(const Args& args) {
   py::tuple A = args.star();
-  py::object DataFrame = PEL_GLOBAL_ATTR("pd", "DataFrame");
   py::str empty("");
-  py::dict columns;
-  columns["변동요인"] = py::list(py::make_tuple("처리", "오차", "총계"));
-  {
-    py::object k1 = treatment_dof(A);
-    py::object nk = error_dof(A);
-    py::object n1 = sub(observations(A), py_int(1));
-    columns["자유도     "] = py::list(py::make_tuple(k1, nk, n1));
-  }
-  {
-    py::object treatment = PEL_CALL_GROUPS("SSTR", A);
-    py::object error = PEL_CALL_GROUPS("SSE", A);
-    py::object total = PEL_CALL_GROUPS("SST", A);
-    columns["제곱합        "] = py::list(py::make_tuple(treatment, error, total));
-  }
-  {
-    py::object treatment = PEL_CALL_GROUPS("MSTR", A);
-    py::object error = PEL_CALL_GROUPS("MSE", A);
-    columns["평균제곱합             "] = py::list(py::make_tuple(treatment, error, empty));
-  }
-  {
-    py::object F = PEL_CALL_GROUPS("Fstt", A);
-    columns["F통계량                "] = py::list(py::make_tuple(F, empty, empty));
-  }
-  py::list index(py::make_tuple(empty, empty, empty));
-  return DataFrame(columns, py::arg("index") = index);
+  py::list sources = list_of({py::str("처리"), py::str("오차"), py::str("총계")});
+  py::object k1 = treatment_dof(A);
+  py::object nk = error_dof(A);
+  py::object n1 = sub(observations(A), py_int(1));
+  py::list dof = list_of({k1, nk, n1});
+  py::object sstr = PEL_CALL_GROUPS("SSTR", A);
+  py::object sse = PEL_CALL_GROUPS("SSE", A);
+  py::object sst = PEL_CALL_GROUPS("SST", A);
+  py::list ss = list_of({sstr, sse, sst});
+  py::object mstr = PEL_CALL_GROUPS("MSTR", A);
+  py::object mse = PEL_CALL_GROUPS("MSE", A);
+  py::list ms = list_of({mstr, mse, empty});
+  py::list F = list_of({PEL_CALL_GROUPS("Fstt", A), empty, empty});
+  return make_frame({{py::str("변동요인"), sources},
+                     {py::str("자유도     "), dof},
+                     {py::str("제곱합        "), ss},
+                     {py::str("평균제곱합             "), ms},
+                     {py::str("F통계량                "), F}},
+                    blank_labels(3));
 }
 
 // --- the F tests and the reports ------------------------------------------------------
@@ -130,12 +123,10 @@ py::object f_critical(py::handle a, const Statistic& s) {
   return f_table_lookup(table, s.v, s.w);
 }
 
-// The area above F, the exact upper tail of the F distribution with v and w
-// degrees of freedom (evaluated once: the printed p-value is the one compared).
-py::object f_p_value(const Statistic& s) {
-  TailAreas areas = f_tails(as_double(s.F), as_double(s.v), as_double(s.w));
-  return py_float(areas.upper);
-}
+// The exact tail areas of the F distribution with v and w degrees of freedom
+// around the statistic (evaluated once: the printed p-value is the one
+// compared).
+TailAreas areas_of(const Statistic& s) { return f_areas(s.F, s.v, s.w); }
 
 constexpr RegionStyle kUpperF{Origin::zero, Fill::percent_g, Fill::percent_g};
 
@@ -170,10 +161,7 @@ py::object run_test(const Member& m, const Args& args) {
     if (m.method == Method::cr) return verdict(in_region(Tail::upper, s.F, py::handle(), cr));
     report.set_number(3);
   }
-  py::object p = f_p_value(s);
-  report.percent("p값 : %g", p);
-  report.percent("유의수준 : %g", a);
-  return verdict(rejects_by_p(p, a));
+  return verdict(report_p_decision(report, Tail::upper, areas_of(s), a));
 }
 
 // Ow_AOVp, Ow_AOVcr, Ow_AOV: the same tests with the analysis-of-variance
@@ -186,17 +174,13 @@ constexpr Member kReports[] = {
     {"Ow_AOV", "a, *A", Method::both},
 };
 
-constexpr const char* kHypotheses =
-    "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
-    "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.";
-
 py::object run_report(const Member& m, const Args& args) {
   py::handle a = args[0];
   py::tuple A = args.star();
   const bool full = m.method == Method::both;
   Report report(full ? Opening::newline : Opening::plain);
   if (full)
-    pel::print(py::str(kHypotheses));
+    pel::print(py::str(anova::kEqualMeansHypotheses));
   else
     report.percent("유의수준 : %g", a);
   py::object table = PEL_CALL_GROUPS("AOVtbl", A);
@@ -207,7 +191,7 @@ py::object run_report(const Member& m, const Args& args) {
   report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(s.v, s.w));
   switch (m.method) {
     case Method::p: {
-      py::object p = f_p_value(s);
+      py::object p = py_float(areas_of(s).upper);
       report.percent("F 통계량 : %g", s.F);
       report.percent("p값 : %g", p);
       return verdict(rejects_by_p(p, a));
@@ -223,10 +207,7 @@ py::object run_report(const Member& m, const Args& args) {
   py::object cr = f_critical(a, s);
   report.percent("F 통계량 : %g", s.F);
   report_region(report, Tail::upper, py::handle(), cr, kUpperF);
-  py::object p = f_p_value(s);
-  report.percent("p값 : %g", p);
-  report.percent("유의수준 : %g", a);
-  return verdict(rejects_by_p(p, a));
+  return verdict(report_p_decision(report, Tail::upper, areas_of(s), a));
 }
 
 // --- the studentized range and Tukey's comparisons ---------------------------------------

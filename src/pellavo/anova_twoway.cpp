@@ -192,12 +192,6 @@ py::object Fint(const Args& args) {
 // "%g  " % v: the interaction row's cells are texts
 py::object g_two_blanks(py::handle v) { return mod(py::str("%g  "), v); }
 
-py::list cells(std::initializer_list<py::object> values) {
-  py::list out;
-  for (const py::object& v : values) out.append(v);
-  return out;
-}
-
 // AOVtbl2(A, B): factor 1, factor 2, interaction, error and total; every cell
 // computed by a fresh call of its building block, column by column.
 py::object AOVtbl2(const Args& args) {
@@ -210,9 +204,9 @@ py::object AOVtbl2(const Args& args) {
              : minus_one(mul(len_of(A), len_of(B)));
   py::str empty("");
 
-  py::list names = cells({py::str("요인1"), py::str("요인2"), py::str("상호작용"), py::str("오차"),
+  py::list names = list_of({py::str("요인1"), py::str("요인2"), py::str("상호작용"), py::str("오차"),
                           py::str("총계")});
-  py::list dof = cells({minus_one(a_levels), minus_one(b_levels),
+  py::list dof = list_of({minus_one(a_levels), minus_one(b_levels),
                         g_two_blanks(mul(minus_one(len_of(A)), minus_one(len_of(B)))),
                         error_dof(A, B, frames), total_dof});
   py::object ss1 = PEL_GLOBAL("SSTR1")(*A);
@@ -220,38 +214,31 @@ py::object AOVtbl2(const Args& args) {
   py::object ssint = g_two_blanks(PEL_GLOBAL("SSINT")(*B));
   py::object sse = PEL_GLOBAL("SSE2")(A, B);
   py::object sst = PEL_GLOBAL("SST")(*A);
-  py::list ss = cells({ss1, ss2, ssint, sse, sst});
+  py::list ss = list_of({ss1, ss2, ssint, sse, sst});
   py::object ms1 = PEL_GLOBAL("MSTR1")(*A);
   py::object ms2 = PEL_GLOBAL("MSTR2")(*B);
   py::object msint = g_two_blanks(PEL_GLOBAL("MSINT")(*B));
   py::object mse = PEL_GLOBAL("MSE2")(A, B);
-  py::list ms = cells({ms1, ms2, msint, mse, empty});
+  py::list ms = list_of({ms1, ms2, msint, mse, empty});
   py::object f1 = PEL_GLOBAL("Fstt1")(A, B);
   py::object f2 = PEL_GLOBAL("Fstt2")(A, B);
   py::object fint = g_two_blanks(PEL_GLOBAL("Fint")(A, B));
-  py::list F = cells({f1, f2, fint, empty, empty});
+  py::list F = list_of({f1, f2, fint, empty, empty});
 
-  py::dict columns;
-  columns[py::str("변동요인")] = names;
-  columns[py::str("자유도     ")] = dof;
-  columns[py::str("제곱합        ")] = ss;
-  columns[py::str("평균제곱합             ")] = ms;
-  columns[py::str("F통계량                ")] = F;
-  py::list index = cells({empty, empty, empty, empty, empty});
-  return PEL_GLOBAL_ATTR("pd", "DataFrame")(columns, py::arg("index") = index);
+  return make_frame({{py::str("변동요인"), names},
+                     {py::str("자유도     "), dof},
+                     {py::str("제곱합        "), ss},
+                     {py::str("평균제곱합             "), ms},
+                     {py::str("F통계량                "), F}},
+                    blank_labels(py_len(names)));
 }
 
 // --- the report ------------------------------------------------------------------------
 
 // The upper tail area of F with v and w degrees of freedom beyond the
-// statistic, rounded to 4 decimals as a Python float. The F density has no
-// value for degrees of freedom below 1 (math's gamma of 0 is a domain error).
+// statistic, rounded to 4 decimals as a Python float.
 py::object rounded_upper_area(py::handle v, py::handle w, py::handle F) {
-  double dfn = as_double(v), dfd = as_double(w);
-  require_positive_dof(dfn);
-  require_positive_dof(dfd);
-  double upper = f_tails(as_double(F), dfn, dfd).upper;
-  return round_to(py_float(upper), 4);
+  return round_to(py_float(f_areas(F, v, w).upper), 4);
 }
 
 // print("%-<width>s" % label, value): a label padded on the right, then the

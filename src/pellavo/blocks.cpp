@@ -55,42 +55,34 @@ py::object Fsttb(const Args& args) {
 
 // --- the table ----------------------------------------------------------------------
 
-py::list cells(std::initializer_list<py::object> values) {
-  py::list out;
-  for (const py::object& v : values) out.append(v);
-  return out;
-}
-
 // BAOVtbl(A, B): treatments, blocks, error and total; every cell computed by
 // a fresh call, column by column.
 py::object BAOVtbl(const Args& args) {
   py::handle A = args[0], B = args[1];
   py::str empty("");
-  py::list names = cells({py::str("처리"), py::str("블록"), py::str("오차"), py::str("총계")});
+  py::list names = list_of({py::str("처리"), py::str("블록"), py::str("오차"), py::str("총계")});
   py::object k = len_of(A);
   py::object b = len_of(B);
-  py::list dof = cells({minus_one(k), minus_one(b), error_dof(A, B), minus_one(mul(k, b))});
+  py::list dof = list_of({minus_one(k), minus_one(b), error_dof(A, B), minus_one(mul(k, b))});
   py::object sstr = PEL_GLOBAL("SSTR")(*A);
   py::object ssb = PEL_GLOBAL("SSB")(*B);
   py::object sseb = PEL_GLOBAL("SSEB")(A, B);
   py::object sst = PEL_GLOBAL("SST")(*A);
-  py::list ss = cells({sstr, ssb, sseb, sst});
+  py::list ss = list_of({sstr, ssb, sseb, sst});
   py::object mstr = PEL_GLOBAL("MSTR")(*A);
   py::object msb = PEL_GLOBAL("MSB")(*B);
   py::object mseb = PEL_GLOBAL("MSEB")(A, B);
-  py::list ms = cells({mstr, msb, mseb, empty});
+  py::list ms = list_of({mstr, msb, mseb, empty});
   py::object ftr = PEL_GLOBAL("Fsttrd")(A, B);
   py::object fb = PEL_GLOBAL("Fsttb")(A, B);
-  py::list F = cells({ftr, fb, empty, empty});
+  py::list F = list_of({ftr, fb, empty, empty});
 
-  py::dict columns;
-  columns[py::str("변동요인")] = names;
-  columns[py::str("자유도   ")] = dof;
-  columns[py::str("제곱합       ")] = ss;
-  columns[py::str("평균제곱합          ")] = ms;
-  columns[py::str("F통계량               ")] = F;
-  py::list index = cells({empty, empty, empty, empty});
-  return PEL_GLOBAL_ATTR("pd", "DataFrame")(columns, py::arg("index") = index);
+  return make_frame({{py::str("변동요인"), names},
+                     {py::str("자유도   "), dof},
+                     {py::str("제곱합       "), ss},
+                     {py::str("평균제곱합          "), ms},
+                     {py::str("F통계량               "), F}},
+                    blank_labels(py_len(names)));
 }
 
 // --- the F tests ------------------------------------------------------------------------
@@ -119,16 +111,6 @@ const EffectModel kTreatments{treatment_statistic, "확률화블록설계 처리
 const EffectModel kBlocks{block_statistic, "확률화블록설계 블록 F통계량 : %g",
                           "블록자유도 : %g, 오차자유도 : %g"};
 
-// The upper tail area of F with v and w degrees of freedom beyond the
-// statistic, as a Python float. The F density has no value for degrees of
-// freedom below 1 (math's gamma of 0 is a domain error).
-py::object upper_area(py::handle v, py::handle w, py::handle F) {
-  double dfn = as_double(v), dfd = as_double(w);
-  require_positive_dof(dfn);
-  require_positive_dof(dfd);
-  return py_float(f_tails(as_double(F), dfn, dfd).upper);
-}
-
 constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent_g};
 
 py::object run(const Member& m, const Args& args) {
@@ -136,8 +118,7 @@ py::object run(const Member& m, const Args& args) {
   const EffectModel& effect = m.effect == Effect::treatments ? kTreatments : kBlocks;
   Report report(m.full_report ? Opening::newline : Opening::plain);
   if (m.full_report) {
-    pel::print(py::str("[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
-                  "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다."));
+    pel::print(py::str(anova::kEqualMeansHypotheses));
     py::object table = PEL_GLOBAL("BAOVtbl")(A, B);
     report.args("확률화블록설계 후 분산분석표 : \n\n", table);
   }
@@ -147,11 +128,9 @@ py::object run(const Member& m, const Args& args) {
 
   if (m.method == Method::p) {
     // everything is known before the first line
-    py::object p = upper_area(v, w, F);
+    TailAreas areas = f_areas(F, v, w);
     report.percent(effect.stat_line, F);
-    report.percent("p값 : %g", p);
-    report.percent("유의수준 : %g", a);
-    return verdict(rejects_by_p(p, a));
+    return verdict(report_p_decision(report, Tail::upper, areas, a));
   }
   report.percent(effect.stat_line, F);
   report.percent_tuple(effect.dof_line, py::make_tuple(v, w));
@@ -160,9 +139,7 @@ py::object run(const Member& m, const Args& args) {
   report_region(report, Tail::upper, py::handle(), cr, kUpperPercent);
   if (m.method == Method::both) {
     // printed for information; the decision is the table's
-    py::object p = upper_area(v, w, F);
-    report.percent("p값 : %g", p);
-    report.percent("유의수준 : %g", a);
+    report_p_decision(report, Tail::upper, f_areas(F, v, w), a);
   }
   return verdict(in_region(Tail::upper, F, py::handle(), cr));
 }

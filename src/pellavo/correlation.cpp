@@ -117,8 +117,7 @@ py::object Corcoeff_Test(const Args& a) {
   py::tuple X = a.star();
   py::object df = sub(len_of(item(X, 0)), py_int(2));
   double v = as_double(df);
-  // the t distribution exists only for positive degrees of freedom
-  if (!(v > 0)) raise(PyExc_ValueError, "math domain error");
+  require_positive_dof(v);
   Py_ssize_t n = py_len(X);
   Py_ssize_t k = py_len(names);
   Cells cells(names, 2 * k);

@@ -85,30 +85,12 @@ py::object dummy_sel1(const Args& a) {
   return b;
 }
 
-// The regression table of the recoded model: the same cells, calls and
-// layout as the table of the multiple regression, computed column by column
-// (sums of squares, degrees of freedom, mean squares, F).
+// The regression table of the recoded model: the multiple regression's table
+// of the recoded predictors.
 py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   py::handle x_list = a[2], y = a[3];
   recode_predictor(a[0], a[1], x_list);
-  py::list sources;
-  sources.append(py::str("처리"));
-  sources.append(py::str("오차"));
-  sources.append(py::str("총계"));
-  py::list ss;
-  ss.append(PEL_GLOBAL("Y_i_SSR")(x_list, y));
-  ss.append(PEL_GLOBAL("Y_i_SSE")(x_list, y));
-  ss.append(PEL_GLOBAL("Y_i_SST")(y));
-  py::object k = len_of(x_list);
-  py::object n = len_of(y);
-  py::list dof;
-  dof.append(k);
-  dof.append(sub(sub(n, k), py_int(1)));
-  dof.append(sub(n, py_int(1)));
-  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
-  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
-  py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
-  return regression_table(sources, ss, dof, msr, mse, F);
+  return multiple_regression_table(x_list, y);
 }
 
 // One-hot rows. A list whose first element is a list is coded list by list

@@ -374,8 +374,7 @@ py::object Z1_fit_Ts(const Args& a) {
   data[py::str("관측도수(Oi)")] = counts;
   data[py::str("기대도수(Ei)")] = E_list;
   data[py::str("(Oi-Ei)**2/Ei")] = O_E;
-  py::object A = tables::data_frame(data);
-  A.attr(PEL_ID("set_index"))("구간", py::arg("inplace") = true);
+  py::object A = tables::frame_by_interval(data);
   py::object chi = column(A, "(Oi-Ei)**2/Ei").attr(PEL_ID("sum"))();
   tables::add_totals_row(A);
   pel::print(A);

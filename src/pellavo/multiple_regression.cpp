@@ -15,6 +15,20 @@
 
 namespace pel {
 
+py::object multiple_regression_table(py::handle x_list, py::handle y) {
+  py::list sources = list_of({py::str("처리"), py::str("오차"), py::str("총계")});
+  py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
+  py::object sse = PEL_GLOBAL("Y_i_SSE")(x_list, y);
+  py::object sst = PEL_GLOBAL("Y_i_SST")(y);
+  Py_ssize_t k = py_len(x_list);
+  Py_ssize_t n = py_len(y);
+  py::list dofs = list_of({py_int(k), py_int(n - k - 1), py_int(n - 1)});
+  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
+  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
+  return regression_table(sources, list_of({ssr, sse, sst}), dofs, msr, mse, F);
+}
+
 namespace {
 
 py::object two() { return py_int(2); }
@@ -198,27 +212,7 @@ py::object MSR_over_MSE(py::handle x_list, py::handle y) {
 
 py::object multiple_linear_F(const Args& a) { return MSR_over_MSE(a[0], a[1]); }
 
-// The regression table: rows 처리 / 오차 / 총계, every cell from its own call.
-py::object multiple_linear_AOVtbl(const Args& a) {
-  py::handle x_list = a[0], y = a[1];
-  py::list sources;
-  for (const char* s : {"처리", "오차", "총계"}) sources.append(py::str(s));
-  py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
-  py::object sse = PEL_GLOBAL("Y_i_SSE")(x_list, y);
-  py::object sst = PEL_GLOBAL("Y_i_SST")(y);
-  Py_ssize_t k = py_len(x_list);
-  Py_ssize_t n = py_len(y);
-  py::list dofs;
-  dofs.append(py_int(k));
-  dofs.append(py_int(n - k - 1));
-  dofs.append(py_int(n - 1));
-  py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
-  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
-  py::object F = PEL_GLOBAL("multiple_linear_F")(x_list, y);
-  py::list ss;
-  ss.append(ssr), ss.append(sse), ss.append(sst);
-  return regression_table(sources, ss, dofs, msr, mse, F);
-}
+py::object multiple_linear_AOVtbl(const Args& a) { return multiple_regression_table(a[0], a[1]); }
 
 // --- tests ------------------------------------------------------------------------
 
@@ -294,16 +288,9 @@ py::object run_test(const Member& m, const Args& a) {
   }
 
   if (F) {
-    require_positive_dof(double(k));
-    require_positive_dof(double(w));
-    py::object p = py_float(f_tails(as_double(stat), double(k), double(w)).upper);
-    report.percent("p값 : %g", p);
-    report.percent("유의수준 : %g", level);
-    return verdict(rejects_by_p(round_to(p, 17), level));
+    return verdict(report_rounded_f_p_decision(report, stat, py_int(k), py_int(w), level));
   }
-  require_positive_dof(double(w));
-  return verdict(report_p_decision(report, Tail::two_sided, t_tails(as_double(stat), double(w)),
-                                   level));
+  return verdict(report_p_decision(report, Tail::two_sided, t_areas(stat, py_int(w)), level));
 }
 
 // --- R² and residuals --------------------------------------------------------------

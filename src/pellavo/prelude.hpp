@@ -306,6 +306,22 @@ using Columns = std::vector<std::pair<py::object, py::object>>;
 py::object make_frame(const Columns& columns, py::handle index = py::handle(),
                       const char* dtype = nullptr);
 
+// [v1, v2, ...]: a list of the given objects, in order.
+inline py::list list_of(std::initializer_list<py::handle> values) {
+  py::list out;
+  for (py::handle v : values) out.append(v);
+  return out;
+}
+
+// ["", "", ...]: n empty texts, the row labels of a printed table whose rows
+// carry their names in a column.
+inline py::list blank_labels(Py_ssize_t n) {
+  py::list out;
+  py::str blank("");
+  for (Py_ssize_t i = 0; i < n; ++i) out.append(blank);
+  return out;
+}
+
 // input(text), the builtin resolved at load: it reads sys.stdin as it is at
 // the call.
 inline py::object prompt(py::handle text) { return builtin(Builtin::input)(text); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "prelude.hpp"
+#include "shared.hpp"
 
 namespace pel {
 
@@ -17,5 +18,16 @@ py::object judge_r_squared(py::object R2);
 // row has none.
 py::object regression_table(py::list sources, py::list sums, py::list dofs, py::handle ms_model,
                             py::handle ms_error, py::handle F);
+
+// The p-value lines of a regression's F test and its decision: the exact
+// area above F with v and w degrees of freedom (checked positive), printed,
+// then rounded to 17 decimals and compared with the level.
+bool report_rounded_f_p_decision(Report& report, py::handle F, py::handle v, py::handle w,
+                                 py::handle level);
+
+// The table of a multiple regression of y on the columns of x_list: rows
+// 처리 / 오차 / 총계, every cell from its own call of the module's function
+// (Y_i_SSR, Y_i_SSE, Y_i_SST, then Y_i_MSR, Y_i_MSE, multiple_linear_F).
+py::object multiple_regression_table(py::handle x_list, py::handle y);
 
 }  // namespace pel

@@ -237,4 +237,19 @@ inline void require_positive_dof(double dof) {
   if (!(dof > 0)) raise(PyExc_ValueError, "math domain error");
 }
 
+// The tail areas of a t statistic, or of an F statistic, whose degrees of
+// freedom are Python numbers: the degrees of freedom are read and checked
+// positive first, then the statistic.
+inline TailAreas t_areas(py::handle t, py::handle dof) {
+  double v = as_double(dof);
+  require_positive_dof(v);
+  return t_tails(as_double(t), v);
+}
+inline TailAreas f_areas(py::handle F, py::handle v, py::handle w) {
+  double dfn = as_double(v), dfd = as_double(w);
+  require_positive_dof(dfn);
+  require_positive_dof(dfd);
+  return f_tails(as_double(F), dfn, dfd);
+}
+
 }  // namespace pel

@@ -297,14 +297,9 @@ py::object simple_linear_F(const Args& args) {
 // len(x), blank cells are empty strings, and every row label is "".
 py::object simple_linear_AOVtbl(const Args& args) {
   py::handle x = args[0], y = args[1];
-  py::list sources;
-  for (const char* s : {"회귀", "잔차", "총계"}) sources.append(py::str(s));
-  py::list sums;
-  for (const char* s : {"SSR", "SSE", "SST"}) sums.append(py::str(s));
-  py::list dof;
-  dof.append(py_int(1));
-  dof.append(len_minus(x, 2));
-  dof.append(len_minus(x, 1));
+  py::list sources = list_of({py::str("회귀"), py::str("잔차"), py::str("총계")});
+  py::list sums = list_of({py::str("SSR"), py::str("SSE"), py::str("SST")});
+  py::list dof = list_of({py_int(1), len_minus(x, 2), len_minus(x, 1)});
   py::object msr = mean_square_regression(x, y);
   py::object mse = mean_square_error(x, y);
   py::object F = PEL_GLOBAL("simple_linear_F")(x, y);
@@ -361,11 +356,9 @@ py::str run_t(const Member& m, const Args& args) {
     report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
     return verdict(in_region(Tail::two_sided, t, lower, cr));
   }
-  double dof = as_double(v);
-  require_positive_dof(dof);
   // The area beyond |t| in one tail, rounded to four decimals; the report
   // shows it doubled and the decision compares it with a / 2.
-  TailAreas areas = t_tails(as_double(t), dof);
+  TailAreas areas = t_areas(t, v);
   py::object I = round_to(py_float(std::min(areas.lower, areas.upper)), 4);
   report.percent("p값 : %g", mul(I, py_int(2)));
   report.percent("유의수준 : %g", a);
@@ -388,12 +381,7 @@ py::str run_F(const Member& m, const Args& args) {
     report_region(report, Tail::upper, py::handle(), cr, kSymmetricPercent);
     return verdict(in_region(Tail::upper, F, py::handle(), cr));
   }
-  double dfd = as_double(w);
-  require_positive_dof(dfd);
-  py::object p = py_float(f_tails(as_double(F), 1.0, dfd).upper);
-  report.percent("p값 : %g", p);
-  report.percent("유의수준 : %g", a);
-  return verdict(rejects_by_p(round_to(p, 17), a));
+  return verdict(report_rounded_f_p_decision(report, F, v, w, a));
 }
 
 py::object run_slope_test(const Member& m, const Args& args) {
@@ -479,6 +467,14 @@ Rows simple_regression_rows() {
   return rows;
 }
 
+bool report_rounded_f_p_decision(Report& report, py::handle F, py::handle v, py::handle w,
+                                 py::handle level) {
+  py::object p = py_float(f_areas(F, v, w).upper);
+  report.percent("p값 : %g", p);
+  report.percent("유의수준 : %g", level);
+  return rejects_by_p(round_to(p, 17), level);
+}
+
 py::object judge_r_squared(py::object R2) {
   const char* message;
   if (compare_bool(R2, py_int(1), Py_EQ))
@@ -496,22 +492,12 @@ py::object judge_r_squared(py::object R2) {
 py::object regression_table(py::list sources, py::list sums, py::list dofs, py::handle ms_model,
                             py::handle ms_error, py::handle F) {
   py::str blank("");
-  py::list squares;
-  squares.append(ms_model);
-  squares.append(ms_error);
-  squares.append(blank);
-  py::list f;
-  f.append(F);
-  f.append(blank);
-  f.append(blank);
-  py::list index;
-  for (int i = 0; i < 3; ++i) index.append(blank);
   return make_frame({{py::str("변동요인"), sources},
                      {py::str("제곱합(SS)"), sums},
                      {py::str("자유도     "), dofs},
-                     {py::str("제곱평균(MS)        "), squares},
-                     {py::str("F통계량                "), f}},
-                    index);
+                     {py::str("제곱평균(MS)        "), list_of({ms_model, ms_error, blank})},
+                     {py::str("F통계량                "), list_of({F, blank, blank})}},
+                    blank_labels(3));
 }
 
 }  // namespace pel

@@ -224,9 +224,7 @@ py::object critical_value(const Member& m, const Args& a, const Core& c, py::han
 // The p-value lines and the decision by the exact t tail area.
 bool rejects_by_p_value(const Member& m, const Args& a, py::handle stat, py::handle dof,
                         Report& report) {
-  double v = as_double(dof);
-  require_positive_dof(v);
-  return report_p_decision(report, m.tail, t_tails(as_double(stat), v), a[0], m.p_format);
+  return report_p_decision(report, m.tail, t_areas(stat, dof), a[0], m.p_format);
 }
 
 py::object run(const Member& m, const Args& a) {

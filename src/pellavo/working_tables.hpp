@@ -53,6 +53,14 @@ py::object data_frame(A&&... args) {
   return PEL_GLOBAL_ATTR("pd", "DataFrame")(std::forward<A>(args)...);
 }
 
+// pd.DataFrame(data), then set_index("구간", inplace=True): the rows named by
+// the interval column.
+inline py::object frame_by_interval(py::handle data) {
+  py::object frame = data_frame(data);
+  frame.attr(PEL_ID("set_index"))("구간", py::arg("inplace") = true);
+  return frame;
+}
+
 // The numbered lines of every goodness-of-fit and contingency report: the
 // statistic (line 1), the degrees of freedom as a second print argument, then
 // the critical value of the chi-square table at the level 0.05 and the upper
