@@ -21,6 +21,14 @@ py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
 #define PEL_BETWEEN_MEAN_SQUARE(name, groups) \
   ::pel::anova::between_mean_square(PEL_ID(name), groups)
 
+// An effect's F statistic: ms_name(*groups) / error_name(A, B), both looked
+// up by name, the effect's mean square first (Fstt1, Fstt2, Fint, Fsttrd,
+// Fsttb).
+py::object effect_f(PyObject* ms_name, py::handle groups, PyObject* error_name, py::handle A,
+                    py::handle B);
+#define PEL_EFFECT_F(ms_name, groups, error_name, A, B) \
+  ::pel::anova::effect_f(PEL_ID(ms_name), groups, PEL_ID(error_name), A, B)
+
 // The hypotheses that the full one-way and block reports state first.
 constexpr const char* kEqualMeansHypotheses =
     "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"

@@ -172,19 +172,13 @@ py::object MSE2(const Args& args) {
 
 // Fstt1, Fstt2, Fint: the effect's mean square over MSE2(A, B).
 py::object Fstt1(const Args& args) {
-  py::handle A = args[0], B = args[1];
-  py::object ms = PEL_GLOBAL("MSTR1")(*A);
-  return true_div(ms, PEL_GLOBAL("MSE2")(A, B));
+  return PEL_EFFECT_F("MSTR1", args[0], "MSE2", args[0], args[1]);
 }
 py::object Fstt2(const Args& args) {
-  py::handle A = args[0], B = args[1];
-  py::object ms = PEL_GLOBAL("MSTR2")(*B);
-  return true_div(ms, PEL_GLOBAL("MSE2")(A, B));
+  return PEL_EFFECT_F("MSTR2", args[1], "MSE2", args[0], args[1]);
 }
 py::object Fint(const Args& args) {
-  py::handle A = args[0], B = args[1];
-  py::object ms = PEL_GLOBAL("MSINT")(*B);
-  return true_div(ms, PEL_GLOBAL("MSE2")(A, B));
+  return PEL_EFFECT_F("MSINT", args[1], "MSE2", args[0], args[1]);
 }
 
 // --- the table ------------------------------------------------------------------------

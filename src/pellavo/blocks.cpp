@@ -43,14 +43,10 @@ py::object MSEB(const Args& args) {
 
 // Fsttrd(A, B) = MSTR(*A) / MSEB(A, B); Fsttb(A, B) = MSB(*B) / MSEB(A, B)
 py::object Fsttrd(const Args& args) {
-  py::handle A = args[0], B = args[1];
-  py::object ms = PEL_GLOBAL("MSTR")(*A);
-  return true_div(ms, PEL_GLOBAL("MSEB")(A, B));
+  return PEL_EFFECT_F("MSTR", args[0], "MSEB", args[0], args[1]);
 }
 py::object Fsttb(const Args& args) {
-  py::handle A = args[0], B = args[1];
-  py::object ms = PEL_GLOBAL("MSB")(*B);
-  return true_div(ms, PEL_GLOBAL("MSEB")(A, B));
+  return PEL_EFFECT_F("MSB", args[1], "MSEB", args[0], args[1]);
 }
 
 // --- the table ----------------------------------------------------------------------
