@@ -1,6 +1,5 @@
-"""NIST Statistical Reference Datasets (shared/refdata/nist beside the
-repository): the data,
-the certified values of the header, and the log relative error.
+"""NIST Statistical Reference Datasets (tests/data/nist, see its README):
+the data, the certified values of the header, and the log relative error.
 
 Each file keeps its published text: a header with the certified values, then
 the data after the last line that begins with "Data:" (that line names the
@@ -12,12 +11,7 @@ import re
 from dataclasses import dataclass
 from pathlib import Path
 
-def _root():
-    """shared/refdata/nist in the folder that holds this repository."""
-    return Path(__file__).resolve().parents[2] / "shared" / "refdata" / "nist"
-
-
-ROOT = _root()
+ROOT = Path(__file__).resolve().parent / "data" / "nist"
 
 
 @dataclass
