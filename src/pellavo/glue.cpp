@@ -75,7 +75,8 @@ py::object whole_text(py::handle pandas, py::handle table, bool frame) {
       lifted_limits(pandas, {py::str("display.expand_frame_repr"), py::bool_(false)}), table);
   py::object size = steal(PyImport_ImportModule("shutil")).attr(PEL_ID("get_terminal_size"))();
   py::object columns = size.attr(PEL_ID("columns"));
-  if (widest_line(one_piece) < py::cast<Py_ssize_t>(columns)) return one_piece;
+  Py_ssize_t widest = widest_line(one_piece);
+  if (widest < py::cast<Py_ssize_t>(columns)) return one_piece;
   return text_within(lifted_limits(pandas, {py::str("display.width"), columns}), table);
 }
 
