@@ -132,10 +132,12 @@ inline py::object py_sum(py::handle iterable) {
   return builtin(Builtin::sum)(iterable);
 }
 
-// print through the builtin resolved at load.
+// print(*args) through the builtin resolved at load, a pandas DataFrame or
+// Series among the arguments printed whole (glue.cpp).
+void print_args(const py::tuple& args);
 template <typename... A>
 inline void print(A&&... args) {
-  builtin(Builtin::print)(std::forward<A>(args)...);
+  print_args(py::make_tuple(std::forward<A>(args)...));
 }
 
 // len() as a Python int-sized count; raises what len() raises.
@@ -362,25 +364,33 @@ inline py::object call_star(py::handle fn, py::handle A) {
   return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
 }
 
+// `with manager: return f()`: the manager's __exit__ runs whether f returns
+// or raises (the error then passes on as it is).
+template <typename F>
+py::object within(py::handle manager, F&& f) {
+  manager.attr(PEL_ID("__enter__"))();
+  py::object result;
+  try {
+    result = f();
+  } catch (...) {
+    manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    throw;
+  }
+  manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  return result;
+}
+
 // f() with the warnings whose message starts with one of `messages` ignored
 // (warnings.catch_warnings, then filterwarnings("ignore", message=...));
 // other warnings, and every error, pass as they are.
 template <typename F>
 py::object with_warnings_ignored(std::initializer_list<const char*> messages, F&& f) {
   py::object warnings = steal(PyImport_ImportModule("warnings"));
-  py::object guard = warnings.attr(PEL_ID("catch_warnings"))();
-  guard.attr(PEL_ID("__enter__"))();
-  py::object result;
-  try {
+  return within(warnings.attr(PEL_ID("catch_warnings"))(), [&]() -> py::object {
     py::object filter = warnings.attr(PEL_ID("filterwarnings"));
     for (const char* message : messages) filter("ignore", py::arg("message") = message);
-    result = f();
-  } catch (...) {
-    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
-    throw;
-  }
-  guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
-  return result;
+    return f();
+  });
 }
 
 // Apply a Python callable to every element of an iterable, in order, and
