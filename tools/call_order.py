@@ -19,7 +19,7 @@ A reviewed exception carries the comment `// any order: <why the orders
 agree>` on the line where the flagged expression starts or on the line
 above it.
 
-    python tools/call_order.py [files...]   (default: src/pellavo/*.cpp, *.hpp)
+    python tools/call_order.py [files...]   (default: src/pellavo and src/testing)
 
 Exit status 1 when something is reported.
 """
@@ -308,16 +308,27 @@ def reaches_python(items):
 
 
 def split(items, separators):
-    """Pieces of items between the top-level tokens in separators."""
+    """Pieces of items between the top-level tokens in separators (a set of
+    texts, or a test of an item and the piece read so far)."""
+    if not callable(separators):
+        texts = separators
+        separators = lambda item, piece: isinstance(item, Token) and item.text in texts
     pieces, current = [], []
     for item in items:
-        if isinstance(item, Token) and item.text in separators:
+        if separators(item, current):
             pieces.append(current)
             current = []
         else:
             current.append(item)
     pieces.append(current)
     return pieces
+
+
+def binary_operator(item, piece):
+    """item is an unsequenced binary operator (a `-` or `*` after an operator
+    or at the start of the piece is unary)."""
+    return (isinstance(item, Token) and item.text in UNSEQUENCED_BINARY and bool(piece)
+            and not (isinstance(piece[-1], Token) and piece[-1].kind == "op"))
 
 
 BLOCK_OPENERS = {"namespace", "else", "try", "do", "const", "override", "noexcept", "mutable"}
@@ -376,7 +387,7 @@ class Checker:
         """An expression (or statement): its sequenced parts, the unsequenced
         operands of each part, then the groups inside."""
         for part in split(statements(items), SEQUENCING | {","}):
-            operands = self.operands(part)
+            operands = split(part, binary_operator)
             reaching = [o for o in operands if o and reaches_python(o)]
             if len(reaching) >= 2:
                 self.report(first_line(reaching[0], line),
@@ -396,22 +407,6 @@ class Checker:
             else:
                 self.expression(item.items, item.line)
 
-    @staticmethod
-    def operands(part):
-        """The operands of the unsequenced binary operators at the top level
-        of part (a `-` or `*` after an operator or at the start is unary)."""
-        operands, current = [], []
-        for item in part:
-            binary = (isinstance(item, Token) and item.text in UNSEQUENCED_BINARY and current
-                      and not (isinstance(current[-1], Token) and current[-1].kind == "op"))
-            if binary:
-                operands.append(current)
-                current = []
-            else:
-                current.append(item)
-        operands.append(current)
-        return operands
-
 
 def check_file(path):
     source = Path(path).read_text(encoding="utf-8")
@@ -423,8 +418,10 @@ def check_file(path):
 
 
 def default_files(root):
-    src = Path(root) / "src" / "pellavo"
-    return sorted(list(src.glob("*.cpp")) + list(src.glob("*.hpp")))
+    """The extension's sources and those of the test module."""
+    src = Path(root) / "src"
+    return sorted(p for folder in ("pellavo", "testing") for pattern in ("*.cpp", "*.hpp")
+                  for p in (src / folder).glob(pattern))
 
 
 def main(argv):
