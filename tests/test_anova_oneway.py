@@ -10,9 +10,10 @@ import numpy as np
 import pandas as pd
 import pytest
 import scipy.stats as st
+from statsmodels.stats.multicomp import pairwise_tukeyhsd
 
 import nist
-from reports import REJECT, RETAIN, check_golden, read_golden, run
+from reports import REJECT, RETAIN, check_golden, lines, read_golden, run
 
 DATA = Path(__file__).parent.parent / "src/Quenlor/data"
 NIST = nist.ROOT / "anova"
@@ -36,9 +37,9 @@ def q_table(a):
 
 
 def mse(groups):
-    """The error mean square with numpy."""
+    """The error mean square with numpy (a group of one value adds nothing)."""
     k, n = len(groups), sum(map(len, groups))
-    return sum((len(g) - 1) * np.var(g, ddof=1) for g in groups) / (n - k)
+    return sum((len(g) - 1) * np.var(g, ddof=1) for g in groups if len(g) > 1) / (n - k)
 
 
 def printed(out, label):
@@ -70,7 +71,7 @@ def test_building_blocks(pv, groups, expected):
 @pytest.mark.parametrize("name, groups", [
     ("SSTR", ()), ("SST", ()), ("MSE", ()), ("Fstt", ()),   # 0 / 0 grand mean or divisor
     ("MSTR", ([1, 2, 3],)), ("Fstt", ([1, 2, 3],)),         # k - 1 = 0
-    ("SSE", ([5], [1, 2, 3])), ("SST2", ([5], [1, 2, 3])),  # Std of one value
+    ("MSE", ([5], [1])), ("Fstt", ([5], [1])),              # groups of one value: N - k = 0
     ("SSTR", ([1, 2], [])),                                 # Mean of an empty group
     ("SSE", ([1, 2], [])), ("MSE", ([1, 2], [])),           # Std of an empty group
     ("Fstt", ([1, 1], [2, 2])),                             # constant groups: MSE 0.0
@@ -88,6 +89,24 @@ def test_building_blocks_accept_only_groups(pv):
         pv.SSE(A=[1, 2])
     with pytest.raises(TypeError):
         pv.SST([1, "a"])
+
+
+@pytest.mark.parametrize("groups, expected", [
+    # scipy.stats.f_oneway([2], [2], [2, 3, 4]): F 0.6, p 0.625 on (2, 2)
+    (([2], [2], [2, 3, 4]), ["1.검정통계량 : 0.6", "2.두 자유도 : 2, 2", "3.p값 : 0.625"]),
+    (([5], [1, 2, 3], [4, 6, 9, 10]), None),
+    (([1.5], [2.5], [0.5, 1.0, 4.0], [7.0], [3.0, 3.5]), None),
+])
+def test_a_group_of_one_value_adds_nothing_to_the_error(pv, capsys, groups, expected):
+    oracle = st.f_oneway(*groups)
+    assert pv.SSE(*groups) == pv.SSE(*[g for g in groups if len(g) > 1])
+    assert pv.SST2(*groups) == pytest.approx(pv.SST(*groups), rel=1e-12)
+    assert pv.Fstt(*groups) == pytest.approx(oracle.statistic, rel=1e-12)
+    out, verdict = run(capsys, pv, "FAOVp", 0.05, *groups)
+    assert float(printed(out, "p값")) == pytest.approx(oracle.pvalue, rel=1e-5)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+    if expected:
+        assert lines(out)[:3] == expected
 
 
 def test_blocks_reach_one_another_by_name(pv, monkeypatch):
@@ -112,7 +131,7 @@ def test_table(pv):
 
 
 @pytest.mark.parametrize("groups, error", [
-    ((), ZeroDivisionError), (([1, 2, 3],), ZeroDivisionError), (([5], [1, 2]), ZeroDivisionError),
+    ((), ZeroDivisionError), (([1, 2, 3],), ZeroDivisionError), (([5], [1]), ZeroDivisionError),
     (([1, 1], [2, 2]), ZeroDivisionError), (([1, 2], ["a", "b"]), TypeError),
 ])
 def test_table_errors(pv, groups, error):
@@ -169,7 +188,7 @@ def test_p_values_for_large_degrees_of_freedom(pv, capsys, name, groups, v, w):
     ("Ow_AOV", "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
                "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.\n"),
 ])
-@pytest.mark.parametrize("groups", [(), ([1, 2, 3],), ([1, 2, 3], [4]), ([1, 1], [2, 2])])
+@pytest.mark.parametrize("groups", [(), ([1, 2, 3],), ([1], [4]), ([1, 1], [2, 2])])
 def test_failing_statistic_stops_the_report(pv, capsys, name, before, groups):
     with pytest.raises(ZeroDivisionError):
         getattr(pv, name)(0.05, *groups)
@@ -306,7 +325,7 @@ def test_q_ci_group_numbers_outside_the_groups(pv, capsys, stdin, answers):
 @pytest.mark.parametrize("answers, groups, error", [
     ("1.5\n", NINE, ValueError),
     ("1\n2\nabc\n", NINE, ValueError),
-    ("1\n2\n0.05\n", ([1, 2, 3], [4]), ZeroDivisionError),  # MSE: Std of one value
+    ("1\n2\n0.05\n", ([1], [4]), KeyError),  # no error degrees of freedom: no row 0 of q
     ("1\n", NINE, EOFError),
 ])
 def test_q_ci_errors(pv, stdin, answers, groups, error):
@@ -347,6 +366,40 @@ def test_tukey_agrees_with_scipy(pv, capsys, seed):
             assert abs(lo - ci.low[i - 1, j - 1]) <= tol and abs(hi - ci.high[i - 1, j - 1]) <= tol
 
 
+@pytest.mark.parametrize("columns", [80, 200])
+def test_tukey_prints_every_interval(pv, capsys, monkeypatch, columns):
+    # seven groups: six columns of intervals, wider than an 80-column terminal
+    monkeypatch.setenv("COLUMNS", str(columns))
+    groups = [[i * 10.123, i * 10.123 + 1.311, i * 10.123 + 2.777] for i in range(7)]
+    with pd.option_context("display.max_columns", 0):  # pandas' default in a terminal
+        out, _ = run(capsys, pv, "Tukey", 0.05, *groups)
+    table = out.split("4.신뢰구간 표 :")[1]
+    assert "..." not in table and max(map(len, table.splitlines())) < columns
+    # by hand: means 10.123 apart per group, h = q * sqrt(MSE * (1/3 + 1/3) / 2)
+    h = q_table(0.05)["7"][14] * math.sqrt(mse(groups) / 3)
+    expected = sorted(((i - j) * 10.123 - h, (i - j) * 10.123 + h)
+                      for j in range(2, 8) for i in range(1, j))
+    # a wrapped table shows its columns block by block
+    got = sorted(intervals(out))
+    assert len(got) == 21
+    assert np.ravel(got) == pytest.approx(np.ravel(expected), abs=0.005 + 1e-9)
+
+
+def test_tukey_with_a_group_of_one_value(pv, capsys):
+    groups = [[1.0], [2.0, 3.0, 4.0], [5.0, 6.0, 8.0]]
+    out, _ = run(capsys, pv, "Tukey", 0.05, *groups)
+    # statsmodels pairwise_tukeyhsd: the intervals of group 2 - 1, 3 - 1, 3 - 2
+    oracle = pairwise_tukeyhsd(sum(groups, []), ["1", "2", "2", "2", "3", "3", "3"], 0.05)
+    table_q, exact_q = q_table(0.05)["3"][4], oracle.q_crit
+    got = intervals(out)
+    assert len(got) == 3
+    for (lo, hi), (i, j), (low, high) in zip(got, [(1, 2), (1, 3), (2, 3)], oracle.confint):
+        se = math.sqrt(mse(groups) * (1 / len(groups[i - 1]) + 1 / len(groups[j - 1])) / 2)
+        tol = 0.005 + abs(table_q - exact_q) * se + 1e-9
+        # the table holds group i minus group j, statsmodels group j minus group i
+        assert abs(lo + high) <= tol and abs(hi + low) <= tol
+
+
 def test_tukey_level_line(pv, capsys, monkeypatch):
     # the percentages truncate a * 100 and (1 - a) * 100; the confidence is the text of 1 - a
     monkeypatch.setattr(pv, "pkg_resources", None)  # stop at the table
@@ -360,7 +413,7 @@ def test_tukey_level_line(pv, capsys, monkeypatch):
 @pytest.mark.parametrize("groups, error, lines", [
     (([1, 2], []), ZeroDivisionError, 0),        # Mean of an empty group, before any line
     (([1, 2, 3],), KeyError, 1),                 # the table starts at two groups
-    (([1, 2, 3], [4]), ZeroDivisionError, 3),    # MSE fails while the intervals are computed
+    (([1], [4]), KeyError, 1),                   # no error degrees of freedom: no row 0 of q
 ])
 def test_tukey_errors(pv, capsys, groups, error, lines):
     with pytest.raises(error):

@@ -100,7 +100,6 @@ def test_one_value_per_cell_is_the_additive_model(pv, seed, c, J):
     assert pv.MSINT(*B) == pytest.approx(pv.SSINT(*B) / ((J - 1) * (c - 1)), rel=1e-12)
     # ... and nothing is left for the error
     assert abs(pv.SSE2(A, B)) < 1e-9
-    assert pv.MSE2(A, B) == pytest.approx(pv.SSE2(A, B) / (c * J), abs=1e-12)
 
 
 def test_worked_values(pv):
@@ -115,8 +114,8 @@ def test_worked_values(pv):
 @pytest.mark.parametrize("form, divisors", [
     # 3 groups, two frames of 4 rows and 3 columns: 2, 1, 2, 2 * 3 * 3
     ("frames", (2, 1, 2, 18)),
-    # 3 groups, 4 Series of 3 values: 2, 3, 3 * 2, and 3 * 4 for the error
-    ("series", (2, 3, 6, 12)),
+    # 3 groups, 4 Series of 3 values: 2, 3, 3 * 2 (no error mean square)
+    ("series", (2, 3, 6, None)),
 ])
 def test_mean_squares_divide_by_the_degrees_of_freedom(pv, form, divisors):
     if form == "frames":
@@ -129,6 +128,8 @@ def test_mean_squares_divide_by_the_degrees_of_freedom(pv, form, divisors):
     assert pv.MSTR1(*A) == pv.SSTR1(*A) / d1
     assert pv.MSTR2(*B) == pv.SSTR2(*B) / d2
     assert pv.MSINT(*B) == pv.SSINT(*B) / dint
+    if derr is None:
+        return
     assert pv.MSE2(A, B) == pv.SSE2(A, B) / derr
     assert pv.Fstt1(A, B) == pv.MSTR1(*A) / pv.MSE2(A, B)
     assert pv.Fstt2(A, B) == pv.MSTR2(*B) / pv.MSE2(A, B)
@@ -140,19 +141,9 @@ def test_mean_squares_divide_by_the_degrees_of_freedom(pv, form, divisors):
 LABELS = ["변동요인", "자유도     ", "제곱합        ", "평균제곱합             ", "F통계량                "]
 
 
-@pytest.mark.parametrize("form, dof", [
-    ("frames", [2, 1, "2  ", 18, 23]),
-    ("series", [2, 3, "6  ", 12, 11]),
-])
-def test_table_layout(pv, form, dof):
-    if form == "frames":
-        A, B, _ = frame_design(random_cells(31, 3, 2, 4))
-        number = np.float64
-    else:
-        cells = random_cells(32, 3, 4, 1)[:, 0, :]
-        A = [[float(v) for v in cells[:, k]] for k in range(3)]
-        B = [pd.Series(row) for row in cells]
-        number = (float, np.float64)
+def test_table_layout(pv):
+    A, B, _ = frame_design(random_cells(31, 3, 2, 4))
+    dof = [2, 1, "2  ", 18, 23]
     t = pv.AOVtbl2(A, B)
     assert list(t.columns) == LABELS and list(t.index) == [""] * 5
     assert list(t["변동요인"]) == ["요인1", "요인2", "상호작용", "오차", "총계"]
@@ -165,7 +156,7 @@ def test_table_layout(pv, form, dof):
     assert F[:2] == [pv.Fstt1(A, B), pv.Fstt2(A, B)]
     assert ms[4] == F[3] == F[4] == ""
     assert all(t[label].dtype == object for label in LABELS)
-    assert isinstance(ss[1], number) and isinstance(F[1], number)
+    assert isinstance(ss[1], np.float64) and isinstance(F[1], np.float64)
 
 
 def test_blocks_are_called_by_name_in_order(pv, monkeypatch):
@@ -215,7 +206,9 @@ THREE_COLUMNS = pd.DataFrame([[1.0, 2.0, 4.0], [3.0, 5.0, 4.0]])
     ("SSINT([1, 2], [3, 4])", AttributeError),
     ("SSINT(TWO_COLUMNS, THREE_COLUMNS)", ValueError),
     ("SSTR1([1, 'a'])", TypeError),
-    ("AOVtbl2([], [pd.Series([1.0, 2.0])])", ZeroDivisionError),
+    ("AOVtbl2([], [TWO_COLUMNS])", ZeroDivisionError),
+    # the effect's mean square, then B[0] of no items
+    ("Fstt1([[1, 2], [3, 4]])", IndexError),
 ])
 def test_errors(pv, capsys, call, error):
     namespace = {**vars(pv), "TWO_COLUMNS": TWO_COLUMNS, "THREE_COLUMNS": THREE_COLUMNS}
@@ -250,6 +243,22 @@ def test_report_refuses_one_observation_per_cell(pv, capsys, B):
     assert capsys.readouterr().out == HEAD
     # the building blocks keep their arithmetic
     assert abs(pv.SSE2(A, B)) < 1e-12
+
+
+@pytest.mark.parametrize("name", ["AOVtbl2", "MSE2", "Fstt1", "Fstt2", "Fint"])
+@pytest.mark.parametrize("B", [
+    # 3 levels of factor 1, 4 of factor 2, one value per cell
+    [pd.Series([1.0, 2.0, 4.0]), pd.Series([2.0, 2.0, 7.0]), pd.Series([3.0, 5.0, 4.5]),
+     pd.Series([0.5, 1.0, 6.0])],
+    [pd.DataFrame([[1.0, 2.0, 4.0]]), pd.DataFrame([[2.0, 2.0, 7.0]])],
+], ids=["series", "one-row frames"])
+def test_blocks_refuse_one_observation_per_cell(pv, capsys, name, B):
+    A = [list(values) for values in zip(*(b.values.ravel() for b in B))]
+    with pytest.raises(ValueError, match=f"^{name} needs more than one observation per cell: "
+                                         "without replication the interaction cannot be "
+                                         "separated from the error.*randomized block design"):
+        getattr(pv, name)(A, B)
+    assert capsys.readouterr().out == ""
 
 
 def test_report_without_groupings_fails_after_the_hypotheses(pv, capsys):

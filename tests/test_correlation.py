@@ -2,6 +2,7 @@
 Corcoeff_Test (the matrix with the p-values of the t test of zero correlation
 stacked under it), both labelled by the names typed at the prompt."""
 import math
+import sys
 
 import numpy as np
 import pandas as pd
@@ -91,14 +92,20 @@ def test_names_typed_twice_label_columns_by_position(pv, stdin):
         [0, distinct.iat[4, 1]], [distinct.iat[4, 1], 0]]
 
 
-def test_samples_of_different_lengths(pv, stdin):
-    # The cross products stop at the shorter sample; each mean and sum of
-    # squares uses its whole sample (hand calculation with numpy).
-    x, y = [1.0, 2.0, 3.0, 4.0], [2.0, 1.0, 4.0]
-    dx, dy = np.array(x) - np.mean(x), np.array(y) - np.mean(y)
-    expected = np.dot(dx[:3], dy) / (math.sqrt(np.sum(dx**2)) * math.sqrt(np.sum(dy**2)))
-    stdin("x,y\n")
-    assert pv.PearsonCor(x, y).iat[0, 1] == pytest.approx(expected, rel=1e-12)
+@pytest.mark.parametrize("name", ["PearsonCor", "Corcoeff_Test"])
+@pytest.mark.parametrize("samples, message", [
+    # gave r = 0.447 for three pairs that lie on a line
+    (([1, 2, 3, 4, 5], [1, 2, 3]), "sample 1 and sample 2 .* 5 and 3 values"),
+    (([1, 2, 3], [2, 1, 4], [5, 4, 3, 2]), "sample 1 and sample 3 .* 3 and 4 values"),
+])
+def test_samples_of_different_lengths_are_refused_before_the_prompt(
+        pv, capsys, stdin, name, samples, message):
+    stdin("x,y,z\n")
+    capsys.readouterr()
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*samples)
+    assert capsys.readouterr().out == ""
+    assert sys.stdin.read() == "x,y,z\n"  # the names were never asked for
 
 
 def test_mean_is_looked_up_by_name(pv, stdin, monkeypatch):
@@ -155,9 +162,9 @@ def test_near_perfect_correlation_keeps_its_tiny_p_value(pv, stdin):
     ("Corcoeff_Test", "A\n", [], IndexError),
     ("Corcoeff_Test", "A\n", [[1, 2, 3], [3, 1, 2]], IndexError),  # fewer names than samples
     ("Corcoeff_Test", "A,B\n", [[1, 2], [3, 1]], ValueError),   # no degrees of freedom
-    ("Corcoeff_Test", "A,B\n", [[], [3, 1, 2]], ValueError),
+    ("Corcoeff_Test", "A,B\n", [[], []], ValueError),
     ("PearsonCor", "A,B\n", [[1, 2, 3], [2, 2, 2]], ZeroDivisionError),  # a constant sample
-    ("Corcoeff_Test", "A,B\n", [[1, 2, 3], []], ZeroDivisionError),
+    ("Corcoeff_Test", "A,B\n", [[1, 2, 3], [5, 5, 5]], ZeroDivisionError),
     ("PearsonCor", "A,B\n", [[1, 2, 3], ["a", "b", "c"]], TypeError),
 ])
 def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, error):

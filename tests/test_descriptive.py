@@ -254,17 +254,17 @@ def test_q2_passes_the_list_itself_to_median(pv, monkeypatch):
     ("Cal_sample_covariance", ([1, 2, 3], [2, 4, 6]), 2.0),
     ("Cal_covariance", ([1, 2, 3, 4], [2, 1, 4, 3]), 0.75),
     ("Cal_sample_covariance", ([1, 2, 3, 4], [2, 1, 4, 3]), 1.0),
-    ("Cal_covariance", ([1, 2], [1, 2, 30]), (-0.5 * -10 + 0.5 * -9) / 2),  # extra y only in its mean
     ("kurtosis", ([2, 4, 4, 4, 5, 5, 7, 9],), -0.21875),
     ("skewness", ([2, 4, 4, 4, 5, 5, 7, 9],), 0.65625),
     ("kurtosis", ([1, 2, 3, 4],), -1.36),               # 10.25 / 6.25 - 3
     ("skewness", ([1, 2, 3, 4],), 0.0),
     ("kurtosis", ([1, 1, 4],), -1.5),
     ("skewness", ([1, 1, 4],), 6.0 / (3 * math.sqrt(2.0) ** 3)),
-    ("Cal_covariance", ([1, 2, 3], [1, 2]), IndexError),
+    ("Cal_covariance", ([1, 2, 3], [1, 2]), ValueError),   # pairs of different lengths
+    ("Cal_sample_covariance", ([1, 2], [1, 2, 30]), ValueError),
     ("Cal_sample_covariance", ([5], [3]), ZeroDivisionError),
     ("Cal_covariance", ([], []), ZeroDivisionError),
-    ("Cal_covariance", ([1, 2], []), ZeroDivisionError),
+    ("Cal_covariance", ([1, 2], []), ValueError),
     ("kurtosis", ([2, 2, 2],), ZeroDivisionError),
     ("skewness", ([2, 2, 2],), ZeroDivisionError),
     ("kurtosis", ([],), ZeroDivisionError),

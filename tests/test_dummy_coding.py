@@ -38,6 +38,12 @@ def fixed_fit(pv, monkeypatch):
     ("dummy_sel0", 1, "Y = 1.5 + -2.0(X_1) + 0.0(X_2)\n", [1.5, -2.0, 0.0]),
     ("dummy_sel1", 0, "Y = -0.5 + 0 + 0.25(X_2)\n", [-0.5, math.nan, 0.25]),
     ("dummy_sel1", 1, "Y = 1.75 + -2.0(X_1) + 0\n", [1.75, -2.0, math.nan]),
+    # a negative i counts from the end, for the coefficient as for the predictor
+    ("dummy_sel", -1, "", "Y = 1.5 + -2.0(X_1) + 0.25(X_2)"),
+    ("dummy_sel0", -1, "Y = 1.5 + -2.0(X_1) + 0.0(X_2)\n", [1.5, -2.0, 0.0]),
+    ("dummy_sel0", -2, "Y = 1.5 + -0.0(X_1) + 0.25(X_2)\n", [1.5, -0.0, 0.25]),
+    ("dummy_sel1", -1, "Y = 1.75 + -2.0(X_1) + 0\n", [1.75, -2.0, math.nan]),
+    ("dummy_sel1", -2, "Y = -0.5 + 0 + 0.25(X_2)\n", [-0.5, math.nan, 0.25]),
 ])
 def test_equation_texts(pv, capsys, fixed_fit, name, i, printed, result):
     x_list = [[1, 5, 3, 2], [4, 4, 9, 1]]
@@ -65,6 +71,7 @@ def test_recoded_predictor_replaces_the_callers_list(pv, fixed_fit):
 @pytest.mark.parametrize("name", THRESHOLD)
 @pytest.mark.parametrize("i, x_list, error", [
     (2, [[1, 2, 3]], IndexError),
+    (-2, [[1, 2, 3]], IndexError),
     (0, [[1, "a", 3]], TypeError),
 ])
 def test_recoding_failures_leave_x_list_alone(pv, fixed_fit, name, i, x_list, error):
@@ -117,6 +124,22 @@ def test_refit_examples(pv, capsys, name, y, printed, result):
         assert value == result
     else:
         np.testing.assert_array_equal(value, result)
+
+
+@pytest.mark.parametrize("name", ["dummy_sel0", "dummy_sel1"])
+def test_negative_position_refits_the_last_predictor(pv, capsys, name):
+    # i = -1 took the intercept as the dummy's coefficient: "Y = 0.0 + ..." from
+    # dummy_sel0, "Y = nan + ..." from dummy_sel1
+    x, y = [[1, 2, 3, 4, 5, 6], [2.0, 1.0, 5.0, 3.0, 0.5, 9.0]], [1, 3, 2, 5, 4, 7]
+    out, b = run(capsys, pv, name, -1, 3, [list(v) for v in x], y)
+    expected_out, expected = run(capsys, pv, name, 1, 3, [list(v) for v in x], y)
+    assert out == expected_out
+    np.testing.assert_array_equal(b, expected)
+    # oracle: least squares on the recoded design
+    design = np.column_stack([np.ones(6), x[0], (np.array(x[1]) >= 3).astype(float)])
+    fit = np.linalg.lstsq(design, y, rcond=None)[0]
+    intercept = fit[0] if name == "dummy_sel0" else fit[0] + fit[2]
+    assert b[0] == pytest.approx(intercept, rel=1e-9) and b[1] == pytest.approx(fit[1], rel=1e-9)
 
 
 def test_refit_agrees_with_least_squares(pv):

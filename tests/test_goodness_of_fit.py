@@ -351,9 +351,35 @@ def test_contingency_statistic_agrees_with_scipy(pv, capsys, name, seed):
 
 
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
-def test_contingency_tables_with_one_row(pv, capsys, name):
+@pytest.mark.parametrize("x", [
+    # each inner list is a column, each position a row
+    [[0, 30, 20], [0, 20, 30]],                 # row 0 empty
+    [[30, 20], [0, 0], [20, 30]],               # column 1 empty
+    [[0, 30, 0, 20], [0, 0, 0, 0], [0, 20, 0, 30], [0, 5, 0, 25]],  # rows 0, 2 and column 1
+    [[0, 12, 7, 0], [0, 3, 9, 0], [0, 8, 8, 0]],
+])
+def test_empty_categories_add_no_degrees_of_freedom(pv, capsys, name, x):
+    table = np.array(x).T
+    used = table[table.sum(axis=1) != 0][:, table.sum(axis=0) != 0]
+    oracle = st.chi2_contingency(used, correction=False)
+    out, verdict = run(capsys, pv, name, x)
+    assert float(fields(out)["검정통계량"]) == pytest.approx(oracle.statistic, rel=1e-5)
+    # the line after the contributions, report line 2, and the table row read
+    dof = str(oracle.dof)
+    assert out.count("자유도:] %s\n" % dof) == 1 and fields(out)["자유도"] == dof
+    assert float(fields(out)["임계값"]) == pytest.approx(st.chi2.ppf(0.95, oracle.dof), abs=5e-4)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+    if x[0] == [0, 30, 20]:
+        # scipy.stats.chi2_contingency([[30, 20], [20, 30]], correction=False): 4.0, 1, 0.0455
+        assert (oracle.statistic, oracle.dof, round(oracle.pvalue, 4)) == (4.0, 1, 0.0455)
+        assert verdict == REJECT
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("x", [[[1], [2], [3]], [[0, 1], [0, 2], [0, 3]]])
+def test_contingency_tables_with_one_row(pv, capsys, name, x):
     with pytest.raises(KeyError):
-        getattr(pv, name)([[1], [2], [3]])
+        getattr(pv, name)(x)
     assert capsys.readouterr().out.endswith("\n2.자유도 : 0\n")
 
 

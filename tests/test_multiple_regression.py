@@ -4,6 +4,7 @@ variance inflation factors and pairwise scatter plots."""
 import itertools
 import math
 import re
+import warnings
 from fractions import Fraction
 from pathlib import Path
 
@@ -109,6 +110,13 @@ def _nist(name):
     return x_list, y, certified
 
 
+def normal_equations(x_list, y):
+    """inv(X^T X) X^T y with numpy, in that order: the arithmetic a design of
+    full rank keeps."""
+    X = np.column_stack([np.ones(len(y))] + [np.asarray(x, dtype=float) for x in x_list])
+    return np.dot(np.dot(np.linalg.inv(np.dot(X.T, X)), X.T), np.asarray(y, dtype=float))
+
+
 def correct_digits(beta, certified):
     worst = max(abs(b - c) / abs(c) for b, c in zip(beta, certified))
     return math.inf if worst == 0 else -math.log10(worst)
@@ -123,16 +131,20 @@ def correct_digits(beta, certified):
 ])
 def test_nist_certified_coefficients(pv, name, digits):
     x_list, y, certified = _nist(name)
-    assert correct_digits(pv.est_mul_Reg_equation(x_list, y), certified) >= digits
+    beta = pv.est_mul_Reg_equation(x_list, y)
+    assert correct_digits(beta, certified) >= digits
+    np.testing.assert_array_equal(beta, normal_equations(x_list, y))
 
 
 def test_nist_filip_is_beyond_the_normal_equations(pv, record_property):
     # A degree-10 polynomial: X^T X has a condition number near 1e30, so the
-    # explicit inverse keeps no correct digit (-0.03 when written). Reported,
-    # not required.
+    # explicit inverse keeps no correct digit (-0.03 when written). With its
+    # columns scaled to unit length the design has full rank (condition number
+    # about 5e9), so it is fitted, bit for bit as numpy's explicit inverse
+    # gives it. The digits are reported, not required.
     x_list, y, certified = _nist("Filip.dat")
     beta = pv.est_mul_Reg_equation(x_list, y)
-    assert len(beta) == 11
+    np.testing.assert_array_equal(beta, normal_equations(x_list, y))
     record_property("filip_correct_digits", correct_digits(beta, certified))
 
 
@@ -145,8 +157,6 @@ def test_design_rows_and_intercept_only_fit(pv):
     assert pv.create_row(0, []) == [1]
     beta = pv.est_mul_Reg_equation([], [1.0, 2.0, 4.0, 7.0])
     assert beta.shape == (1,) and beta[0] == pytest.approx(3.5)
-    # predictor values beyond len(y) are ignored
-    np.testing.assert_allclose(pv.est_mul_Reg_equation([[1, 2, 3, 4, 99]], Y1), [-0.5, 2.2])
 
 
 @pytest.mark.parametrize("x_list", [
@@ -215,18 +225,69 @@ def test_regression_table(pv):
 
 
 @pytest.mark.parametrize("name, args, error", [
-    ("est_mul_Reg_equation", ([[1, 2]], [1, 2, 3]), IndexError),
+    ("est_mul_Reg_equation", ([[1, 2]], [1, 2, 3]), ValueError),
     ("est_mul_Reg_equation", ([[1, 2, 3], [1, 2, 3]], [1, 2, 4]), np.linalg.LinAlgError),
-    ("est_mul_Reg_equation", ([[1, 2, 3]], []), np.linalg.LinAlgError),
+    ("est_mul_Reg_equation", ([], []), np.linalg.LinAlgError),
     ("create_row", (5, [[1, 2]]), IndexError),
     ("create_row", (0, [3]), TypeError),
-    ("Y_i_SSE", ([[1, 2]], [1, 2, 3]), IndexError),
+    ("Y_i_SSE", ([[1, 2]], [1, 2, 3]), ValueError),
     ("Y_i_SST", (["a", "b"],), TypeError),
     ("cal_residuals", ([[1, 2, 3, 4], [2, 4, 6, 8]], Y1), np.linalg.LinAlgError),
 ])
 def test_fit_failures(pv, name, args, error):
     with pytest.raises(error):
         getattr(pv, name)(*args)
+
+
+# Designs whose columns are linearly dependent. The inverse of X^T X failed
+# only when rounding left it exactly singular: the float design below gave
+# beta [0.73, 6.0, 0.0] and iCodeR2 0.4697 (least squares: R² 0.64), while the
+# same design in integers raised.
+COLLINEAR = [
+    [[0.1, 0.2, 0.3, 0.4, 0.5], [0.3, 0.5, 0.7, 0.9, 1.1]],   # second = 2 * first + 0.1
+    [[1, 2, 3, 4, 5], [3, 5, 7, 9, 11]],
+    [[0.1] * 5],                                              # the intercept again
+    [[0.0] * 5],
+    [[1, 2, 3, 4, 5], [2, 1, 4, 3, 6], [5, 3, 1, 2, 4], [1, 1, 2, 2, 3], [0, 1, 0, 1, 0]],
+]
+
+
+@pytest.mark.parametrize("name, before, x_list", [
+    *(("est_mul_Reg_equation", (), x_list) for x_list in COLLINEAR),
+    *((name, before, COLLINEAR[0]) for name, before in [
+        ("iCodeR2", ()), ("cal_residuals", ()), ("Y_i_SSE", ()), ("multiple_linear_AOVtbl", ()),
+        ("Beta_i_F_Rp", (0.05,)), ("Beta_j_T_Tsp", (0.05, 1)), ("Beta_j_T_Tscr", (0.05, 2))]),
+])
+def test_rank_deficient_designs_raise_singular_matrix(pv, capsys, name, before, x_list):
+    y = [1, 3, 2, 5, 4]
+    # oracle: numpy's rank of the design, below its number of columns
+    design = np.column_stack([np.ones(len(y))] + [np.asarray(x, dtype=float) for x in x_list])
+    assert np.linalg.matrix_rank(design) < design.shape[1]
+    capsys.readouterr()
+    with pytest.raises(np.linalg.LinAlgError, match="^Singular matrix$"):
+        getattr(pv, name)(*before, x_list, y)
+    assert capsys.readouterr().out == ""
+
+
+# (name, arguments before x_list and y, arguments after them)
+@pytest.mark.parametrize("name, before, after", [
+    ("est_mul_Reg_equation", (), ()), ("Y_i_SSR", (), ()), ("Y_i_MSR", (), ()),
+    ("Y_i_SSE", (), ()), ("Y_i_MSE", (), ()), ("multiple_linear_F", (), ()),
+    ("multiple_linear_AOVtbl", (), ()), ("iCodeR2", (), ()), ("cal_residuals", (), ()),
+    ("m_plot_residuals", (), ("x",)), ("Beta_i_F_Rcr", (0.05,), ()), ("Beta_i_F_Rp", (0.05,), ()),
+    ("Beta_j_T_Tscr", (0.05, 1), ()), ("Beta_j_T_Tsp", (0.05, 1), ()),
+])
+@pytest.mark.parametrize("x_list, message", [
+    # a longer predictor list used to be cut to len(y) without a word
+    ([[1, 2, 3, 4, 5, 6], [2, 1, 4, 3, 6, 5]], r"^x_list\[0\] and y .* 6 and 5 values$"),
+    ([[1, 2, 3, 4, 5], [2, 1, 4, 3]], r"^x_list\[1\] and y .* 4 and 5 values$"),
+])
+def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figures, name, before,
+                                                              after, x_list, message):
+    capsys.readouterr()
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*before, x_list, [1, 3, 2, 5, 4], *after)
+    assert capsys.readouterr().out == "" and figures == []
 
 
 def test_text_data_fail_as_numpy_fails(pv):
@@ -366,12 +427,17 @@ def test_r_squared_sentence_bounds(pv, capsys, monkeypatch, ssr, sentence):
     assert out == sentence + "\n"
 
 
-def test_r_squared_of_a_constant_response(pv, capsys):
-    # SST is 0: numpy's division gives inf or nan with a warning, no exception
-    with pytest.warns(RuntimeWarning):
-        out, R2 = run(capsys, pv, "iCodeR2", X1, [3, 3, 3, 3])
-    assert not np.isfinite(R2)
-    assert out == (SECOND if R2 == np.inf else FOURTH) + "\n"
+@pytest.mark.parametrize("x_list, y", [
+    ([[1, 2, 3]], [2, 2, 2]),            # gave +inf and "R^2이 1에 가까우므로 ..."
+    (X1, [3, 3, 3, 3]),
+    ([[1, 2, 3]], [0.1, 0.1, 0.1]),      # SST is rounding: Mean([0.1] * 3) is not 0.1
+])
+def test_r_squared_of_a_constant_response(pv, capsys, x_list, y):
+    # no variation to explain: R² is undefined, as for CodeR2
+    capsys.readouterr()
+    with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+        pv.iCodeR2(x_list, y)
+    assert capsys.readouterr().out == ""
 
 
 # --- residual plots -------------------------------------------------------------------------
@@ -393,9 +459,9 @@ def test_residual_plots(pv, figures):
 
 def test_residual_plots_failures(pv, figures):
     assert pv.m_plot_residuals([], [1.0, 2.0], "x") is None and figures == []
-    with pytest.raises(ValueError):  # the second predictor is longer than the residuals
+    with pytest.raises(ValueError):  # the second predictor is longer than y
         pv.m_plot_residuals([[1, 2, 3, 4], [1, 3, 2, 5, 7]], Y1, "x")
-    assert len(figures) == 1
+    assert figures == [] and plt.get_fignums() == []
 
 
 # --- variance inflation ---------------------------------------------------------------------
@@ -471,12 +537,37 @@ def test_vif_prints_only_after_every_factor(pv, capsys, monkeypatch):
     assert calls == [(3, 3), (3, 3)]
 
 
+@pytest.mark.parametrize("columns", [
+    # b = 2a: was -1501199875790165.250 for both
+    {"a": [1, 2, 3, 4, 5], "b": [2, 4, 6, 8, 10]},
+    # b = 2a + 0.1 beside an unrelated c: c was 2.122 and b negative
+    {"a": [0.1, 0.2, 0.3, 0.4, 0.5], "b": [2 * v + 0.1 for v in [0.1, 0.2, 0.3, 0.4, 0.5]],
+     "c": [2, 1, 4, 3, 6]},
+    # a column the other two reproduce exactly: c = a + b
+    {"a": [1, 2, 3, 4, 5, 6], "b": [2, 1, 4, 3, 6, 4], "c": [3, 3, 7, 7, 11, 10],
+     "d": [1, 0, 0, 1, 1, 0]},
+])
+def test_vif_of_collinear_columns_matches_statsmodels(pv, capsys, columns):
+    df = pd.DataFrame(columns)
+    exog = sm.add_constant(df).to_numpy()
+    with warnings.catch_warnings():  # statsmodels divides by 1 - R² = 0 for the exact ones
+        warnings.simplefilter("ignore", RuntimeWarning)
+        expected = [variance_inflation_factor(exog, i) for i in range(1, exog.shape[1])]
+    out, result = run(capsys, pv, "calculate_vif", df)
+    lines = iter(out.splitlines())
+    for i, (ours, theirs) in enumerate(zip(result, expected)):
+        if theirs == math.inf or theirs > 1e12:  # R² 1 up to rounding
+            assert ours == math.inf and next(lines) == f"Variable {i}: VIF = {INFINITE}"
+        else:
+            assert ours == pytest.approx(theirs, rel=1e-9) and ours >= 1
+            assert next(lines) == "Variable %d: VIF = %.3f" % (i, theirs)
+            next(lines)
+    assert next(lines, None) is None
+
+
 @pytest.mark.parametrize("df, error", [
     ([[1, 2], [3, 4]], AttributeError),
     (pd.Series([1.0, 2.0, 3.0]), ValueError),
-    # c on the intercept, a and b = 2a: singular
-    (pd.DataFrame({"a": [1, 2, 3, 4], "b": [2, 4, 6, 8], "c": [1, 3, 2, 5]}),
-     np.linalg.LinAlgError),
     (pd.DataFrame({"a": ["x", "y", "z"], "b": [1, 2, 4]}), TypeError),
 ])
 def test_vif_failures(pv, capsys, df, error):

@@ -36,6 +36,10 @@ def test_integer_data_fit_as_floats(pv, capsys):
 @pytest.mark.parametrize("x, y, degree, error", [
     ([1, 1, 1], [1, 2, 3], 2, np.linalg.LinAlgError),   # fewer distinct x than coefficients
     ([1, 2], [1, 2], 2, np.linalg.LinAlgError),          # fewer observations than coefficients
+    # printed "Y = 18.398*X^0 + ..." for data on y = x: the inverse of a singular
+    # X^T X does not always fail
+    ([1, 2, 3, 4, 5], [1, 2, 3, 4, 5], 5, np.linalg.LinAlgError),
+    ([0.5, 1.5, 2.5], [2.0, 1.0, 4.0], 4, np.linalg.LinAlgError),
     ([], [], 1, np.linalg.LinAlgError),
     ([1, 2, 3, 4], [1, 2, 3], 1, ValueError),
     ([1, 2, 3], [1, 2, 3], 1.5, TypeError),
@@ -47,6 +51,21 @@ def test_a_failed_fit_prints_and_draws_nothing(pv, capsys, figures, name, x, y, 
     with pytest.raises(error):
         getattr(pv, name)(x, y, degree)
     assert capsys.readouterr().out == "" and plt.get_fignums() == []
+
+
+@pytest.mark.parametrize("seed", range(8))
+def test_fewer_distinct_values_than_coefficients_never_fit(pv, capsys, seed):
+    # about half of such calls used to print an equation, half to raise
+    rng = np.random.default_rng(seed)
+    n = int(rng.integers(2, 7))
+    x, y = list(rng.uniform(-3, 3, n)), list(rng.normal(size=n))
+    for degree in range(n, n + 3):
+        with pytest.raises(np.linalg.LinAlgError, match="^Singular matrix$"):
+            pv.nonlinear_Reg_equation(x, y, degree)
+    assert capsys.readouterr().out == ""
+    # degree n - 1 interpolates: oracle numpy.polyfit
+    _, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, n - 1)
+    np.testing.assert_allclose(beta, np.polyfit(x, y, n - 1)[::-1], rtol=1e-6, atol=1e-6)
 
 
 def test_model_draws_the_curve_then_the_points(pv, capsys, figures):

@@ -48,18 +48,42 @@ def test_large_sample_condition(pv, capsys, name, n, p0, holds):
 
 
 @pytest.mark.parametrize("name, args, error", [
-    ("P1_Ts", (0.05, 0, 1, 0.5), ZeroDivisionError),
-    ("P1_Uncr", (0.05, 0, 1, 0.5), ZeroDivisionError),
+    ("P1_Ts", (0.05, 0, 0, 0.5), ZeroDivisionError),
+    ("P1_Uncr", (0.05, 0, 0, 0.5), ZeroDivisionError),
     ("P2_Ts", (0.05, 10, 0, 20, 0), ZeroDivisionError),      # pooled proportion 0
     ("P2_Upcr", (0.05, 10, 10, 20, 20), ZeroDivisionError),  # pooled proportion 1
-    ("P2_Un", (0.05, 10, 30, 10, 1), ValueError),            # pooled proportion above 1
-    ("P2_Ts", (0.05, 0, 1, 10, 1), ZeroDivisionError),
+    ("P2_Ts", (0.05, 0, 0, 10, 1), ZeroDivisionError),
     ("P1_Up", (0.05, "10", 5, 0.5), TypeError),
 ])
 def test_errors_before_the_report(pv, capsys, name, args, error):
     with pytest.raises(error):
         getattr(pv, name)(*args)
     assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name, args, message", [
+    # 120 successes out of 70 tested a proportion of 1.71 and rejected
+    ("P1_Ts", (0.05, 70, 120, 0.5), "^x = 120 successes out of n = 70: "),
+    ("P1_Upcr", (0.05, 70, -1, 0.5), "^x = -1 successes out of n = 70: "),
+    ("P1_Un", (0.05, 8, 9, 0.5), "^x = 9 successes out of n = 8: "),  # and no large sample
+    ("P1_Ts", (0.05, 70, float("nan"), 0.5), "^x = nan successes out of n = 70: "),
+    ("P2_Un", (0.05, 10, 30, 10, 1), "^x = 30 successes out of nx = 10: "),
+    ("P2_Tscr", (0.05, 10, 3, 20, 21), "^y = 21 successes out of ny = 20: "),
+    ("P2_Up", (0.05, 10, 3, 20, -2), "^y = -2 successes out of ny = 20: "),
+])
+def test_a_count_outside_its_sample_is_refused(pv, capsys, name, args, message):
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name, args", [
+    ("P1_Tscr", (0.05, 20, 0, 0.5)), ("P1_Up", (0.05, 20, 20, 0.5)),
+    ("P2_Ts", (0.05, 20, 0, 30, 30)), ("P2_Uncr", (0.05, 20, 20, 30, 0)),
+])
+def test_counts_at_the_ends_of_their_samples_are_tested(pv, capsys, name, args):
+    assert getattr(pv, name)(*args) in (REJECT, RETAIN)
+    assert capsys.readouterr().out.startswith("1.검정통계량 : ")
 
 
 def printed(out, line):
@@ -108,10 +132,11 @@ def test_decision_uses_the_critical_value_strictly(pv, capsys, monkeypatch):
 
 
 def test_solved_critical_value_is_a_rounded_sympy_number(pv, capsys, monkeypatch):
-    # With sqrt stubbed to 1, Z = 2576/1000 - 0 = 2.576 exactly; the solved value prints
-    # 2.576 but is a sympy Float slightly below 2.576, so the statistic rejects at 0.01.
-    monkeypatch.setattr(pv, "math", types.SimpleNamespace(sqrt=lambda v: 1.0))
-    assert pv.P2_Ts(0.01, 1000, 2576, 1000, 0) == REJECT
+    # With sqrt stubbed to 0.25, Z = (644/1000 - 0) / 0.25 = 2.576 exactly; the solved
+    # value prints 2.576 but is a sympy Float slightly below 2.576, so the statistic
+    # rejects at 0.01.
+    monkeypatch.setattr(pv, "math", types.SimpleNamespace(sqrt=lambda v: 0.25))
+    assert pv.P2_Ts(0.01, 1000, 644, 1000, 0) == REJECT
     assert "2.임계값 : -2.576, 2.576" in capsys.readouterr().out
 
 

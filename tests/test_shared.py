@@ -185,3 +185,85 @@ def test_verdicts(t, a, b, expected, capsys):
 def test_report_field_errors_propagate(t):
     with pytest.raises(TypeError):
         t.report_percent("%g", "text")
+
+
+# --- tables printed whole -------------------------------------------------------------
+
+
+def cells_frame(widths, rows=1):
+    """A frame whose column j holds distinct numbers of widths[j] digits."""
+    return pd.DataFrame([[int(str(r + 1) * w) + j for j, w in enumerate(widths)]
+                         for r in range(rows)])
+
+
+def widths_for(line):
+    """Column widths that make a one-row frame print lines of `line` characters:
+    the index takes 1 and every column its digits and one blank."""
+    widths = [5] * ((line - 1) // 6 - 1)
+    widths.append(line - 1 - 6 * len(widths) - 1)
+    return widths
+
+
+OPTIONS = ["display.max_columns", "display.max_rows", "display.max_colwidth", "display.width",
+           "display.large_repr"]
+
+
+def whole(text, table):
+    """No cut in the text, and every cell of the table in it."""
+    return "..." not in text and all(str(v) in text.split() for v in np.ravel(table.values))
+
+
+# the caller's options: pandas sized to an 80- or 120-column terminal (its
+# default in a terminal), or at most 20 columns wrapped at 80 (in a notebook)
+CALLERS = [("terminal", 80), ("terminal", 120), ("notebook", 80)]
+
+
+@pytest.fixture(params=CALLERS, ids=["terminal-80", "terminal-120", "notebook"])
+def caller(request, monkeypatch):
+    mode, width = request.param
+    monkeypatch.setenv("COLUMNS", str(width))
+    options = ("display.max_columns", 0 if mode == "terminal" else 20, "display.width", 80)
+    with pd.option_context(*options):
+        yield width
+
+
+@pytest.mark.parametrize("table", [
+    *(cells_frame(widths_for(line)) for line in (78, 79, 80, 81, 119, 120, 200)),
+    cells_frame([3] * 25),                    # more columns than a notebook shows
+    cells_frame([2, 3], rows=60), cells_frame([2, 3], rows=61),
+    pd.DataFrame({"label": ["x" * 60, "y"]}),  # a cell longer than pandas shows
+    pd.Series(range(100, 170)),
+])
+def test_tables_print_whole_and_as_pandas_prints_those_that_fit(t, capsys, caller, table):
+    before = [pd.get_option(o) for o in OPTIONS]
+    pandas_text = str(table)  # what print(table) shows under the caller's options
+    t.print("표 :", table)
+    out = capsys.readouterr().out
+    assert out.startswith("표 : ") and out.endswith("\n")
+    text = out[len("표 : "):-1]
+    if whole(pandas_text, table):
+        assert text == pandas_text
+    assert whole(text, table)
+    # wider tables wrap at the terminal's width, or at display.width
+    assert max(map(len, text.splitlines())) <= caller
+    assert [pd.get_option(o) for o in OPTIONS] == before
+
+
+class Unprintable:
+    def __str__(self):
+        raise RuntimeError("no text")
+
+    __repr__ = __str__
+
+
+def test_the_callers_options_are_restored(t, capsys):
+    # a table beyond these limits would print as a summary ("info")
+    options = dict(zip(OPTIONS, (3, 4, 10, 50, "info")))
+    with pd.option_context(*(v for item in options.items() for v in item)):
+        t.print(cells_frame([4] * 8, rows=9))
+        assert [pd.get_option(o) for o in OPTIONS] == list(options.values())
+        assert whole(capsys.readouterr().out, cells_frame([4] * 8, rows=9))
+        with pytest.raises(RuntimeError, match="no text"):
+            t.print("표 :", pd.DataFrame({"a": [Unprintable()]}))
+        assert [pd.get_option(o) for o in OPTIONS] == list(options.values())
+    assert capsys.readouterr().out == ""

@@ -109,22 +109,34 @@ def test_norris_certified_values(pv):
     assert pv.simple_linear_F(x, y) == pytest.approx(5436385.54079785, rel=1e-9)
 
 
-def test_y_longer_than_x_moves_the_mean_of_y(pv):
-    # hand calculation: Mean(y) = 27 / 6 = 4.5 over all six values; the five
-    # pairs give numerator 6 and denominator 10, so b = 0.6, a = 4.5 - 1.8
-    a, b = pv.est_sl_Reg_equation(X5, Y5 + [7])
-    assert (a, b) == naive_fit(X5, Y5 + [7])
-    assert b == 0.6 and a == pytest.approx(2.7)
-    # the error sum stops with x; the total sum takes all of y: 13.5
-    assert pv.Y_SSE(X5, Y5 + [7]) == naive_sums(X5, Y5 + [7])["Y_SSE"]
-    assert pv.Y_SST(Y5 + [7]) == 13.5
+# (name, arguments before x and y, arguments after them)
+PAIRED_CALLS = [
+    ("est_sl_Reg_equation", (), ()), ("residuals", (), ()), ("plot_residuals", (), ("x",)),
+    ("Y_SSR", (), ()), ("Y_MSR", (), ()), ("Y_SSE", (), ()), ("Y_MSE", (), ()),
+    ("simple_linear_F", (), ()), ("simple_linear_AOVtbl", (), ()), ("CodeR2", (), ()),
+    *((name, (0.05,), ()) for name in SLOPE_TESTS),
+    ("E_con_interval", (0.05,), (3,)), ("E_pre_interval", (0.05,), (3,)),
+    ("residuals_i", (), (0,)),
+]
+
+
+@pytest.mark.parametrize("name, before, after", PAIRED_CALLS)
+@pytest.mark.parametrize("y, lengths", [(Y5 + [7], "5 and 6"), (Y5[:3], "5 and 3")])
+def test_y_of_another_length_than_x_is_refused(pv, capsys, figures, name, before, after,
+                                               y, lengths):
+    # x[i] and y[i] are one observation: a longer y used to move Mean(y) and
+    # the F test's degrees of freedom, a shorter one failed half way
+    with pytest.raises(ValueError, match=f"^x and y are paired by position but have {lengths} "
+                                         "values$"):
+        getattr(pv, name)(*before, X5, y, *after)
+    assert capsys.readouterr().out == "" and figures == []
 
 
 @pytest.mark.parametrize("x, y, error", [
     ([], [], ZeroDivisionError),
     ([2, 2, 2], [1, 2, 3], ZeroDivisionError),
-    ([1, 2], [], IndexError),  # y[0] fails before Mean(y) is needed
-    ([1, 2, 3], [1, 2], IndexError),
+    ([1, 2], [], ValueError),  # lengths that do not pair
+    ([1, 2, 3], [1, 2], ValueError),
     (["a", "b"], [1, 2], TypeError),
 ])
 def test_fit_failures(pv, x, y, error):
@@ -378,18 +390,22 @@ def test_regression_table(pv):
     table = pv.simple_linear_AOVtbl(x, y)
     expected = pd.DataFrame({
         "변동요인": ["회귀", "잔차", "총계"],
-        "제곱합(SS)": ["SSR", "SSE", "SST"],
+        "제곱합(SS)": [pv.Y_SSR(x, y), pv.Y_SSE(x, y), pv.Y_SST(y)],
         "자유도     ": [1, 18, 19],
         "제곱평균(MS)        ": [pv.Y_MSR(x, y), pv.Y_MSE(x, y), ""],
         "F통계량                ": [pv.simple_linear_F(x, y), "", ""],
     }, index=["", "", ""])
     pd.testing.assert_frame_equal(table, expected)
-    # statsmodels: mse_model = MSR, mse_resid = MSE, fvalue = F
+    # statsmodels: ess = SSR, ssr = SSE, centered_tss = SST, mse_model = MSR,
+    # mse_resid = MSE, fvalue = F
+    assert table.iloc[:, 1].tolist() == pytest.approx([res.ess, res.ssr, res.centered_tss],
+                                                      rel=1e-9)
     assert table.iloc[0, 3] == pytest.approx(res.mse_model, rel=1e-9)
     assert table.iloc[1, 3] == pytest.approx(res.mse_resid, rel=1e-9)
     assert table.iloc[0, 4] == pytest.approx(res.fvalue, rel=1e-9)
-    # total degrees of freedom from len(x), even when y is longer
-    assert pv.simple_linear_AOVtbl(X5, Y5 + [1, 2]).iloc[:, 2].tolist() == [1, 3, 4]
+    # the worked example, by hand: 3.6, 2.4 and 6.0 within floating-point error
+    sums = pv.simple_linear_AOVtbl(X5, Y5)["제곱합(SS)"]
+    assert sums.dtype == np.float64 and sums.tolist() == pytest.approx([3.6, 2.4, 6.0])
 
 
 # --- slope tests ----------------------------------------------------------------------------
@@ -409,15 +425,6 @@ def test_slope_test_p_values_match_statsmodels(pv, capsys, n, seed):
     assert float(got["검정통계량"]) == pytest.approx(res.fvalue, rel=1e-5)
     assert float(got["p값"]) == pytest.approx(res.f_pvalue, rel=1e-5, abs=1e-300)
     assert verdict == (REJECT if res.f_pvalue < 0.05 else RETAIN)
-
-
-def test_degrees_of_freedom_come_from_x_for_t_and_from_y_for_F(pv, capsys):
-    x, y = X5, Y5 + [3, 6]
-    for name, label, shown in [("Beta_T_Tscr", "자유도", "3"), ("Beta_T_Tsp", "자유도", "3"),
-                               ("Beta_F_Rcr", "두 자유도", "1, 5"),
-                               ("Beta_F_Rp", "두 자유도", "1, 5")]:
-        out, _ = run(capsys, pv, name, 0.05, x, y)
-        assert fields(out)[label] == shown, name
 
 
 @pytest.mark.parametrize("name", SLOPE_TESTS)
@@ -478,8 +485,12 @@ def test_coefficient_of_determination(pv, capsys, x, y, message):
 def test_coefficient_of_determination_details(pv, capsys, monkeypatch):
     # the worked example: a few units in the last place below 0.6
     assert run(capsys, pv, "CodeR2", X5, Y5)[1] == 0.5999999999999998
-    with pytest.raises(ZeroDivisionError):  # constant y: no total variation
-        pv.CodeR2(X5, [3, 3, 3, 3, 3])
+    # constant y: no total variation, whether SST comes out 0 or as rounding
+    # (Mean([0.1] * 5) is not 0.1)
+    for y in ([3, 3, 3, 3, 3], [0.1] * 5):
+        with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+            run(capsys, pv, "CodeR2", X5, y)
+        assert capsys.readouterr().out == ""
     # the bounds 0.7 and 0.3 themselves fall to the lower message
     monkeypatch.setattr(pv, "Y_SST", lambda y: 10)
     for ssr, start in [(7, "R^2이 중간"), (3, "R^2이 0에")]:

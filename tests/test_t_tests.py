@@ -63,8 +63,7 @@ def test_worked_example_of_T1_Ts(pv, capsys):
 
 def oracle(name, x, y):
     """(statistic, degrees of freedom, p-value) from scipy for the member's
-    model and tail; the Welch degrees of freedom rounded half to even; pairs
-    run to the end of the shorter sample."""
+    model and tail; the Welch degrees of freedom rounded half to even."""
     alt = tail(name)
     if name in T1:
         r = st.ttest_1samp(x, y, alternative=alt)
@@ -73,9 +72,8 @@ def oracle(name, x, y):
         r = st.ttest_ind(x, y, equal_var=True, alternative=alt)
         return r.statistic, len(x) + len(y) - 2, r.pvalue
     if name in PAIRED:
-        k = min(len(x), len(y))
-        r = st.ttest_rel(x[:k], y[:k], alternative=alt)
-        return r.statistic, k - 1, r.pvalue
+        r = st.ttest_rel(x, y, alternative=alt)
+        return r.statistic, len(x) - 1, r.pvalue
     r = st.ttest_ind(x, y, equal_var=False)
     df = round(float(r.df))
     p = {"two-sided": 2 * st.t.sf(abs(r.statistic), df), "greater": st.t.sf(r.statistic, df),
@@ -138,7 +136,7 @@ def test_large_samples_in_p_value_members(pv, capsys, name, n):
     # OverflowError from 343; the exact tail has no such limit
     rng = np.random.default_rng(n)
     x = list(rng.normal(0.1, 1, n))
-    y = 0.0 if name in T1 else list(rng.normal(0, 1, n + 5))
+    y = 0.0 if name in T1 else list(rng.normal(0, 1, n if name in PAIRED else n + 5))
     check_against_scipy(pv, capsys, name, 0.05, x, y)
 
 
@@ -225,8 +223,8 @@ def family_args(name, x, y):
     return (x, 2) if name in T1 else (x, y)
 
 
-DEGENERATE = [([3], [4, 5]), ([2, 2], [5, 5])]   # one value; constant (equal differences)
-PAIRED_DEGENERATE = [([], []), ([1, 2, 3], [])]  # no pairs
+DEGENERATE = [([3], [4]), ([2, 2], [5, 5])]   # one value; constant (equal differences)
+PAIRED_DEGENERATE = [([], [])]  # no pairs
 
 
 @pytest.mark.parametrize("name, x, y", [
@@ -235,6 +233,18 @@ PAIRED_DEGENERATE = [([], []), ([1, 2, 3], [])]  # no pairs
 def test_degenerate_samples_raise_before_any_line(pv, capsys, name, x, y):
     with pytest.raises(ZeroDivisionError):
         getattr(pv, name)(0.05, *family_args(name, x, y))
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name", PAIRED)
+@pytest.mark.parametrize("x1, x2, lengths", [
+    ([1, 2, 3, 4], [2, 3, 5], "4 and 3"),   # the fourth value was dropped without a word
+    ([1, 2, 3], [], "3 and 0"),
+])
+def test_paired_samples_of_different_lengths_are_refused(pv, capsys, name, x1, x2, lengths):
+    with pytest.raises(ValueError,
+                       match=f"^x1 and x2 are paired by position but have {lengths} values$"):
+        getattr(pv, name)(0.05, x1, x2)
     assert capsys.readouterr().out == ""
 
 
@@ -341,7 +351,7 @@ def test_order_of_calls(call_log, name, expected):
 
 @pytest.mark.parametrize("name", ALL)
 def test_table_is_read_first(pv, capsys, missing_table, name):
-    args = family_args(name, [3], [4, 5])  # a sample that would fail later
+    args = family_args(name, [3], [4])  # a sample that would fail later
     if method(name) == "p":
         with pytest.raises(ZeroDivisionError):
             getattr(pv, name)(0.05, *args)

@@ -5,6 +5,8 @@
 
 #include "prelude.hpp"
 
+#include <functional>
+
 namespace pel::anova {
 
 // SST(*A): float() of the sum over the groups of the sum over their values of
@@ -23,9 +25,10 @@ py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
 
 // An effect's F statistic: ms_name(*groups) / error_name(A, B), both looked
 // up by name, the effect's mean square first (Fstt1, Fstt2, Fint, Fsttrd,
-// Fsttb).
+// Fsttb). `check`, when given, runs between the two: it raises for data the
+// error mean square cannot serve.
 py::object effect_f(PyObject* ms_name, py::handle groups, PyObject* error_name, py::handle A,
-                    py::handle B);
+                    py::handle B, const std::function<void()>& check = {});
 #define PEL_EFFECT_F(ms_name, groups, error_name, A, B) \
   ::pel::anova::effect_f(PEL_ID(ms_name), groups, PEL_ID(error_name), A, B)
 

@@ -40,12 +40,15 @@ py::object error_dof(py::handle A) {
 
 // SSE(*A): the sum over the groups of (len(a) - 1) * Std(a) ** 2. The
 // variance enters as the square of the standard deviation, as the module's
-// Std returns it.
+// Std returns it. A group of one value varies about nothing and adds 0.0:
+// its factor len(a) - 1 is 0, and its Std (a division by 0) is not asked.
 py::object SSE(const Args& args) {
   py::tuple A = args.star();
   py::object two = py_int(2);
   py::list terms = map_list(A, [&](py::handle a) {
-    py::object n1 = sub(len_of(a), py_int(1));
+    Py_ssize_t n = py_len(a);
+    if (n == 1) return py_float(0.0);
+    py::object n1 = py_int(n - 1);
     py::object sd = PEL_GLOBAL("Std")(a);
     return mul(n1, pow(sd, two));
   });

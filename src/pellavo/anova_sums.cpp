@@ -39,8 +39,9 @@ py::object between_mean_square(PyObject* sum_name, const py::tuple& groups) {
 py::object MSTR(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSTR", args.star()); }
 
 py::object effect_f(PyObject* ms_name, py::handle groups, PyObject* error_name, py::handle A,
-                    py::handle B) {
+                    py::handle B, const std::function<void()>& check) {
   py::object ms = global(ms_name)(*groups);
+  if (check) check();
   return true_div(ms, global(error_name)(A, B));
 }
 

@@ -174,23 +174,48 @@ py::object error_dof(py::handle A, py::handle B, bool frames) {
   return mul(a_levels, len_of(B));
 }
 
+// With one observation per cell (one value per level in the Series form, or
+// frames of one row) the error sum of squares is nothing but rounding noise:
+// the interaction takes up all the variation left, so the error mean square,
+// the F statistics, the table and the report would all rest on noise.
+// `function` names the caller in the message. `first` is B[0].
+void require_replication(py::handle first, const char* function) {
+  bool single = is_frame(first) ? py_len(first) == 1 : true;
+  if (single)
+    raise_format(PyExc_ValueError,
+                 "%s needs more than one observation per cell: without replication the "
+                 "interaction cannot be separated from the error; the randomized block design "
+                 "(B_AOV) is the analysis for data with one observation per cell",
+                 function);
+}
+
 // MSE2(A, B) = SSE2(A, B) / the error degrees of freedom.
 py::object MSE2(const Args& args) {
   py::handle A = args[0], B = args[1];
-  bool frames = is_frame(subscript(B, py_int(0)));
+  py::object first = subscript(B, py_int(0));
+  require_replication(first, "MSE2");
+  bool frames = is_frame(first);
   py::object ss = PEL_GLOBAL("SSE2")(A, B);
   return true_div(ss, error_dof(A, B, frames));
 }
 
-// Fstt1, Fstt2, Fint: the effect's mean square over MSE2(A, B).
+// Fstt1, Fstt2, Fint: the effect's mean square over MSE2(A, B). Data without
+// replication are refused under the function's own name once the mean square
+// is taken, where MSE2 would read B[0].
+py::object effect_over_error(const char* function, PyObject* ms_name, py::handle groups,
+                             const Args& args) {
+  py::handle A = args[0], B = args[1];
+  return anova::effect_f(ms_name, groups, PEL_ID("MSE2"), A, B,
+                         [&] { require_replication(item(B, 0), function); });
+}
 py::object Fstt1(const Args& args) {
-  return PEL_EFFECT_F("MSTR1", args[0], "MSE2", args[0], args[1]);
+  return effect_over_error("Fstt1", PEL_ID("MSTR1"), args[0], args);
 }
 py::object Fstt2(const Args& args) {
-  return PEL_EFFECT_F("MSTR2", args[1], "MSE2", args[0], args[1]);
+  return effect_over_error("Fstt2", PEL_ID("MSTR2"), args[1], args);
 }
 py::object Fint(const Args& args) {
-  return PEL_EFFECT_F("MSINT", args[1], "MSE2", args[0], args[1]);
+  return effect_over_error("Fint", PEL_ID("MSINT"), args[1], args);
 }
 
 // --- the table ------------------------------------------------------------------------
@@ -202,7 +227,9 @@ py::object g_two_blanks(py::handle v) { return mod(py::str("%g  "), v); }
 // computed by a fresh call of its building block, column by column.
 py::object AOVtbl2(const Args& args) {
   py::handle A = args[0], B = args[1];
-  bool frames = is_frame(subscript(B, py_int(0)));
+  py::object first = subscript(B, py_int(0));
+  require_replication(first, "AOVtbl2");
+  bool frames = is_frame(first);
   py::object a_levels = len_of(A);
   py::object b_levels = len_of(B);
   py::object cells = mul(a_levels, b_levels);
@@ -281,18 +308,6 @@ constexpr EffectLines kInteraction{"%-15s", "\n3.상호작용 F통계량 : ", " 
 constexpr EffectLines kFactor1{"%-17s", "\n4.요인1 F통계량 : ", "%g", "  요인1의 p값 : "};
 constexpr EffectLines kFactor2{"%-17s", "\n  요인2 F통계량 : ", "%g", "  요인2의 p값 : "};
 
-// With one observation per cell the error sum of squares is nothing but
-// rounding noise: the interaction takes up all the variation left, so its
-// test and the factor tests would be decided on noise.
-void require_replication(py::handle first) {
-  bool single = is_frame(first) ? py_len(first) == 1 : true;
-  if (single)
-    raise(PyExc_ValueError,
-          "Tw_AOV needs more than one observation per cell: without replication the "
-          "interaction cannot be separated from the error; the randomized block design "
-          "(B_AOV) is the analysis for data with one observation per cell");
-}
-
 // Tw_AOV(a, A, B): assumptions, hypotheses, the table, the interaction test
 // and, when the interaction is not significant, the tests of both factors;
 // every decision by the p-value rounded to 4 decimals. Prints its verdict and
@@ -306,7 +321,7 @@ py::object Tw_AOV(const Args& args) {
         py::str("\n  [대립가설2] 요인1의 처리 집단별 평균차이는 있다."),
         py::str("\n\n  [귀무가설3] 요인2의 처리 집단별 평균차이는 없다."),
         py::str("\n  [대립가설3] 요인2의 처리 집단별 평균차이는 있다."));
-  require_replication(subscript(B, py_int(0)));
+  require_replication(subscript(B, py_int(0)), "Tw_AOV");
 
   py::object table = PEL_GLOBAL("AOVtbl2")(A, B);
   pel::print(py::str("\n2.이원분산분석표 :\n\n"), table);

@@ -15,10 +15,23 @@ py::object contingency_table(py::handle x) {
   return tables::data_frame(x).attr(PEL_ID("T"));
 }
 
-// (columns - 1) * (rows - 1) of the table.
+// The number of categories in use: the totals (B.sum(axis=...)) that are
+// not 0. An empty row or column of counts adds no cell that can vary.
+Py_ssize_t categories_in_use(py::handle B, int axis) {
+  py::object totals = B.attr(PEL_ID("sum"))(py::arg("axis") = axis);
+  py::object zero = py_int(0);
+  Py_ssize_t used = 0;
+  for (py::handle total : totals.attr(PEL_ID("values")))
+    if (compare_bool(total, zero, Py_NE)) ++used;
+  return used;
+}
+
+// (columns - 1) * (rows - 1) over the columns and rows whose totals are not
+// 0; a table left with fewer than two of either has 0.
 py::object degrees_of_freedom(py::handle B) {
-  Py_ssize_t c = py_len(B.attr(PEL_ID("columns")));
-  Py_ssize_t r = py_len(B.attr(PEL_ID("index")));
+  Py_ssize_t c = categories_in_use(B, 0);
+  Py_ssize_t r = categories_in_use(B, 1);
+  if (c < 1 || r < 1) return py_int(0);
   return mul(py_int(c - 1), py_int(r - 1));
 }
 

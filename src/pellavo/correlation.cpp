@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace pel {
@@ -83,9 +84,21 @@ class Cells {
   std::vector<std::vector<py::object>> cells_;
 };
 
+// The samples are paired by position: all of one length, checked before the
+// prompt.
+void require_one_length(py::handle X) {
+  Py_ssize_t n = py_len(X);
+  for (Py_ssize_t s = 1; s < n; ++s) {
+    py::object first = item(X, 0);
+    py::object other = item(X, s);
+    require_paired(first, other, "sample 1", "sample " + std::to_string(s + 1));
+  }
+}
+
 py::object PearsonCor(const Args& a) {
-  py::list names = read_names();
   py::tuple X = a.star();
+  require_one_length(X);
+  py::list names = read_names();
   Py_ssize_t k = py_len(names);
   Cells cells(names, k);
   for (Py_ssize_t i = 0; i < k; ++i) {
@@ -114,8 +127,9 @@ double t_of(py::handle cor, py::handle df) {
 // n: with fewer names than samples the last p-value lands beyond the table
 // and the call fails.
 py::object Corcoeff_Test(const Args& a) {
-  py::list names = read_names();
   py::tuple X = a.star();
+  require_one_length(X);
+  py::list names = read_names();
   py::object df = sub(len_of(item(X, 0)), py_int(2));
   double v = as_double(df);
   require_positive_dof(v);

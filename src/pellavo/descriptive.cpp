@@ -279,8 +279,10 @@ py::object P_per(const Args& a) {
 
 // --- covariance, skewness and kurtosis ------------------------------------------------
 
-// The builtin sum of (x[i] − mean(x)) × (y[i] − mean(y)) over i < len(x).
+// The builtin sum of (x[i] − mean(x)) × (y[i] − mean(y)) over i < len(x);
+// x and y are paired by position, so of one length.
 py::object co_deviations(py::handle x, py::handle y, Py_ssize_t* n) {
+  require_paired(x, y, "x", "y");
   py::object x_mean = PEL_GLOBAL("Mean")(x);
   py::object y_mean = PEL_GLOBAL("Mean")(y);
   *n = py_len(x);

@@ -28,16 +28,23 @@ py::object recode_and_refit(const Args& a) {
   return PEL_GLOBAL("est_mul_Reg_equation")(a[2], a[3]);
 }
 
+// The position of the recoded predictor's coefficient in the refitted vector:
+// i + 1, the intercept coming first; a negative i counts from the end of
+// x_list, as x_list[i] does, so its coefficient sits at len(x_list) + i + 1.
+py::object coefficient_position(py::handle i, py::handle x_list) {
+  py::object position = add(i, py_int(1));
+  if (compare_bool(i, py_int(0), Py_LT)) position = add(len_of(x_list), position);
+  return position;
+}
+
 // "Y = b0 + b1(X_1) + ... + bk(X_k)", every coefficient in its str() form
 // (a float64 prints 2.0, as a Python float would), the separator " + "
-// whatever the sign. With `DummyTerm::zero_text`, the term of position i + 1
-// is the single character "0".
+// whatever the sign. With `DummyTerm::zero_text`, the term at the dummy's
+// position is the single character "0".
 enum class DummyTerm { as_coefficient, zero_text };
-py::str equation(py::handle b, py::handle i, DummyTerm dummy) {
+py::str equation(py::handle b, py::handle dummy_position, DummyTerm dummy) {
   std::string text = "Y = ";
   text += py::cast<std::string>(py::str(item(b, 0)));
-  py::object dummy_position;
-  if (dummy == DummyTerm::zero_text) dummy_position = add(i, py_int(1));
   Py_ssize_t terms = py_len(b);
   for (Py_ssize_t j = 1; j < terms; ++j) {
     text += " + ";
@@ -60,16 +67,16 @@ py::object set_item(py::handle container, py::handle key, py::handle value) {
 // The refitted equation, returned without printing.
 py::object dummy_sel(const Args& a) {
   py::object b = recode_and_refit(a);
-  return equation(b, a[0], DummyTerm::as_coefficient);
+  return equation(b, py::handle(), DummyTerm::as_coefficient);
 }
 
 // The dummy's coefficient multiplied by 0 in place (a negative one becomes
 // -0.0); the equation printed, the changed vector returned.
 py::object dummy_sel0(const Args& a) {
   py::object b = recode_and_refit(a);
-  py::object position = add(a[0], py_int(1));
+  py::object position = coefficient_position(a[0], a[2]);
   set_item(b, position, mul(subscript(b, position), py_int(0)));
-  pel::print(equation(b, a[0], DummyTerm::as_coefficient));
+  pel::print(equation(b, position, DummyTerm::as_coefficient));
   return b;
 }
 
@@ -77,12 +84,12 @@ py::object dummy_sel0(const Args& a) {
 // equation of the group coded 1, with "0" in the dummy's place.
 py::object dummy_sel1(const Args& a) {
   py::object b = recode_and_refit(a);
-  py::object position = add(a[0], py_int(1));
+  py::object position = coefficient_position(a[0], a[2]);
   py::object zero = py_int(0);
   py::object first = subscript(b, zero);
   set_item(b, zero, add(first, subscript(b, position)));
   set_item(b, position, PEL_GLOBAL_ATTR("np", "nan"));
-  pel::print(equation(b, a[0], DummyTerm::zero_text));
+  pel::print(equation(b, position, DummyTerm::zero_text));
   return b;
 }
 

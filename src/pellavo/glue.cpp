@@ -1,6 +1,9 @@
 // Glue shared by the families: Python's two-value unpacking, arrays of float64
-// for the matrix computations, and data frames built in one step.
+// for the matrix computations, data frames built in one step, and the print
+// that shows a table whole.
 #include "prelude.hpp"
+
+#include <algorithm>
 
 namespace pel {
 
@@ -22,7 +25,100 @@ bool all_real(py::handle array) {
   return true;
 }
 
+// --- tables printed whole ---------------------------------------------------------
+//
+// pandas cuts a printed table to its display limits: columns beyond
+// display.max_columns (or, when that is 0, beyond the terminal's width) and
+// rows beyond display.max_rows are replaced by "...", long cells are cut at
+// display.max_colwidth, and with display.large_repr "info" a table beyond the
+// limits becomes a summary. A report must show every number, so a table is
+// turned into text with those limits lifted, inside an option context that
+// restores the caller's options afterwards; the caller's own printing and
+// the frames the library returns are left alone. A table that fits within
+// the caller's limits comes out exactly as pandas prints it; a wider one is
+// wrapped into blocks of columns, as pandas wraps a table without a column
+// limit, at display.width or, when pandas sizes tables to the terminal, at
+// the terminal's width.
+
+// pd.option_context(*pairs) with the limits lifted and `more` after them.
+py::object lifted_limits(py::handle pandas, std::initializer_list<py::handle> more = {}) {
+  py::list pairs = list_of({py::str("display.max_columns"), py::none(),
+                            py::str("display.max_rows"), py::none(),
+                            py::str("display.max_colwidth"), py::none(),
+                            py::str("display.large_repr"), py::str("truncate")});
+  for (py::handle v : more) pairs.append(v);
+  return call_star(pandas.attr(PEL_ID("option_context")), py::tuple(pairs));
+}
+
+// str(table) inside the option context `options`.
+py::object text_within(py::handle options, py::handle table) {
+  return within(options, [&] { return steal(PyObject_Str(table.ptr())); });
+}
+
+// The number of characters of the longest line of `text`.
+Py_ssize_t widest_line(py::handle text) {
+  py::object lines = steal(PyUnicode_Splitlines(text.ptr(), 0));
+  Py_ssize_t widest = 0;
+  for (py::handle line : lines) widest = std::max(widest, PyUnicode_GetLength(line.ptr()));
+  return widest;
+}
+
+// The text print shows for a DataFrame or Series, with nothing cut.
+py::object whole_text(py::handle pandas, py::handle table, bool frame) {
+  py::object get_option = pandas.attr(PEL_ID("get_option"));
+  bool to_terminal = frame && compare_bool(get_option("display.max_columns"), py_int(0), Py_EQ) &&
+                     truth(get_option("display.expand_frame_repr"));
+  if (!to_terminal) return text_within(lifted_limits(pandas), table);
+  // Sized to the terminal, pandas prints a table in one piece when its lines
+  // are narrower than the terminal; otherwise it is wrapped at that width.
+  py::object one_piece = text_within(
+      lifted_limits(pandas, {py::str("display.expand_frame_repr"), py::bool_(false)}), table);
+  py::object size = steal(PyImport_ImportModule("shutil")).attr(PEL_ID("get_terminal_size"))();
+  py::object columns = size.attr(PEL_ID("columns"));
+  Py_ssize_t widest = widest_line(one_piece);
+  if (widest < py::cast<Py_ssize_t>(columns)) return one_piece;
+  return text_within(lifted_limits(pandas, {py::str("display.width"), columns}), table);
+}
+
+// 1 for a pandas DataFrame, 2 for a Series, 0 for anything else.
+int pandas_kind(py::handle pandas, py::handle value) {
+  for (int kind = 1; kind <= 2; ++kind) {
+    py::object type = pandas.attr(kind == 1 ? PEL_ID("DataFrame") : PEL_ID("Series"));
+    int is = PyObject_IsInstance(value.ptr(), type.ptr());
+    if (is < 0) rethrow();
+    if (is) return kind;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void print_args(const py::tuple& args) {
+  py::object shown = args;
+  py::object pandas;
+  Py_ssize_t n = PyTuple_GET_SIZE(args.ptr());
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* value = PyTuple_GET_ITEM(args.ptr(), i);
+    if (PyUnicode_CheckExact(value) || PyLong_CheckExact(value) || PyFloat_CheckExact(value))
+      continue;
+    if (!pandas) {
+      // No pandas object can exist before pandas is imported.
+      PyObject* module = PyImport_GetModule(PEL_ID("pandas"));
+      if (!module) {
+        if (PyErr_Occurred()) rethrow();
+        break;
+      }
+      pandas = steal(module);
+    }
+    int kind = pandas_kind(pandas, value);
+    if (!kind) continue;
+    if (shown.is(args)) shown = steal(PySequence_List(args.ptr()));
+    py::object text = whole_text(pandas, value, kind == 1);
+    if (PyList_SetItem(shown.ptr(), i, text.release().ptr()) < 0) rethrow();
+  }
+  if (!shown.is(args)) shown = steal(PyList_AsTuple(shown.ptr()));
+  call_star(builtin(Builtin::print), shown);
+}
 
 std::pair<py::object, py::object> unpack2(py::handle value) {
   PyObject* it = PyObject_GetIter(value.ptr());
@@ -61,6 +157,69 @@ py::object float64_array(py::handle data) {
   bool convert = k == "i" || k == "u" || k == "b" || (k == "O" && all_real(array));
   if (!convert) return array;
   return array.attr(PEL_ID("astype"))(np.attr(PEL_ID("float64")));
+}
+
+Py_ssize_t unit_scaled_rank(py::handle X) {
+  py::object np = PEL_GLOBAL("np");
+  py::object A = np.attr(PEL_ID("asarray"))(X);
+  if (py::cast<long>(A.attr(PEL_ID("ndim"))) != 2) return -1;
+  std::string kind = py::cast<std::string>(A.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
+  if (kind != "f" && kind != "c") return -1;
+  if (py::cast<Py_ssize_t>(A.attr(PEL_ID("size"))) == 0) return -1;
+  if (!truth(np.attr(PEL_ID("isfinite"))(A).attr(PEL_ID("all"))())) return -1;
+  // Each column divided by its largest magnitude, then by its length: the
+  // first step keeps the squares of very large or very small values from
+  // overflowing or vanishing in the length. A zero column is left as it is.
+  py::object where = np.attr(PEL_ID("where"));
+  py::object one = py_float(1.0), zero = py_int(0);
+  py::object largest = np.attr(PEL_ID("max"))(np.attr(PEL_ID("abs"))(A), py::arg("axis") = 0);
+  py::object B = true_div(A, where(compare(largest, zero, Py_EQ), one, largest));
+  py::object linalg = np.attr(PEL_ID("linalg"));
+  py::object length = linalg.attr(PEL_ID("norm"))(B, py::arg("axis") = 0);
+  B = true_div(B, where(compare(length, zero, Py_EQ), one, length));
+  return py::cast<Py_ssize_t>(linalg.attr(PEL_ID("matrix_rank"))(B));
+}
+
+void require_full_column_rank(py::handle X) {
+  Py_ssize_t rank = unit_scaled_rank(X);
+  if (rank < 0) return;
+  Py_ssize_t columns = py::cast<Py_ssize_t>(item(X.attr(PEL_ID("shape")), 1));
+  if (rank < columns) {
+    py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
+    raise(error.ptr(), "Singular matrix");
+  }
+}
+
+namespace {
+
+// len(o), or -1 for an object without a length.
+Py_ssize_t length_if_any(py::handle o) {
+  Py_ssize_t n = PyObject_Size(o.ptr());
+  if (n < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
+    PyErr_Clear();
+  }
+  return n;
+}
+
+}  // namespace
+
+void require_paired(py::handle first, py::handle second, const std::string& first_name,
+                    const std::string& second_name) {
+  Py_ssize_t n1 = length_if_any(first);
+  if (n1 < 0) return;
+  Py_ssize_t n2 = length_if_any(second);
+  if (n2 < 0 || n1 == n2) return;
+  raise_format(PyExc_ValueError, "%s and %s are paired by position but have %zd and %zd values",
+               first_name.c_str(), second_name.c_str(), n1, n2);
+}
+
+void require_count_within(py::handle count, py::handle size, const char* count_name,
+                          const char* size_name) {
+  if (compare_bool(count, py_int(0), Py_GE) && compare_bool(count, size, Py_LE)) return;
+  raise_format(PyExc_ValueError,
+               "%s = %S successes out of %s = %S: a count lies between 0 and its sample size",
+               count_name, count.ptr(), size_name, size.ptr());
 }
 
 py::object make_frame(const Columns& columns, py::handle index, const char* dtype) {

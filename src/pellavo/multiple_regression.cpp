@@ -12,6 +12,7 @@
 #include "shared.hpp"
 
 #include <cmath>
+#include <string>
 
 namespace pel {
 
@@ -49,8 +50,14 @@ py::object create_row(const Args& a) {
   return row;
 }
 
-// [create_row(i, x_list) for i in range(n)], create_row looked up by name.
-py::list design_rows(py::handle x_list, Py_ssize_t n) {
+// [create_row(i, x_list) for i in range(len(y))], create_row looked up by
+// name. Every predictor list is paired with y by position: one of another
+// length is refused before any row is built.
+py::list design_rows(py::handle x_list, py::handle y) {
+  Py_ssize_t n = py_len(y);
+  Py_ssize_t k = py_len(x_list);
+  for (Py_ssize_t j = 0; j < k; ++j)
+    require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
   py::list rows;
   for (Py_ssize_t i = 0; i < n; ++i) {
     py::object row = PEL_GLOBAL("create_row")(py_int(i), x_list);
@@ -70,15 +77,16 @@ py::object np_inv(py::handle a) {
 // entries become float64 first: int64 products wrap around silently for
 // large predictors (timestamps, high powers), and object arrays are refused
 // by the inverse. Floats give the same array either way.
-py::object design_matrix(py::handle x_list, Py_ssize_t n) {
-  return float64_array(design_rows(x_list, n));
+py::object design_matrix(py::handle x_list, py::handle y) {
+  return float64_array(design_rows(x_list, y));
 }
 
 // beta = inv(X^T X) X^T y, in exactly that order, with the explicit inverse:
-// the textbook normal equations.
+// the textbook normal equations, once the design is known to be of full rank.
 py::object est_mul_Reg_equation(const Args& a) {
   py::handle x_list = a[0], y = a[1];
-  py::object X = design_matrix(x_list, py_len(y));
+  py::object X = design_matrix(x_list, y);
+  require_full_column_rank(X);
   py::object Y = float64_array(y);
   py::object Xt = transpose(X);
   py::object inverse = np_inv(np_dot(Xt, X));
@@ -153,7 +161,7 @@ struct Fit {
 Fit refit(py::handle x_list, py::handle y) {
   Fit fit;
   fit.n = py_len(y);
-  py::list X = design_rows(x_list, fit.n);
+  py::list X = design_rows(x_list, y);
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   Py_ssize_t terms = py_len(beta);
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
@@ -229,7 +237,8 @@ py::object multiple_linear_AOVtbl(const Args& a) { return multiple_regression_ta
 // se(b_j) = math.sqrt(Y_i_MSE * [(X^T X)^-1]_jj), with its own design matrix
 // and inverse.
 py::object standard_error_j(py::handle j, py::handle x_list, py::handle y) {
-  py::object X = design_matrix(x_list, py_len(y));
+  py::object X = design_matrix(x_list, y);
+  require_full_column_rank(X);
   py::object Xt = transpose(X);
   py::object XT_X_inv = np_inv(np_dot(Xt, X));
   py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
@@ -308,14 +317,14 @@ py::object run_test(const Member& m, const Args& a) {
 py::object iCodeR2(const Args& a) {
   py::handle x_list = a[0], y = a[1];
   py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
-  py::object R2 = true_div(ssr, PEL_GLOBAL("Y_i_SST")(y));
-  return judge_r_squared(R2);
+  py::object sst = PEL_GLOBAL("Y_i_SST")(y);
+  return judge_r_squared(r_squared(ssr, sst, y));
 }
 
 // y - X @ beta as a list of Python floats.
 py::object cal_residuals(const Args& a) {
   py::handle x_list = a[0];
-  py::object X = design_matrix(x_list, py_len(a[1]));
+  py::object X = design_matrix(x_list, a[1]);
   py::object y = PEL_GLOBAL_ATTR("np", "array")(a[1]);
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   py::object y_pred = np_dot(X, beta);

@@ -46,14 +46,17 @@ py::list powers_of(py::handle v, py::handle degree) {
   return row;
 }
 
-// beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree];
-// the equation "Y = b0*X^0 + b1*X^1 + ..." printed once the fit succeeds.
+// beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree],
+// once X is known to be of full rank (at least degree + 1 distinct values of
+// x); the equation "Y = b0*X^0 + b1*X^1 + ..." printed once the fit succeeds.
 py::object nonlinear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1], degree = a[2];
+  require_paired(x, y, "x", "y");
   py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
   py::object Y = np.attr(PEL_ID("array"))(y);
+  require_full_column_rank(X);
   py::object XT = X.attr(PEL_ID("T"));
   py::object inverse = np.attr(PEL_ID("linalg")).attr(PEL_ID("inv"))(matmul(XT, X));
   py::object beta = matmul(matmul(inverse, XT), Y);

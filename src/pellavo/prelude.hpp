@@ -149,10 +149,12 @@ inline py::object py_sum(py::handle iterable) {
   return builtin(Builtin::sum)(iterable);
 }
 
-// print through the builtin resolved at load.
+// print(*args) through the builtin resolved at load, a pandas DataFrame or
+// Series among the arguments printed whole (glue.cpp).
+void print_args(const py::tuple& args);
 template <typename... A>
 inline void print(A&&... args) {
-  builtin(Builtin::print)(std::forward<A>(args)...);
+  print_args(py::make_tuple(std::forward<A>(args)...));
 }
 
 // len() as a Python int-sized count; raises what len() raises.
@@ -317,6 +319,20 @@ class OwnOnce {
 // makes it, so bad data fails where it would have.
 py::object float64_array(py::handle data);
 
+// The rank of a design matrix whose columns are first scaled to unit length
+// (numpy.linalg.matrix_rank with its default tolerance), so the units of a
+// column do not decide whether it counts. An all-zero column stays zero. -1
+// when X is not a 2-D array of real or complex numbers, or holds a value that
+// is not finite: no rank is judged, and whatever uses X fails or goes on as it
+// would.
+Py_ssize_t unit_scaled_rank(py::handle X);
+
+// numpy.linalg.LinAlgError("Singular matrix") when the columns of the design
+// X are linearly dependent (unit_scaled_rank below the number of columns),
+// before X^T X is inverted: rounding decides whether the inverse of such a
+// product fails, and when it does not, its "solution" is noise.
+void require_full_column_rank(py::handle X);
+
 // pd.DataFrame built in one step from ordered (label, values) columns and an
 // index; `dtype` (e.g. "object") when given.
 using Columns = std::vector<std::pair<py::object, py::object>>;
@@ -344,6 +360,17 @@ inline py::list blank_labels(Py_ssize_t n) {
 inline py::object prompt(py::handle text) { return builtin(Builtin::input)(text); }
 inline py::object prompt(const char* text) { return prompt(py::str(text)); }
 
+// Two samples paired by position have one length: ValueError naming both
+// lengths otherwise ("x1 and x2 are paired by position but have 4 and 3
+// values"). An object without a length is left to whatever reads it.
+void require_paired(py::handle first, py::handle second, const std::string& first_name,
+                    const std::string& second_name);
+
+// A count of successes lies between 0 and its sample size: ValueError naming
+// both otherwise ("x = 120 successes out of n = 70 ...").
+void require_count_within(py::handle count, py::handle size, const char* count_name,
+                          const char* size_name);
+
 // `first, second = value`: Python's unpacking of exactly two items, with its
 // TypeError and ValueError messages.
 std::pair<py::object, py::object> unpack2(py::handle value);
@@ -354,25 +381,33 @@ inline py::object call_star(py::handle fn, py::handle A) {
   return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
 }
 
+// `with manager: return f()`: the manager's __exit__ runs whether f returns
+// or raises (the error then passes on as it is).
+template <typename F>
+py::object within(py::handle manager, F&& f) {
+  manager.attr(PEL_ID("__enter__"))();
+  py::object result;
+  try {
+    result = f();
+  } catch (...) {
+    manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    throw;
+  }
+  manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  return result;
+}
+
 // f() with the warnings whose message starts with one of `messages` ignored
 // (warnings.catch_warnings, then filterwarnings("ignore", message=...));
 // other warnings, and every error, pass as they are.
 template <typename F>
 py::object with_warnings_ignored(std::initializer_list<const char*> messages, F&& f) {
   py::object warnings = steal(PyImport_ImportModule("warnings"));
-  py::object guard = warnings.attr(PEL_ID("catch_warnings"))();
-  guard.attr(PEL_ID("__enter__"))();
-  py::object result;
-  try {
+  return within(warnings.attr(PEL_ID("catch_warnings"))(), [&]() -> py::object {
     py::object filter = warnings.attr(PEL_ID("filterwarnings"));
     for (const char* message : messages) filter("ignore", py::arg("message") = message);
-    result = f();
-  } catch (...) {
-    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
-    throw;
-  }
-  guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
-  return result;
+    return f();
+  });
 }
 
 // Apply a Python callable to every element of an iterable, in order, and

@@ -22,18 +22,23 @@ struct Member {
 bool at_least(py::handle a, long b) { return truth(compare(a, py_int(b), Py_GE)); }
 
 // Z = round((p - p0) / math.sqrt(p0*(1-p0)/n), 17), after the large-sample
-// condition n*p0 >= 5 and n*(1-p0) >= 5; an empty object when it fails.
+// condition n*p0 >= 5 and n*(1-p0) >= 5; an empty object when it fails. The
+// count x lies between 0 and n.
 py::object one_sample_statistic(const Args& args) {
   py::handle n = args[1], x = args[2], p0 = args[3];
+  require_count_within(x, n, "x", "n");
   py::object p = true_div(x, n);
   if (!at_least(mul(n, p0), 5) || !at_least(mul(n, sub(py_int(1), p0)), 5)) return py::object();
   py::object se = sqrt_of(true_div(mul(p0, sub(py_int(1), p0)), n));
   return round_to(true_div(sub(p, p0), se), 17);
 }
 
-// Z = round((p1 - p2) / math.sqrt(p*(1 - p)*(1/nx + 1/ny)), 17), p pooled.
+// Z = round((p1 - p2) / math.sqrt(p*(1 - p)*(1/nx + 1/ny)), 17), p pooled;
+// each count lies between 0 and its sample size.
 py::object two_sample_statistic(const Args& args) {
   py::handle nx = args[1], x = args[2], ny = args[3], y = args[4];
+  require_count_within(x, nx, "x", "nx");
+  require_count_within(y, ny, "y", "ny");
   py::object p1 = true_div(x, nx);
   py::object p2 = true_div(y, ny);
   py::object successes = add(x, y);

@@ -6,6 +6,11 @@
 
 namespace pel {
 
+// R² = ssr / sst of the response y. A response without variation (sst == 0,
+// or every value the same, whose computed sst is rounding) has no R²:
+// ZeroDivisionError("float division by zero"), nothing printed.
+py::object r_squared(py::handle ssr, py::handle sst, py::handle y);
+
 // Print the sentence that judges a coefficient of determination R2 (all of
 // the variation explained, much of it, a fair part, or little) and return R2.
 py::object judge_r_squared(py::object R2);

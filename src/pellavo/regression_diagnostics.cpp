@@ -58,8 +58,11 @@ struct Column {
 // all the others, with an intercept. A column without variation has an
 // infinite factor and is left out of the other columns' regressions (beside
 // the intercept it would make them singular); a column that the others
-// reproduce exactly (R² == 1) has an infinite factor too. The inverse is the
-// module's `inv`, looked up at call time.
+// reproduce exactly has an infinite factor too: R² == 1, or, judged by rank
+// on unit-scaled columns, the column adds nothing to the rank of the others.
+// The fit inverts Z^T Z with the module's `inv`, looked up at call time, when
+// the other columns are of full rank, and projects by least squares
+// (numpy.linalg.lstsq) when they are not.
 py::object calculate_vif(const Args& a) {
   py::object X = a[0].attr(PEL_ID("to_numpy"))();
   auto [n_obj, k_obj] = unpack2(X.attr(PEL_ID("shape")));
@@ -96,8 +99,24 @@ py::object calculate_vif(const Args& a) {
       if (j == i || columns[j].constant) dropped.append(py_int(j));
     py::object Z = np_fn(PEL_ID("delete"))(X, dropped, py::arg("axis") = 1);
     Z = np_fn(PEL_ID("insert"))(Z, 0, 1, py::arg("axis") = 1);
-    py::object Zt = Z.attr(PEL_ID("T"));
-    py::object b = matmul(matmul(PEL_GLOBAL("inv")(matmul(Zt, Z)), Zt), c.values);
+    Py_ssize_t rank = unit_scaled_rank(Z);
+    bool full_rank = true;
+    if (rank >= 0) {
+      py::object with_column = np_fn(PEL_ID("column_stack"))(py::make_tuple(Z, c.values));
+      if (unit_scaled_rank(with_column) == rank) {
+        factors.append(inf);
+        continue;
+      }
+      full_rank = rank == py::cast<Py_ssize_t>(item(Z.attr(PEL_ID("shape")), 1));
+    }
+    py::object b;
+    if (full_rank) {
+      py::object Zt = Z.attr(PEL_ID("T"));
+      b = matmul(matmul(PEL_GLOBAL("inv")(matmul(Zt, Z)), Zt), c.values);
+    } else {
+      py::object lstsq = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("lstsq"));
+      b = item(lstsq(Z, c.values, py::arg("rcond") = py::none()), 0);
+    }
     py::object y_hat = matmul(Z, b);
     py::object ssr = np_fn(PEL_ID("sum"))(pow(sub(y_hat, c.mean), two));
     py::object R2 = true_div(ssr, c.sst);

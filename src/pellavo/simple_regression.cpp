@@ -59,6 +59,7 @@ py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
 
 // --- fit and equation --------------------------------------------------------------
 
+// x and y are paired by position: samples of different lengths are refused.
 // numerator = sum over i of (x[i] - Mean(x)) * (y[i] - Mean(y)) and
 // denominator = sum over i of (x[i] - Mean(x)) ** 2, both by += from the int 0
 // in index order; slope = numerator / denominator, intercept =
@@ -66,6 +67,7 @@ py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
 // formula, so y[i] is read (and may fail) before Mean(y) is first needed.
 py::object est_sl_Reg_equation(const Args& args) {
   py::handle x = args[0], y = args[1];
+  require_paired(x, y, "x", "y");
   Py_ssize_t n = py_len(x);
   OwnOnce mean_x = PEL_OWN_ONCE("Mean");
   OwnOnce mean_y = PEL_OWN_ONCE("Mean");
@@ -292,12 +294,16 @@ py::object simple_linear_F(const Args& args) {
 }
 
 // The regression table: one row each for regression, residual and total; the
-// sum-of-squares column names the sums, the degrees of freedom come from
-// len(x), blank cells are empty strings, and every row label is "".
+// sums of squares from Y_SSR, Y_SSE and Y_SST, looked up by name, the degrees
+// of freedom from len(x), blank cells empty strings, every row label "". The
+// cells are computed column by column.
 py::object simple_linear_AOVtbl(const Args& args) {
   py::handle x = args[0], y = args[1];
   py::list sources = list_of({py::str("회귀"), py::str("잔차"), py::str("총계")});
-  py::list sums = list_of({py::str("SSR"), py::str("SSE"), py::str("SST")});
+  py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
+  py::object sse = PEL_GLOBAL("Y_SSE")(x, y);
+  py::object sst = PEL_GLOBAL("Y_SST")(y);
+  py::list sums = list_of({ssr, sse, sst});
   py::list dof = list_of({py_int(1), len_minus(x, 2), len_minus(x, 1)});
   py::object msr = mean_square_regression(x, y);
   py::object mse = mean_square_error(x, y);
@@ -393,8 +399,8 @@ py::object run_slope_test(const Member& m, const Args& args) {
 py::object CodeR2(const Args& args) {
   py::handle x = args[0], y = args[1];
   py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
-  py::object R2 = true_div(ssr, PEL_GLOBAL("Y_SST")(y));
-  return judge_r_squared(R2);
+  py::object sst = PEL_GLOBAL("Y_SST")(y);
+  return judge_r_squared(r_squared(ssr, sst, y));
 }
 
 // (y0 - cr * Sy0, y0 + cr * Sy0) at x0, with
@@ -473,6 +479,28 @@ bool report_rounded_f_p_decision(Report& report, py::handle F, py::handle v, py:
   report.percent("p값 : %g", p);
   report.percent("유의수준 : %g", level);
   return rejects_by_p(round_to(p, 17), level);
+}
+
+py::object r_squared(py::handle ssr, py::handle sst, py::handle y) {
+  bool constant = compare_bool(sst, py_int(0), Py_EQ);
+  if (!constant) {
+    // every value equal to the first
+    constant = true;
+    py::object first;
+    py::object it = steal(PyObject_GetIter(y.ptr()));
+    while (PyObject* next = PyIter_Next(it.ptr())) {
+      py::object v = py::reinterpret_steal<py::object>(next);
+      if (!first) {
+        first = std::move(v);
+      } else if (!compare_bool(v, first, Py_EQ)) {
+        constant = false;
+        break;
+      }
+    }
+    if (PyErr_Occurred()) rethrow();
+  }
+  if (constant) raise(PyExc_ZeroDivisionError, "float division by zero");
+  return true_div(ssr, sst);
 }
 
 py::object judge_r_squared(py::object R2) {

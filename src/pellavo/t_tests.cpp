@@ -118,14 +118,14 @@ void welch_core(const Args& a, Core& c) {
 }
 py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 
-// Paired samples: the differences x1[i] - x2[i], as the builtin map forms
-// them (it stops at the end of the shorter sample), then
+// Paired samples, of one length: the differences x1[i] - x2[i], then
 // Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
 py::list differences(py::handle x1, py::handle x2) {
   return zip_list(x1, x2, [](py::handle first, py::handle second) { return sub(first, second); });
 }
 
 void paired_core(const Args& a, Core& c) {
+  require_paired(a[1], a[2], "x1", "x2");
   c.sample = differences(a[1], a[2]);
   py::object mean = Mean(c.sample);
   py::object sd = Std(c.sample);

@@ -154,6 +154,13 @@ PyObject* verdict(PyObject*, PyObject* args) {
   return guarded([&]() -> py::object { return pel::verdict(pel::less_than(a, b)); });
 }
 
+PyObject* print(PyObject*, PyObject* args) {
+  return guarded([&] {
+    pel::print_args(py::reinterpret_borrow<py::tuple>(args));
+    return py::object(py::none());
+  });
+}
+
 PyMethodDef methods[] = {
     {"make_function", make_function, METH_VARARGS,
      "make_function(name, signature): a function that returns (bound parameters, star tuple)"},
@@ -167,6 +174,7 @@ PyMethodDef methods[] = {
     {"report_percent", report_percent, METH_VARARGS, "report_percent(literal, value)"},
     {"report_format", report_format, METH_VARARGS, "report_format(literal, v0[, v1])"},
     {"verdict", verdict, METH_VARARGS, "verdict(a, b): reject when a < b"},
+    {"print", print, METH_VARARGS, "print(*args): the library's print, tables whole"},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "_pellavo_testing", nullptr, -1, methods,

@@ -47,9 +47,8 @@ def render(call, name, a, x, y):
         label = "합동표본분산" if name in ("T2_UnpEqv", "T2_UnEqv") else "합동표본분산(합동추정치)"
         extra = (label, psv)
     elif model == "paired":
-        k = min(len(x), len(y))  # pairs run to the end of the shorter sample
-        r = st.ttest_rel(x[:k], y[:k])
-        stat, df, extra = float(r.statistic), k - 1, None
+        r = st.ttest_rel(x, y)
+        stat, df, extra = float(r.statistic), len(x) - 1, None
     else:
         r = st.ttest_ind(x, y, equal_var=False)
         stat, df, extra = float(r.statistic), round(float(r.df)), None
@@ -123,9 +122,9 @@ SECTIONS = [
           [8.2, 9.9, 10.4, 7.5, 9.1, 8.8, 10.0, 9.6, 8.1]),
     block(WELCH, 0.05, [8.2, 9.9, 10.4, 7.5, 9.1, 8.8, 10.0, 9.6, 8.1],
           [12.1, 14.3, 9.8, 11.5, 13.0]),
-    # paired: differences 1, 3, 4, 0 (the fifth value of x1 has no partner),
-    # statistic 2.19089 on 3 df, two-sided p 0.116158
-    block(PAIRED, 0.05, [5, 7, 9, 6, 100], [4, 4, 5, 6]),
+    # paired: differences 1, 3, 4, 0, statistic 2.19089 on 3 df, two-sided
+    # p 0.116158
+    block(PAIRED, 0.05, [5, 7, 9, 6], [4, 4, 5, 6]),
     # the samples exchanged: statistic -2.19089
     block(PAIRED, 0.05, [4, 4, 5, 6], [5, 7, 9, 6]),
     # differences 3, 2, 4, 5, 3, 4: statistic 7.79, all but the lower tail reject
