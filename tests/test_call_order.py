@@ -10,14 +10,13 @@ step run in plain Python; the module looks its helpers up by name at every
 call, so a rebound helper can hand back values that make both operands of a
 site fail."""
 import importlib.util
-from datetime import timedelta
 from decimal import Decimal
 from fractions import Fraction
 from pathlib import Path
 
-import numpy as np
 import pandas as pd
 import pytest
+import sympy as sp
 
 ROOT = Path(__file__).resolve().parent.parent
 LEVEL_PROMPT = "유의수준은 0.05 또는 0.01 만 가능합니다. \n유의수준 : "
@@ -119,10 +118,9 @@ CASES = [
     # p = (x + y) / (nx + ny): the counts are added first
     pytest.param("P2_Ts", (0.05, Fraction(10), 3.0, Decimal(10), Decimal(4)), "", {}, "",
                  lambda: 3.0 + Decimal(4), id="P2 pooled proportion"),
-    # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny
-    pytest.param("P2_Ts", (0.05, timedelta(10), timedelta(3), np.timedelta64(10, "D"),
-                           np.timedelta64(4, "D")), "", {}, "",
-                 lambda: 1 / timedelta(10), id="P2 radicand"),
+    # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny; sympy's 0/0 is nan, not an error
+    pytest.param("P2_Ts", (0.05, 0, sp.Integer(0), 0.0, sp.Integer(0)), "", {}, "",
+                 lambda: 1 / 0, id="P2 radicand"),
     # plt.scatter(args[a], args[b]): list a first
     pytest.param("scatter_plots", TWO_LISTS, "",
                  {"recursive_combinations": lambda i, j, n: [(5.0, 9)]}, "",
