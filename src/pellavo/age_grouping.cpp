@@ -114,8 +114,8 @@ py::object run(const Args& args) {
       const Boundary& upper = area_at(i);
       p = lower.below == upper.below ? abs_of(sub(lower.area, upper.area))
                                      : add(lower.area, upper.area);
-      label = concat(concat(concat(py::str(g), "세 이상 ~ "), py::str(add(g, py_int(10)))),
-                     "세 미만");
+      py::object from = concat(py::str(g), "세 이상 ~ ");
+      label = concat(concat(from, py::str(add(g, py_int(10)))), "세 미만");
     }
     append(age_groupings, label);
     append(count_ages, len_of(age_ranges[g]));

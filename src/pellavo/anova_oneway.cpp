@@ -28,7 +28,10 @@ py::object observations(py::handle A) {
 // len(A) - 1: the treatment degrees of freedom.
 py::object treatment_dof(py::handle A) { return sub(len_of(A), py_int(1)); }
 // sum(map(len, A)) - len(A): the error degrees of freedom.
-py::object error_dof(py::handle A) { return sub(observations(A), len_of(A)); }
+py::object error_dof(py::handle A) {
+  py::object N = observations(A);
+  return sub(N, len_of(A));
+}
 
 // A module function called by name with the groups as separate arguments.
 #define PEL_CALL_GROUPS(name, A) ::pel::call_star(PEL_GLOBAL(name), A)
@@ -223,7 +226,10 @@ py::object q(const Args& args) {
   py::tuple A = args.star();
   py::object a = to_float(prompt(kLevelPrompt));
   py::object table = load_stat_table(percent(qTable_csv, a));
-  return q_table_lookup(table, len_of(A), error_dof(A));
+  // df[str(len(A))][int(N - k)]: the column is read before the groups'
+  // lengths are summed for the row.
+  py::object column = subscript(table, py::str(len_of(A)));
+  return subscript(column, int_of(error_dof(A)));
 }
 
 // The group at 0-based `position` (the typed group number less 1). A typed
@@ -251,10 +257,12 @@ py::object q_ci(const Args& args) {
 
   auto bound = [&](bool upper) {
     py::object mean = PEL_GLOBAL("Mean");
-    py::object d = sub(mean(subscript(A, i)), PEL_GLOBAL("Mean")(subscript(A, j)));
+    py::object mi = mean(subscript(A, i));
+    py::object d = sub(mi, PEL_GLOBAL("Mean")(subscript(A, j)));
     py::object factor = round_to(true_div(q1, sqrt_of(py_int(2))), 5);
     py::object mse = PEL_CALL_GROUPS("MSE", A);
-    py::object sizes = add(true_div(py_int(1), x), true_div(py_int(1), y));
+    py::object inverse_x = true_div(py_int(1), x);
+    py::object sizes = add(inverse_x, true_div(py_int(1), y));
     py::object h = mul(factor, sqrt_of(mul(mse, sizes)));
     return upper ? add(d, h) : sub(d, h);
   };
@@ -277,22 +285,30 @@ py::object Tukey(const Args& args) {
 
   py::object hundred = py_int(100);
   py::object one = py_int(1);
-  report_format("1.유의수준 : {0}({1}%), 신뢰수준 : {2}({3}%)", to_float(a),
-                int_of(mul(a, hundred)), to_float(sub(one, a)),
-                int_of(mul(sub(one, a), hundred)));
+  py::object level = to_float(a);
+  py::object level_percent = int_of(mul(a, hundred));
+  py::object confidence = to_float(sub(one, a));
+  py::object confidence_percent = int_of(mul(sub(one, a), hundred));
+  report_format("1.유의수준 : {0}({1}%), 신뢰수준 : {2}({3}%)", level, level_percent,
+                confidence, confidence_percent);
 
   py::object table = load_stat_table(percent(qTable_csv, a));
   py::object k = len_of(x);
   py::object q = q_table_lookup(table, k, sub(py_sum(n), k));
 
-  report_format("\n2.모집단 개수 : {0}, 자유도 : {1}, q값 : {2}", len_of(x),
-                sub(py_sum(n), len_of(x)), q);
+  py::object groups_count = len_of(x);
+  py::object N = py_sum(n);
+  py::object dof = sub(N, len_of(x));
+  report_format("\n2.모집단 개수 : {0}, 자유도 : {1}, q값 : {2}", groups_count, dof, q);
   pel::print(py::str("\n3.구간에 대한 평균 비교 결과 :\n"));
 
   Py_ssize_t groups = py_len(x);
   py::handle range = builtin(Builtin::range);
-  py::object dfempty = PEL_GLOBAL_ATTR("pd", "DataFrame")(
-      py::arg("index") = range(2, groups + 1), py::arg("columns") = range(1, groups));
+  py::object row_labels = range(2, groups + 1);
+  py::object column_labels = range(1, groups);
+  py::object dfempty =
+      PEL_GLOBAL_ATTR("pd", "DataFrame")(py::arg("index") = row_labels,
+                                         py::arg("columns") = column_labels);
 
   // Every interval first, in the order of the pairs (1, 2), (1, 3), ...,
   // (k - 1, k), each bound computed on its own. MSE is looked up for every
@@ -307,7 +323,8 @@ py::object Tukey(const Args& args) {
       auto bound = [&](bool upper) {
         py::object d = sub(mi, mj);
         py::object mse = mse_of(*x);
-        py::object sizes = add(true_div(one, ni), true_div(one, nj));
+        py::object inverse_i = true_div(one, ni);
+        py::object sizes = add(inverse_i, true_div(one, nj));
         py::object h = mul(q, sqrt_of(true_div(mul(mse, sizes), two)));
         return round_to(upper ? add(d, h) : sub(d, h), 2);
       };
@@ -321,7 +338,8 @@ py::object Tukey(const Args& args) {
   py::object zero = py_int(0);
   for (py::handle r : results) {
     py::object j = item(r, 0), i = item(r, 1), minus = item(r, 2), plus = item(r, 3);
-    py::str text = py::str(py::make_tuple(to_float(minus), to_float(plus)));
+    py::object shown_minus = to_float(minus);
+    py::str text = py::str(py::make_tuple(shown_minus, to_float(plus)));
     py::object rows = steal(PySlice_New(j.ptr(), j.ptr(), nullptr));
     if (PyObject_SetItem(loc.ptr(), py::make_tuple(rows, int_of(i)).ptr(), text.ptr()) < 0)
       rethrow();

@@ -45,7 +45,8 @@ py::object np_column_sums(py::handle v) {
 // of the DataFrame form, the counts taken from the first frame.
 py::object frame_grand_mean(const py::tuple& B, py::handle n, py::handle c) {
   py::object total_sum = py_sum(map_list(B, [](py::handle b) { return np_sum(values_of(b)); }));
-  return true_div(total_sum, mul(mul(n, c), len_of(B)));
+  py::object nc = mul(n, c);
+  return true_div(total_sum, mul(nc, len_of(B)));
 }
 
 // sum over the groups g of len(g) * (Mean(g) - m) ** 2, m the grand mean of
@@ -70,7 +71,9 @@ py::object SSTR2(const Args& args) {
   py::object x = frame_grand_mean(B, n, c);
   // each frame's mean over its own shape
   py::list means = map_list(B, [](py::handle b) {
-    return true_div(np_sum(values_of(b)), mul(len_of(b), columns_of(b)));
+    py::object total = np_sum(values_of(b));
+    py::object rows = len_of(b);
+    return true_div(total, mul(rows, columns_of(b)));
   });
   py::object spread = py_sum(map_list(means, [&](py::handle m) { return squared(sub(m, x)); }));
   return mul(mul(spread, c), n);
@@ -99,7 +102,8 @@ py::object SSINT(const Args& args) {
     for (Py_ssize_t i = 0; i < frames; ++i) {
       py::object b = item(B, i);
       // cell means: the rows of the frame added, divided by its number of rows
-      py::object w = true_div(py_sum(values_of(b)), len_of(b));
+      py::object row_sums = py_sum(values_of(b));
+      py::object w = true_div(row_sums, len_of(b));
       py::object zi = z[i];
       py::list terms = zip_list(y, w, [&](py::handle y_val, py::handle w_val) {
         return squared(add(sub(sub(w_val, y_val), zi), x));
@@ -109,8 +113,12 @@ py::object SSINT(const Args& args) {
     return mul(n, ssint);
   }
   // one value per cell
-  py::object x = true_div(py_sum(map_list(B, [](py::handle b) { return py_sum(b); })), mul(n, J));
-  py::list y = map_list(B, [](py::handle b) { return true_div(py_sum(b), len_of(b)); });
+  py::object sum_of_sums = py_sum(map_list(B, [](py::handle b) { return py_sum(b); }));
+  py::object x = true_div(sum_of_sums, mul(n, J));
+  py::list y = map_list(B, [](py::handle b) {
+    py::object sum_b = py_sum(b);
+    return true_div(sum_b, len_of(b));
+  });
   py::object z = true_div(py_sum(map_list(B, [](py::handle b) { return values_of(b); })), J);
   py::object total = py_int(0);
   Py_ssize_t j = 0;
@@ -146,10 +154,12 @@ py::object MSINT(const Args& args) {
   py::object J = len_of(B);
   if (is_frame(first)) {
     py::object ss = PEL_GLOBAL("SSINT")(*B);
-    return true_div(ss, mul(minus_one(columns_of(first)), minus_one(J)));
+    py::object c1 = minus_one(columns_of(first));
+    return true_div(ss, mul(c1, minus_one(J)));
   }
   py::object ss = PEL_GLOBAL("SSINT")(*B);
-  return true_div(ss, mul(minus_one(J), minus_one(len_of(first))));
+  py::object J1 = minus_one(J);
+  return true_div(ss, mul(J1, minus_one(len_of(first))));
 }
 
 // The error degrees of freedom: len(A) * J * (n - 1) for frames with n
@@ -157,9 +167,11 @@ py::object MSINT(const Args& args) {
 py::object error_dof(py::handle A, py::handle B, bool frames) {
   if (frames) {
     py::object replicates = minus_one(len_of(subscript(B, py_int(0))));
-    return mul(mul(len_of(B), replicates), len_of(A));
+    py::object cells = mul(len_of(B), replicates);
+    return mul(cells, len_of(A));
   }
-  return mul(len_of(A), len_of(B));
+  py::object a_levels = len_of(A);
+  return mul(a_levels, len_of(B));
 }
 
 // With one observation per cell (one value per level in the Series form, or
@@ -220,16 +232,17 @@ py::object AOVtbl2(const Args& args) {
   bool frames = is_frame(first);
   py::object a_levels = len_of(A);
   py::object b_levels = len_of(B);
+  py::object cells = mul(a_levels, b_levels);
   py::object total_dof =
-      frames ? minus_one(mul(mul(len_of(A), len_of(B)), len_of(subscript(B, py_int(0)))))
-             : minus_one(mul(len_of(A), len_of(B)));
+      frames ? minus_one(mul(cells, len_of(subscript(B, py_int(0))))) : minus_one(cells);
   py::str empty("");
 
   py::list names = list_of({py::str("요인1"), py::str("요인2"), py::str("상호작용"), py::str("오차"),
                           py::str("총계")});
-  py::list dof = list_of({minus_one(a_levels), minus_one(b_levels),
-                        g_two_blanks(mul(minus_one(len_of(A)), minus_one(len_of(B)))),
-                        error_dof(A, B, frames), total_dof});
+  py::object df_a = minus_one(a_levels);
+  py::object df_b = minus_one(b_levels);
+  py::list dof = list_of({df_a, df_b, g_two_blanks(mul(df_a, df_b)), error_dof(A, B, frames),
+                          total_dof});
   py::object ss1 = PEL_GLOBAL("SSTR1")(*A);
   py::object ss2 = PEL_GLOBAL("SSTR2")(*B);
   py::object ssint = g_two_blanks(PEL_GLOBAL("SSINT")(*B));
@@ -265,11 +278,13 @@ py::object rounded_upper_area(py::handle v, py::handle w, py::handle F) {
 // print("%-<width>s" % label, value): a label padded on the right, then the
 // value after one blank
 void padded(const char* width, const char* label, py::handle value) {
-  pel::print(mod(py::str(width), py::str(label)), value);
+  py::str format(width);
+  pel::print(mod(format, py::str(label)), value);
 }
 // print(("%-<width>s" % template) % value): padded first, filled afterwards
 void padded_template(const char* width, const char* templ, py::handle value) {
-  pel::print(mod(mod(py::str(width), py::str(templ)), value));
+  py::str format(width);
+  pel::print(mod(mod(format, py::str(templ)), value));
 }
 
 // The five lines of one effect's test: statistic, level, p-value, critical
@@ -312,7 +327,8 @@ py::object Tw_AOV(const Args& args) {
   pel::print(py::str("\n2.이원분산분석표 :\n\n"), table);
   py::object df = load_stat_table(percent(Fa_csv, a), Encoding::default_);
 
-  py::object dfint = mul(minus_one(len_of(A)), minus_one(len_of(B)));
+  py::object df_a = minus_one(len_of(A));
+  py::object dfint = mul(df_a, minus_one(len_of(B)));
   py::object dferr = error_dof(A, B, is_frame(subscript(B, py_int(0))));
   py::object F = round_to(PEL_GLOBAL("Fint")(A, B), 17);
   py::object iint = rounded_upper_area(dfint, dferr, F);

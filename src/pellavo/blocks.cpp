@@ -18,7 +18,8 @@ namespace {
 
 // (len(A) - 1) * (len(B) - 1), the error degrees of freedom
 py::object error_dof(py::handle A, py::handle B) {
-  return mul(minus_one(len_of(A)), minus_one(len_of(B)));
+  py::object df_a = minus_one(len_of(A));
+  return mul(df_a, minus_one(len_of(B)));
 }
 
 // --- sums of squares, mean squares, F statistics ------------------------------

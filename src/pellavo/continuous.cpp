@@ -40,7 +40,8 @@ py::object uni_cdf(const Args& a) {
   py::handle x = a[0], lo = a[1], hi = a[2];
   if (less_than(x, lo)) return py_int(0);
   if (compare_bool(x, hi, Py_GE)) return py_int(1);
-  return true_div(sub(x, lo), sub(hi, lo));
+  py::object above = sub(x, lo);
+  return true_div(above, sub(hi, lo));
 }
 
 py::object uni_mean(const Args& a) {

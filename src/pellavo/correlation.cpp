@@ -104,7 +104,8 @@ py::object PearsonCor(const Args& a) {
   for (Py_ssize_t i = 0; i < k; ++i) {
     cells.write(i, i, py_int(1));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
-      py::object cor = correlation(item(X, i), item(X, j));
+      py::object xi = item(X, i);
+      py::object cor = correlation(xi, item(X, j));
       cells.write(i, j, cor);
       cells.write(j, i, cor);
     }
@@ -139,7 +140,8 @@ py::object Corcoeff_Test(const Args& a) {
     cells.write(i, i, py_int(1));
     cells.write(i, n + i, py_int(0));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
-      py::object cor = correlation(item(X, i), item(X, j));
+      py::object xi = item(X, i);
+      py::object cor = correlation(xi, item(X, j));
       cells.write(i, j, cor);
       cells.write(j, i, cor);
       double t = t_of(cor, df);

@@ -86,7 +86,8 @@ py::object dummy_sel1(const Args& a) {
   py::object b = recode_and_refit(a);
   py::object position = coefficient_position(a[0], a[2]);
   py::object zero = py_int(0);
-  set_item(b, zero, add(subscript(b, zero), subscript(b, position)));
+  py::object first = subscript(b, zero);
+  set_item(b, zero, add(first, subscript(b, position)));
   set_item(b, position, PEL_GLOBAL_ATTR("np", "nan"));
   pel::print(equation(b, position, DummyTerm::zero_text));
   return b;

@@ -344,7 +344,8 @@ py::object Z1_fit_Ts(const Args& a) {
   auto Mean = PEL_OWN_ONCE("Mean");
   py::list xv_list = map_list(cpr_list, [&](py::handle z) {
     py::object s = Std(x);
-    return add(mul(z, s), Mean(x));
+    py::object scaled = mul(z, s);
+    return add(scaled, Mean(x));
   });
 
   const Py_ssize_t limits = py_len(xv_list);

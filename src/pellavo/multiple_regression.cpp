@@ -104,7 +104,8 @@ py::object multiple_linear_Reg_model(const Args& a) {
   terms.append(steal(PyObject_Format(item(B, 0).ptr(), fmt.ptr())));
   for (Py_ssize_t j = 1; j <= m; ++j) {
     py::object text = steal(PyObject_Format(item(B, j).ptr(), fmt.ptr()));
-    terms.append(add(add(text, py::str("x")), py::str(std::to_string(j))));
+    py::str number(std::to_string(j));
+    terms.append(add(add(text, py::str("x")), number));
   }
   py::str joined = py::str(" + ").attr("join")(terms);
   pel::print(add(py::str("다중선형회귀식: y = "), joined));
@@ -166,7 +167,10 @@ Fit refit(py::handle x_list, py::handle y) {
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
     py::object row = item(X, i);
     py::object s = py_int(0);
-    for (Py_ssize_t j = 0; j < terms; ++j) s = add(s, mul(item(beta, j), item(row, j)));
+    for (Py_ssize_t j = 0; j < terms; ++j) {
+      py::object b = item(beta, j);
+      s = add(s, mul(b, item(row, j)));
+    }
     fit.y_pred.append(s);
   }
   return fit;
@@ -193,19 +197,25 @@ py::object SSR(py::handle x_list, py::handle y) {
 py::object SSE(py::handle x_list, py::handle y) {
   Fit fit = refit(x_list, y);
   py::object total = py_int(0);
-  for (Py_ssize_t i = 0; i < fit.n; ++i)
-    total = add(total, pow(sub(item(y, i), item(fit.y_pred, i)), two()));
+  for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    py::object yi = item(y, i);
+    total = add(total, pow(sub(yi, item(fit.y_pred, i)), two()));
+  }
   return total;
 }
 
 // len(y) - len(x_list) - 1
 py::object error_dof(py::handle x_list, py::handle y) {
-  return py_int(py_len(y) - py_len(x_list) - 1);
+  Py_ssize_t n = py_len(y);
+  return py_int(n - py_len(x_list) - 1);
 }
 
 py::object Y_i_SST(const Args& a) { return squares_about_mean(a[0], a[0]); }
 py::object Y_i_SSR(const Args& a) { return SSR(a[0], a[1]); }
-py::object Y_i_MSR(const Args& a) { return true_div(SSR(a[0], a[1]), len_of(a[0])); }
+py::object Y_i_MSR(const Args& a) {
+  py::object ssr = SSR(a[0], a[1]);
+  return true_div(ssr, len_of(a[0]));
+}
 py::object Y_i_SSE(const Args& a) { return SSE(a[0], a[1]); }
 py::object Y_i_MSE(const Args& a) {
   py::object sse = SSE(a[0], a[1]);

@@ -14,7 +14,8 @@ py::object true_positions(py::handle flat_mask) {
 py::object z_of_cell(py::handle table, py::handle k) {
   py::object columns = table.attr(PEL_ID("columns"));
   py::object width = len_of(columns);
-  py::object row = subscript(table.attr(PEL_ID("index")), floor_div(k, width));
+  py::object index = table.attr(PEL_ID("index"));
+  py::object row = subscript(index, floor_div(k, width));
   py::object column = subscript(columns, mod(k, width));
   double r = as_double(to_float(row));
   double c = as_double(to_float(column));

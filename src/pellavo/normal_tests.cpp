@@ -78,10 +78,12 @@ py::object solve_objects(Coefficient coefficient) {
     py::object symbols = sp.attr(PEL_ID("symbols"));
     if (coefficient == Coefficient::float_) {
       py::object math = PEL_GLOBAL("math");
+      // any order: whichever lookup fails, the result is the empty object
       return py::make_tuple(sp, symbols, math, math.attr(PEL_ID("sqrt")), math.attr(PEL_ID("pi")),
                             sp.attr(PEL_ID("exp")), sp.attr(PEL_ID("integrate")),
                             sp.attr(PEL_ID("Eq")), sp.attr(PEL_ID("solve")));
     }
+    // any order: whichever lookup fails, the result is the empty object
     return py::make_tuple(sp, symbols, sp.attr(PEL_ID("sqrt")), sp.attr(PEL_ID("pi")),
                           sp.attr(PEL_ID("exp")), sp.attr(PEL_ID("integrate")),
                           sp.attr(PEL_ID("Eq")), sp.attr(PEL_ID("solve")));

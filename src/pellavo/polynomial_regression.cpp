@@ -84,8 +84,10 @@ py::object nonlinear_Reg_model(const Args& a) {
   Py_ssize_t terms = py_len(beta);
   py::list y_pred = map_list(x_range, [&](py::handle xi) {
     py::list parts;
-    for (Py_ssize_t i = 0; i < terms; ++i)
-      parts.append(mul(item(beta, i), pow(xi, py_int(i))));
+    for (Py_ssize_t i = 0; i < terms; ++i) {
+      py::object b = item(beta, i);
+      parts.append(mul(b, pow(xi, py_int(i))));
+    }
     return py_sum(parts);
   });
 

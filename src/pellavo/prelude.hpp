@@ -1,6 +1,23 @@
 // What every family of functions includes first: the Python and pybind11
 // headers, the row type a family declares its functions with, module-global
 // lookup, the builtins resolved at load, and small Python-semantics helpers.
+//
+// Order of evaluation. A body runs its Python operations in Python's order:
+// the left operand first, arguments from left to right, statements in turn,
+// so that a bad argument gets the error of the first step that fails, after
+// exactly the lines printed before it. C++ leaves the order of a call's
+// arguments open (GCC evaluates them right to left), and so the operands of
+// +, -, <, ==, ...; hence two operations that can call Python are never two
+// arguments of one C++ call, nor two operands of one operator. The first is
+// named on a line of its own, then the second is written in place:
+//
+//     py::object mi = mean(subscript(A, i));                // not
+//     py::object d = sub(mi, mean(subscript(A, j)));        // sub(mean(..), mean(..))
+//
+// The elements of a braced initializer list are evaluated in order, so
+// list_of({f(x), g(y)}) needs no names. tools/call_order.py checks the rule
+// in the test suite; an exception where both orders give the same result is
+// marked on its line, or the line above, with `// any order: <why>`.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN

@@ -41,8 +41,11 @@ py::object two_sample_statistic(const Args& args) {
   require_count_within(y, ny, "y", "ny");
   py::object p1 = true_div(x, nx);
   py::object p2 = true_div(y, ny);
-  py::object p = true_div(add(x, y), add(nx, ny));
-  py::object radicand = mul(mul(p, sub(py_int(1), p)), add(true_div(py_int(1), nx), true_div(py_int(1), ny)));
+  py::object successes = add(x, y);
+  py::object p = true_div(successes, add(nx, ny));
+  py::object spread = mul(p, sub(py_int(1), p));
+  py::object inverse_nx = true_div(py_int(1), nx);
+  py::object radicand = mul(spread, add(inverse_nx, true_div(py_int(1), ny)));
   py::object se = sqrt_of(radicand);
   return round_to(true_div(sub(p1, p2), se), 17);
 }

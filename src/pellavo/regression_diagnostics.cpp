@@ -136,7 +136,8 @@ py::object calculate_vif(const Args& a) {
       pel::print(py::str(head + "inf (분산이 0인 경우로, 유의미한 독립 변수가 아닐 가능성이 높습니다.)"));
       continue;
     }
-    pel::print(add(py::str(head), steal(PyObject_Format(v.ptr(), fmt.ptr()))));
+    py::object shown = steal(PyObject_Format(v.ptr(), fmt.ptr()));
+    pel::print(add(py::str(head), shown));
     const char* verdict;
     if (compare_bool(v, one, Py_EQ))
       verdict = "  이 변수는 다른 변수들과 전혀 상관관계가 없습니다.";
@@ -244,12 +245,14 @@ py::object scatter_plots(const Args& a) {
     py::object pair = py::reinterpret_steal<py::object>(next);
     auto [first, second] = unpack2(pair);
     py::object color = item(colors, position++ % py_len(colors));
-    py::str first_name = py::str(add(list_text, py::str(add(first, one))));
-    py::str second_name = py::str(add(list_text, py::str(add(second, one))));
     PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
-    PEL_GLOBAL_ATTR("plt", "scatter")(subscript(lists, first), subscript(lists, second),
-                                      py::arg("color") = color, py::arg("s") = 10);
+    py::object scatter = PEL_GLOBAL_ATTR("plt", "scatter");
+    py::object xs = subscript(lists, first);
+    scatter(xs, subscript(lists, second), py::arg("color") = color, py::arg("s") = 10);
+    // the labels after the plot, each before its own call
+    py::str first_name = py::str(add(list_text, py::str(add(first, one))));
     PEL_GLOBAL_ATTR("plt", "xlabel")(first_name, py::arg("fontsize") = 10);
+    py::str second_name = py::str(add(list_text, py::str(add(second, one))));
     PEL_GLOBAL_ATTR("plt", "ylabel")(second_name, py::arg("fontsize") = 10);
     PEL_GLOBAL_ATTR("plt", "title")(add(add(first_name, py::str(" vs ")), second_name),
                                     py::arg("fontsize") = 12);

@@ -102,8 +102,7 @@ py::object simple_linear_Reg_model(const Args& args) {
   py::handle B0 = args[2], B1 = args[3];
   py::object f0 = steal(PyObject_Format(B0.ptr(), py::str(".2f").ptr()));
   py::object f1 = steal(PyObject_Format(B1.ptr(), py::str(".2f").ptr()));
-  py::str line = py::str("단순선형회귀식: y = ") + py::str(f0) + py::str(" + ") + py::str(f1) +
-                 py::str("x");
+  py::str line = py::str("단순선형회귀식: y = ") + f0 + py::str(" + ") + f1 + py::str("x");
   pel::print(line);
   py::object zero = py_int(0);
   if (compare_bool(B1, zero, Py_GT))
@@ -355,9 +354,8 @@ py::str run_t(const Member& m, const Args& args) {
   report.percent(m.method == Method::cr ? "검정통계량: %g" : "검정통계량 : %g", t);
   py::object v = len_minus(x, 2);
   report.args("자유도 :", v);
-  py::object half = true_div(a, py_int(2));
   if (m.method == Method::cr) {
-    py::object cr = t_table_lookup(table, half, v);
+    py::object cr = t_table_lookup(table, true_div(a, py_int(2)), v);
     py::object lower = neg(cr);
     report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
     return verdict(in_region(Tail::two_sided, t, lower, cr));
@@ -368,7 +366,8 @@ py::str run_t(const Member& m, const Args& args) {
   py::object I = round_to(py_float(std::min(areas.lower, areas.upper)), 4);
   report.percent("p값 : %g", mul(I, py_int(2)));
   report.percent("유의수준 : %g", a);
-  return verdict(rejects_by_p(I, half));
+  // a / 2 only now, for the decision after the last line
+  return verdict(rejects_by_p(I, true_div(a, py_int(2))));
 }
 
 py::str run_F(const Member& m, const Args& args) {
@@ -422,7 +421,8 @@ py::object interval(const Args& args, Interval kind) {
   py::object distance = squared(sub(x0, mean(x)));
   py::object Sxx = sum_of_squares_x(x, mean);
   py::object Sy0 = mul(s, sqrt_of(add(start, true_div(distance, Sxx))));
-  py::object cr = t_table_lookup(table, true_div(alpha, py_int(2)), len_minus(x, 2));
+  py::object half = true_div(alpha, py_int(2));
+  py::object cr = t_table_lookup(table, half, len_minus(x, 2));
   py::object lower = sub(y0, mul(cr, Sy0));
   py::object upper = add(y0, mul(cr, Sy0));
   return py::make_tuple(lower, upper);

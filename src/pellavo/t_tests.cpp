@@ -103,8 +103,10 @@ void welch_core(const Args& a, Core& c) {
   py::object vx = welch_term(x);
   py::object vy = welch_term(y);
   py::object num = squared(add(vx, vy));
-  py::object qx = true_div(squared(welch_term(x)), len_minus_one(x));
-  py::object qy = true_div(squared(welch_term(y)), len_minus_one(y));
+  py::object vx2 = squared(welch_term(x));
+  py::object qx = true_div(vx2, len_minus_one(x));
+  py::object vy2 = squared(welch_term(y));
+  py::object qy = true_div(vy2, len_minus_one(y));
   c.dof = round_of(true_div(num, add(qx, qy)));
   py::object mx = Mean(x);
   py::object my = Mean(y);

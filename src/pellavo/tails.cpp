@@ -42,22 +42,26 @@ double as_double(py::handle value) {
 }
 
 TailAreas normal_tails(double z) {
-  return make(call_double(PEL_ID("ndtr"), {z}), call_double(PEL_ID("ndtr"), {-z}));
+  double lower = call_double(PEL_ID("ndtr"), {z});
+  return make(lower, call_double(PEL_ID("ndtr"), {-z}));
 }
 
 TailAreas t_tails(double t, double df) {
-  return make(call_double(PEL_ID("stdtr"), {df, t}), call_double(PEL_ID("stdtr"), {df, -t}));
+  double lower = call_double(PEL_ID("stdtr"), {df, t});
+  return make(lower, call_double(PEL_ID("stdtr"), {df, -t}));
 }
 
 // Chi-square and F statistics are never negative; below 0 there is no area.
 TailAreas chi2_tails(double x, double df) {
   if (x < 0) return make(0.0, 1.0);
-  return make(call_double(PEL_ID("chdtr"), {df, x}), call_double(PEL_ID("chdtrc"), {df, x}));
+  double lower = call_double(PEL_ID("chdtr"), {df, x});
+  return make(lower, call_double(PEL_ID("chdtrc"), {df, x}));
 }
 
 TailAreas f_tails(double x, double dfn, double dfd) {
   if (x < 0) return make(0.0, 1.0);
-  return make(call_double(PEL_ID("fdtr"), {dfn, dfd, x}), call_double(PEL_ID("fdtrc"), {dfn, dfd, x}));
+  double lower = call_double(PEL_ID("fdtr"), {dfn, dfd, x});
+  return make(lower, call_double(PEL_ID("fdtrc"), {dfn, dfd, x}));
 }
 
 }  // namespace pel

@@ -84,7 +84,8 @@ py::object f_upper(py::handle table, const Args&, const Dof& d, Tail) {
   return f_table_lookup(table, d.first, d.second);
 }
 TailAreas f_areas(double stat, const Dof& d) {
-  return f_tails(stat, as_double(d.first), as_double(d.second));
+  double dfn = as_double(d.first);
+  return f_tails(stat, dfn, as_double(d.second));
 }
 
 const SampleModel chi_square{chi_statistic, chi_dof, chi_table, chi_lower, chi_upper, chi_areas};

@@ -51,8 +51,10 @@ py::object two_sample_statistic(const Args& args) {
   py::object difference = sub(mean_x, mean_y);
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object two = py_int(2);
-  py::object vx = true_div(pow(xs, two), len_of(x));
-  py::object vy = true_div(pow(ys, two), len_of(y));
+  py::object xs2 = pow(xs, two);
+  py::object vx = true_div(xs2, len_of(x));
+  py::object ys2 = pow(ys, two);
+  py::object vy = true_div(ys2, len_of(y));
   py::object root = sqrt(add(vx, vy));
   return true_div(difference, root);
 }

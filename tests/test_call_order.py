@@ -1,0 +1,161 @@
+"""Python's order of evaluation: the sources hold no C++ call or operator
+whose operands both call into Python (tools/call_order.py), and bad input
+gets the error of the first step that fails in Python's order, after the
+lines printed before it.
+
+Each bad-input case below gives errors that tell the two orders apart: with
+the operands of the site run right to left (as GCC runs C++ call arguments)
+another step fails first. The expected error is that of the first failing
+step run in plain Python; the module looks its helpers up by name at every
+call, so a rebound helper can hand back values that make both operands of a
+site fail."""
+import importlib.util
+from decimal import Decimal
+from fractions import Fraction
+from pathlib import Path
+
+import pandas as pd
+import pytest
+import sympy as sp
+
+ROOT = Path(__file__).resolve().parent.parent
+LEVEL_PROMPT = "유의수준은 0.05 또는 0.01 만 가능합니다. \n유의수준 : "
+
+
+def load_checker():
+    spec = importlib.util.spec_from_file_location("call_order", ROOT / "tools" / "call_order.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+call_order = load_checker()
+
+
+def findings(source, tmp_path):
+    path = tmp_path / "snippet.cpp"
+    path.write_text(source, encoding="utf-8")
+    return call_order.check_file(path)
+
+
+# --- the check ------------------------------------------------------------------------
+
+def test_sources_keep_python_order():
+    found = []
+    for path in call_order.default_files(ROOT):
+        found += call_order.check_file(path)
+    assert found == []
+
+
+@pytest.mark.parametrize("source, count", [
+    # two calls as two arguments, or as two operands: flagged
+    ("py::object d = sub(mean(a), mean(b));", 1),
+    ("return true_div(sub(x, lo), sub(hi, lo));", 1),
+    ("double d = as_double(a) - as_double(b);", 1),
+    ("if (less_than(f(x), g(y))) return;", 1),
+    ("py::object o(f(a), g(b));", 1),
+    ("py::str s = py::str(label) + py::str(other);", 1),
+    ("auto f = [&](py::handle v) { return add(g(v), h(v)); };", 1),
+    # the first named, a braced list, pure helpers, a lambda not yet run: not flagged
+    ("py::object m = mean(a);\npy::object d = sub(m, mean(b));", 0),
+    ("py::list l = list_of({f(x), g(y)});", 0),
+    ("py::object v = sub(len_of(x), py_int(1));", 0),
+    ("py::object t = py::make_tuple(py::str(\"a\"), h(x));", 0),
+    ("py::list l = map_list(A, [&](py::handle g) { return Mean(g); });", 0),
+    ("py::object r = PEL_GLOBAL(\"Mean\")(f(x));", 0),
+    ("Rows r = member_rows<kTests, run_test>();", 0),
+    ("py::object f(py::handle a) { return g(a); }\npy::object h(py::handle b) { return k(b); }", 0),
+    # a reviewed exception
+    ("// any order: both lookups fail alike\npy::object t = py::make_tuple(f(x), g(y));", 0),
+])
+def test_check_flags_unsequenced_calls(tmp_path, source, count):
+    assert len(findings(source, tmp_path)) == count
+
+
+def test_check_reports_the_line_and_exits_nonzero(tmp_path, capsys):
+    path = tmp_path / "snippet.cpp"
+    path.write_text("void f() {\n  report(mean(a),\n         mean(b));\n}\n", encoding="utf-8")
+    assert call_order.main([str(path)]) == 1
+    assert capsys.readouterr().out.startswith("%s:2: 2 arguments of report(...)" % path)
+
+
+# --- bad input, first failing step -----------------------------------------------------
+
+def q_table(a):
+    return pd.read_csv(ROOT / "src/Quenlor/data" / ("Studentized Range q Table(%g).csv" % a),
+                       encoding="euc-kr", index_col=0)
+
+
+TWO_LISTS = ([1, 2], [3, 4])
+
+
+def mean_called(*args):
+    raise ArithmeticError("Mean called")
+
+
+# function, arguments, console answers, helpers rebound, what is printed before the
+# error, the first failing step in Python's order
+CASES = [
+    # line 1 converts float(a), then int(a * 100): the text repeated, not 1 - a
+    pytest.param("Tukey", ("0.05", [1, 2, 3], [4, 5, 6], [7, 8, 9.5]), "", {}, "",
+                 lambda: int("0.05" * 100), id="Tukey level line"),
+    # the mean of group i (empty) before the mean of group j (texts)
+    pytest.param("q_ci", ([], ["a", "b"], [1, 2]), "1\n2\n0.05\n", {},
+                 "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
+                 id="q_ci difference of means"),
+    # lines 1 to 3, then "%g" % a on line 4; a / 2 only for the decision.
+    # t = 1/sqrt(3) = 0.57735 on 1 df; scipy.stats.t.sf(1 / 3 ** 0.5, 1) = 1/3, so
+    # round(1/3, 4) * 2 = 0.6666
+    pytest.param("Beta_T_Tsp", ("0.05", [1, 2, 3], [1, 3, 2]), "", {},
+                 "1.검정통계량 : 0.57735\n\n2.자유도 : 1\n\n3.p값 : 0.6666\n",
+                 lambda: "%g" % "0.05", id="Beta_T_Tsp level line"),
+    # df[str(len(A))] before sum(map(len, A)): no column "1"
+    pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_table(0.05)[str(1)],
+                 id="q column before row"),
+    # (x - a) before (b - a)
+    pytest.param("uni_cdf", (0.5, Decimal(0), Fraction(1)), "", {}, "",
+                 lambda: 0.5 - Decimal(0), id="uni_cdf numerator"),
+    # p = (x + y) / (nx + ny): the counts are added first
+    pytest.param("P2_Ts", (0.05, Fraction(10), 3.0, Decimal(10), Decimal(4)), "", {}, "",
+                 lambda: 3.0 + Decimal(4), id="P2 pooled proportion"),
+    # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny; sympy's 0/0 is nan, not an error
+    pytest.param("P2_Ts", (0.05, 0, sp.Integer(0), 0.0, sp.Integer(0)), "", {}, "",
+                 lambda: 1 / 0, id="P2 radicand"),
+    # plt.scatter(args[a], args[b]): list a first
+    pytest.param("scatter_plots", TWO_LISTS, "",
+                 {"recursive_combinations": lambda i, j, n: [(5.0, 9)]}, "",
+                 lambda: TWO_LISTS[5.0], id="scatter_plots lists"),
+    # SSEB(A, B) / ((len(A) - 1) * (len(B) - 1)): len(A) first
+    pytest.param("MSEB", (5, None), "", {"SSEB": lambda A, B: 1.0}, "",
+                 lambda: len(5), id="MSEB degrees of freedom"),
+    # xs ** 2 / len(x) + ...: xs ** 2 before len(x)
+    pytest.param("Z2_Ts", (0.05, 5, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
+                 lambda: "s" ** 2, id="Z2 variance term"),
+    # z * Std(x) + Mean(x): the product before Mean; calculate_cpr(0.1) == -1.282
+    pytest.param("Z1_fit_Ts", (list(range(1, 51)),), "",
+                 {"Std": lambda x: "s", "Mean": mean_called}, "",
+                 lambda: -1.282 * "s", id="Z1_fit_Ts limits"),
+    # beta[j] * X[i][j]: beta[j] first
+    pytest.param("Y_i_SSE", ([[1, 2, 3, 4]], [2, 4, 5, 8]), "",
+                 {"est_mul_Reg_equation": lambda x, y: {0: 0.0, 1: 1.0, "b": 0.0}}, "",
+                 lambda: {0: 0.0, 1: 1.0, "b": 0.0}[2], id="multiple regression fit"),
+    # b[0] = b[0] + b[i + 1]: b[0] first
+    pytest.param("dummy_sel1", (0, 3, [[1, 2, 3, 4]], [1, 1, 3, 3]), "",
+                 {"est_mul_Reg_equation": lambda x, y: {}}, "",
+                 lambda: {}[0], id="dummy_sel1 intercept"),
+]
+
+
+@pytest.mark.parametrize("name, args, answers, rebound, printed, failing_step", CASES)
+def test_first_failing_step_in_python_order(pv, capsys, stdin, monkeypatch, name, args, answers,
+                                            rebound, printed, failing_step):
+    with pytest.raises(Exception) as expected:
+        failing_step()
+    stdin(answers)
+    for helper, stand_in in rebound.items():
+        monkeypatch.setattr(pv, helper, stand_in)
+    capsys.readouterr()
+    with pytest.raises(Exception) as got:
+        getattr(pv, name)(*args)
+    assert (type(got.value), str(got.value)) == (type(expected.value), str(expected.value))
+    assert capsys.readouterr().out == printed
