@@ -91,6 +91,7 @@ py::object PearsonCor(const Args& a) {
   for (Py_ssize_t i = 0; i < k; ++i) {
     cells.write(i, i, py_int(1));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
+      poll_signals();
       py::object cor = correlation(item(X, i), item(X, j));
       cells.write(i, j, cor);
       cells.write(j, i, cor);
@@ -125,6 +126,7 @@ py::object Corcoeff_Test(const Args& a) {
     cells.write(i, i, py_int(1));
     cells.write(i, n + i, py_int(0));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
+      poll_signals();
       py::object cor = correlation(item(X, i), item(X, j));
       cells.write(i, j, cor);
       cells.write(j, i, cor);
