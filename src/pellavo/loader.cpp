@@ -83,6 +83,11 @@ int exec_module(PyObject* module) {
   try {
     if (!dict) rethrow();
     if (function_type_ready() < 0) rethrow();
+    // pybind11 sets up its shared state the first time its GIL guard is
+    // taken, as the disposal of every error_already_set does. Set up now, while
+    // memory is plentiful: a Python error met when memory runs out is then not
+    // lost to pybind11's own failure to set up.
+    { py::gil_scoped_acquire ready; }
     bind_global("__builtins__", py::module_::import("builtins"));
     check_version();
     register_in_sys_modules(module);

@@ -8,6 +8,8 @@
 #include "../pellavo/shared.hpp"
 
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -154,6 +156,22 @@ PyObject* verdict(PyObject*, PyObject* args) {
   return guarded([&]() -> py::object { return pel::verdict(pel::less_than(a, b)); });
 }
 
+// A C++ exception of `kind` ("bad_alloc", "runtime_error" or "int") thrown
+// through the frame's translation, after setting the Python error `pending`
+// (an exception type) unless it is None.
+PyObject* throw_cpp(PyObject*, PyObject* args) {
+  const char* kind;
+  PyObject* pending = Py_None;
+  if (!PyArg_ParseTuple(args, "s|O", &kind, &pending)) return nullptr;
+  return guarded([&]() -> py::object {
+    if (pending != Py_None) PyErr_SetString(pending, "set before the throw");
+    std::string k = kind;
+    if (k == "bad_alloc") throw std::bad_alloc();
+    if (k == "runtime_error") throw std::runtime_error("Could not allocate tuple object!");
+    throw 42;
+  });
+}
+
 PyMethodDef methods[] = {
     {"make_function", make_function, METH_VARARGS,
      "make_function(name, signature): a function that returns (bound parameters, star tuple)"},
@@ -167,6 +185,8 @@ PyMethodDef methods[] = {
     {"report_percent", report_percent, METH_VARARGS, "report_percent(literal, value)"},
     {"report_format", report_format, METH_VARARGS, "report_format(literal, v0[, v1])"},
     {"verdict", verdict, METH_VARARGS, "verdict(a, b): reject when a < b"},
+    {"throw_cpp", throw_cpp, METH_VARARGS,
+     "throw_cpp(kind[, pending]): a C++ exception, with a Python error set first"},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "_pellavo_testing", nullptr, -1, methods,
