@@ -361,7 +361,10 @@ def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
 # --- Ctrl-C during long calls -------------------------------------------------------
 
 SIGINT_CHILD = """
-import contextlib, io, random, sys, traceback
+import contextlib, io, random, signal, sys, traceback
+# Ctrl-C raises KeyboardInterrupt even where the test runs with SIGINT
+# ignored (a background job), which the child would inherit.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 with contextlib.redirect_stdout(io.StringIO()):
     import Quenlor.Pellavo as pv
 rng = random.Random(1)
@@ -401,14 +404,17 @@ def test_ctrl_c_stops_long_calls(tmp_path):
     def drive(name):
         with subprocess.Popen([sys.executable, str(script), name], stdout=subprocess.PIPE,
                               text=True, env=env) as child:
+            watchdog = threading.Timer(300, child.kill)  # a child that never stops
+            watchdog.start()
             try:
-                assert child.stdout.readline() == "ready\n"
-                time.sleep(1)
-                child.send_signal(signal.SIGINT)
-                sent = time.monotonic()
-                line = child.stdout.readline().strip()
-                outcome[name] = (line, time.monotonic() - sent < 3)
+                if child.stdout.readline() == "ready\n":
+                    time.sleep(1)
+                    child.send_signal(signal.SIGINT)
+                    sent = time.monotonic()
+                    line = child.stdout.readline().strip()
+                    outcome[name] = (line, time.monotonic() - sent < 3)
             finally:
+                watchdog.cancel()
                 child.kill()
 
     names = ["Median", "Q1", "Mode_dup", "simple_linear_AOVtbl"]

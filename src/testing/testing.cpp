@@ -172,6 +172,17 @@ PyObject* throw_cpp(PyObject*, PyObject* args) {
   });
 }
 
+PyObject* sort_list(PyObject*, PyObject* list) {
+  if (!PyList_Check(list)) {
+    PyErr_SetString(PyExc_TypeError, "sort_list takes a list");
+    return nullptr;
+  }
+  return guarded([&] {
+    pel::sort_list(list);
+    return py::object(py::none());
+  });
+}
+
 PyMethodDef methods[] = {
     {"make_function", make_function, METH_VARARGS,
      "make_function(name, signature): a function that returns (bound parameters, star tuple)"},
@@ -185,6 +196,7 @@ PyMethodDef methods[] = {
     {"report_percent", report_percent, METH_VARARGS, "report_percent(literal, value)"},
     {"report_format", report_format, METH_VARARGS, "report_format(literal, v0[, v1])"},
     {"verdict", verdict, METH_VARARGS, "verdict(a, b): reject when a < b"},
+    {"sort_list", sort_list, METH_O, "sort_list(list): the library's sort, in place"},
     {"throw_cpp", throw_cpp, METH_VARARGS,
      "throw_cpp(kind[, pending]): a C++ exception, with a Python error set first"},
     {nullptr, nullptr, 0, nullptr}};
