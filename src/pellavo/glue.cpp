@@ -62,11 +62,12 @@ void sort_list(py::handle list) {
   };
   std::vector<Keyed> keyed(static_cast<std::size_t>(n));
   for (Py_ssize_t i = 0; i < n; ++i) {
-    if (!exact_double(PyTuple_GET_ITEM(items.ptr(), i), keyed[static_cast<std::size_t>(i)].value)) {
+    Keyed& key = keyed[static_cast<std::size_t>(i)];
+    if (!exact_double(PyTuple_GET_ITEM(items.ptr(), i), key.value)) {
       if (PyList_Sort(list.ptr()) < 0) rethrow();
       return;
     }
-    keyed[static_cast<std::size_t>(i)].position = i;
+    key.position = i;
   }
   // Ties broken by position: the one order a stable sort gives.
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
