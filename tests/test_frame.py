@@ -2,6 +2,8 @@
 calling convention they share."""
 import gc
 import inspect
+import io
+import os
 import sys
 import traceback
 
@@ -269,3 +271,189 @@ def test_second_interpreter_is_refused(fresh):
     assert proc.stdout == (
         "refused: Interpreter change detected - this module can only be loaded into one "
         "interpreter per process.\nresult 0\n")
+
+
+@pytest.mark.parametrize("isolated", [False, True])
+def test_only_the_main_interpreter_loads_the_module(fresh, isolated):
+    # A sub-interpreter that tries first is refused and leaves nothing behind:
+    # the main interpreter loads the module afterwards. 3.12 names the module
+    # _xxsubinterpreters, 3.13 _interpreters; "legacy" is the old-style
+    # sub-interpreter of embedding applications.
+    proc = fresh(f"""
+        import contextlib, io
+        try:
+            import _interpreters as si
+            create = lambda isolated: si.create("isolated" if isolated else "legacy")
+        except ImportError:
+            import _xxsubinterpreters as si
+            create = lambda isolated: si.create(isolated=isolated)
+        code = (
+            "try:\\n"
+            "    import Quenlor.Pellavo\\n"
+            "    print('imported', flush=True)\\n"
+            "except ImportError as e:\\n"
+            "    print('refused:', e, flush=True)\\n")
+
+        def run_in_sub():
+            interp = create({isolated})
+            si.run_string(interp, code)
+            si.destroy(interp)
+
+        run_in_sub()
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as pv
+        print("main", pv.Mean([1, 2]), flush=True)
+        run_in_sub()
+    """)
+    first, main, second = proc.stdout.splitlines()
+    if isolated:  # refused by the interpreter itself, before the module is asked
+        assert first == second == (
+            "refused: module Quenlor.Pellavo does not support loading in subinterpreters")
+    else:
+        assert first == "refused: Quenlor.Pellavo can only be loaded into the main interpreter."
+        assert second == ("refused: Interpreter change detected - this module can only be "
+                          "loaded into one interpreter per process.")
+    assert main == "main 1.5"
+
+
+# --- C++ exceptions -----------------------------------------------------------------
+
+
+@pytest.mark.parametrize("kind, pending, error, message", [
+    # a Python error set before the C++ exception is what reaches the caller
+    ("runtime_error", MemoryError, MemoryError, "set before the throw"),
+    ("runtime_error", ValueError, ValueError, "set before the throw"),
+    ("bad_alloc", KeyError, KeyError, "'set before the throw'"),
+    ("int", OverflowError, OverflowError, "set before the throw"),
+    # none set: bad_alloc is a MemoryError, anything else an internal fault
+    ("bad_alloc", None, MemoryError, ""),
+    ("runtime_error", None, SystemError, "Could not allocate tuple object!"),
+    ("int", None, SystemError, "unexpected C++ exception"),
+])
+def test_cpp_exceptions_become_python_errors(kind, pending, error, message):
+    with pytest.raises(BaseException) as info:
+        testing.throw_cpp(kind, pending)
+    assert type(info.value) is error and str(info.value) == message
+
+
+@pytest.mark.slow
+def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
+    # An address-space limit a little above what the loaded module uses: the
+    # pair list outgrows it, wherever the allocation fails (a pybind11 tuple
+    # reports its failure as a C++ runtime_error with MemoryError set).
+    proc = fresh("""
+        import contextlib, io, re, resource
+        with contextlib.redirect_stdout(io.StringIO()):
+            import Quenlor.Pellavo as pv
+        with open("/proc/self/status") as status:
+            size = int(re.search(r"VmSize:\\s+(\\d+) kB", status.read()).group(1)) * 1024
+        limit = size + (256 << 20)
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        for _ in range(3):
+            try:
+                pv.recursive_combinations(0, 1, 30000)
+            except BaseException as e:
+                print(type(e).__name__)
+    """, timeout=300)
+    assert proc.stdout == "MemoryError\n" * 3
+
+
+# --- Ctrl-C during long calls -------------------------------------------------------
+
+SIGINT_CHILD = """
+import contextlib, io, random, signal, sys, traceback
+# Ctrl-C raises KeyboardInterrupt even where the test runs with SIGINT
+# ignored (a background job), which the child would inherit.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+with contextlib.redirect_stdout(io.StringIO()):
+    import Quenlor.Pellavo as pv
+rng = random.Random(1)
+name = sys.argv[1]
+if name in ("Median", "Q1"):
+    args = ([rng.random() for _ in range(10**7)],)
+elif name == "Mode_dup":
+    args = ([rng.randrange(10**9) for _ in range(10**7)],)
+else:
+    args = ([rng.random() for _ in range(2 * 10**6)], [rng.random() for _ in range(2 * 10**6)])
+function = getattr(pv, name)
+print("ready", flush=True)
+try:
+    while True:  # the call again, should a fast machine finish it before the signal
+        function(*args)
+except KeyboardInterrupt as e:
+    frames = [f.name for f in traceback.extract_tb(e.__traceback__)]
+    print("interrupted in", "Quenlor.Pellavo." + name in frames, flush=True)
+"""
+
+
+@pytest.mark.slow
+def test_ctrl_c_stops_long_calls(tmp_path):
+    # Each call in its own process, SIGINT one second into it; the call must
+    # raise KeyboardInterrupt from inside itself, well before it would end
+    # (3 to 5 seconds after the signal when nothing looks for signals).
+    import signal
+    import subprocess
+    import threading
+    import time
+
+    script = tmp_path / "child.py"
+    script.write_text(SIGINT_CHILD, encoding="utf-8")
+    env = dict(os.environ, PYTHONIOENCODING="utf-8", MPLBACKEND="Agg")
+    outcome = {}
+
+    def drive(name):
+        with subprocess.Popen([sys.executable, str(script), name], stdout=subprocess.PIPE,
+                              text=True, env=env) as child:
+            watchdog = threading.Timer(300, child.kill)  # a child that never stops
+            watchdog.start()
+            try:
+                if child.stdout.readline() == "ready\n":
+                    time.sleep(1)
+                    child.send_signal(signal.SIGINT)
+                    sent = time.monotonic()
+                    line = child.stdout.readline().strip()
+                    outcome[name] = (line, time.monotonic() - sent < 3)
+            finally:
+                watchdog.cancel()
+                child.kill()
+
+    names = ["Median", "Q1", "Mode_dup", "simple_linear_AOVtbl"]
+    threads = [threading.Thread(target=drive, args=(name,)) for name in names]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=600)
+    assert outcome == {name: ("interrupted in True", True) for name in names}
+
+
+# --- functions as attributes of a class ---------------------------------------------
+
+
+def test_functions_bind_like_python_functions():
+    def python(self, x):
+        pass
+
+    f = testing.make_function("f", "self, x")
+
+    class Holder:
+        own = f
+        plain = python
+
+    h = Holder()
+    assert Holder.own is f and f.__get__(None, Holder) is f
+    assert h.own(1) == ((h, 1), ())
+    for name in ("own", "plain"):
+        bound = getattr(h, name)
+        assert inspect.ismethod(bound) and bound.__self__ is h
+        assert bound.__func__ is vars(Holder)[name]
+
+
+def test_help_shows_the_parameters(pv):
+    import pydoc
+
+    assert inspect.isroutine(pv.T1_Ts)
+    out = io.StringIO()
+    pydoc.Helper(output=out).help(pv.T1_Ts)
+    assert "T1_Ts(a, x, m)" in out.getvalue()
+    assert "T1_Ts(a, x, m)" in pydoc.plain(pydoc.render_doc(pv.T1_Ts))
+    assert pv.T1_Ts.__doc__ is None

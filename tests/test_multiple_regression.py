@@ -610,6 +610,7 @@ def test_many_pairs_without_deep_calls(pv):
     ((0, -math.inf, 3), ValueError),
     ((0, 1, np.float64("inf")), ValueError),
     ((0, 1, 10**400), MemoryError),
+    ((0, 1, 10**9), MemoryError),  # 5e17 pairs: more than any machine's memory
     ((-1e300, 1, 3), MemoryError),
     ((0, 1, "3"), TypeError),
 ])

@@ -267,3 +267,46 @@ def test_the_callers_options_are_restored(t, capsys):
             t.print("표 :", pd.DataFrame({"a": [Unprintable()]}))
         assert [pd.get_option(o) for o in OPTIONS] == list(options.values())
     assert capsys.readouterr().out == ""
+
+
+# --- sorting ----------------------------------------------------------------------
+
+
+def sort_cases():
+    from decimal import Decimal
+    from fractions import Fraction
+    import random
+
+    rng = random.Random(5)
+    floats = [rng.choice([0.5, 1.0, -2.25]) if rng.random() < 0.3 else rng.uniform(-1e3, 1e3)
+              for _ in range(5000)]
+    # equal values of different types and signs keep their order
+    ties = [1.0, 0, True, -0.0, 1, 0.0, False, 2, 2.0, -1, -1.0, math.inf, -math.inf, 10**15]
+    return {
+        "floats with repeats": floats,
+        "ints": [rng.randrange(-50, 50) for _ in range(3000)],
+        "equal floats, distinct objects": [float(t) for t in "3 1 2 1 3 2 1 0 -0".split()],
+        "equal values of several types": ties * 50,
+        "ints at the edge of a double": [2**53, float(2**53), -2**53, 3, -(2**53) * 1.0] * 3,
+        # list.sort itself, whose order a NaN or an inexact int decides
+        "nan": [3.0, math.nan, 1.0, -math.nan, 2.0, 0.5] * 5,
+        "int beyond a double": [2**53 + 1, float(2**53), 2**53, 1.5] * 3,
+        "other numbers": [Fraction(1, 3), Decimal("0.2"), 0.3, 1, Fraction(1, 5)] * 4,
+        "texts": ["b", "a", "c", "a"],
+        "empty": [],
+        "long": [rng.random() for _ in range(200_000)],
+    }
+
+
+@pytest.mark.parametrize("case", list(sort_cases()))
+def test_sort_list_gives_the_order_of_list_sort(case):
+    values = sort_cases()[case]
+    ours = list(values)
+    testing.sort_list(ours)
+    # the very objects, in the order list.sort puts them
+    assert [id(v) for v in ours] == [id(v) for v in sorted(values)]
+
+
+def test_sort_list_raises_what_list_sort_raises():
+    with pytest.raises(TypeError, match="'<' not supported"):
+        testing.sort_list([1, "a", 2.0])

@@ -44,10 +44,13 @@ PURE = {
     # C++ values
     "std::move", "std::forward", "std::string", "std::min", "std::max", "std::abs",
     "std::sqrt", "std::pow", "std::isnan", "std::isfinite", "std::floor", "std::size",
-    "static_cast", "reinterpret_cast", "const_cast", "sizeof", "begin", "end", "front", "back",
+    "static_cast", "reinterpret_cast", "const_cast", "sizeof", "double", "begin", "end", "front",
+    "back",
     "empty", "c_str", "data", "length",
     "PyFloat_AS_DOUBLE", "PyTuple_GET_ITEM", "PyList_GET_ITEM", "PyTuple_GET_SIZE",
-    "PyList_GET_SIZE",
+    "PyList_GET_SIZE", "PyInterpreterState_Get", "PyInterpreterState_Main",
+    # the system
+    "sysconf",
     # this module's helpers on C++ values
     "log_power", "two",
 }

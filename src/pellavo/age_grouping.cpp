@@ -54,6 +54,7 @@ py::object run(const Args& args) {
     py::object it = steal(PyObject_GetIter(x.ptr()));
     while (PyObject* raw = PyIter_Next(it.ptr())) {
       py::object age = py::reinterpret_steal<py::object>(raw);
+      poll_signals();
       py::object group = calc_age_group(age);
       PyObject* ages = PyDict_GetItemWithError(age_ranges.ptr(), group.ptr());
       if (ages) {
@@ -69,7 +70,7 @@ py::object run(const Args& args) {
   }
   py::list groups = py::reinterpret_steal<py::list>(PyDict_Keys(age_ranges.ptr()));
   if (!groups) rethrow();
-  if (PyList_Sort(groups.ptr()) < 0) rethrow();
+  sort_list(groups);
   const Py_ssize_t k = py_len(groups);
 
   py::object mean_x = round_to(PEL_GLOBAL("Mean")(x), 3);
@@ -79,6 +80,7 @@ py::object run(const Args& args) {
   // without sign, its side kept apart.
   std::vector<Boundary> boundaries;
   for (Py_ssize_t i = 1; i < k; ++i) {
+    poll_signals();
     py::object q = true_div(sub(groups[i], mean_x), std_x);
     boundaries.push_back({py::object(), less_than(q, py_int(0))});
     boundaries.back().area = round_to(abs_of(q), 2);
@@ -99,6 +101,7 @@ py::object run(const Args& args) {
   py::object n = len_of(x);
   py::list age_groupings, count_ages, expected_freqs, expected_probs;
   for (Py_ssize_t i = 0; i < k; ++i) {
+    poll_signals();
     py::handle g = groups[i];
     py::object p, label;
     if (i == 0) {
@@ -157,6 +160,7 @@ py::object run(const Args& args) {
     tables::set_item(list, py_int(last), value);
   };
   for (Py_ssize_t i = 0; i < k;) {
+    poll_signals();
     if (compare_bool(expected_freqs[i], five, Py_LE)) {
       if (i == 0 || i != k - 1) {
         join(i);

@@ -319,6 +319,7 @@ py::object Tukey(const Args& args) {
   py::list results;
   for (Py_ssize_t i = 1; i <= groups; ++i) {
     for (Py_ssize_t j = i + 1; j <= groups; ++j) {
+      poll_signals();
       py::object mi = m[i - 1], mj = m[j - 1], ni = n[i - 1], nj = n[j - 1];
       auto bound = [&](bool upper) {
         py::object d = sub(mi, mj);

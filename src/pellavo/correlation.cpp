@@ -104,6 +104,7 @@ py::object PearsonCor(const Args& a) {
   for (Py_ssize_t i = 0; i < k; ++i) {
     cells.write(i, i, py_int(1));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
+      poll_signals();
       py::object xi = item(X, i);
       py::object cor = correlation(xi, item(X, j));
       cells.write(i, j, cor);
@@ -140,6 +141,7 @@ py::object Corcoeff_Test(const Args& a) {
     cells.write(i, i, py_int(1));
     cells.write(i, n + i, py_int(0));
     for (Py_ssize_t j = i + 1; j < k; ++j) {
+      poll_signals();
       py::object xi = item(X, i);
       py::object cor = correlation(xi, item(X, j));
       cells.write(i, j, cor);

@@ -36,7 +36,7 @@ py::list sorted_sample(py::handle x) {
       PyList_Check(x.ptr()) ? PyList_GetSlice(x.ptr(), 0, PY_SSIZE_T_MAX)
                             : PySequence_List(x.ptr()));
   if (!xx) rethrow();
-  if (PyList_Sort(xx.ptr()) < 0) rethrow();
+  sort_list(xx);
   return xx;
 }
 
@@ -108,7 +108,8 @@ bool one_pass_counts(PyObject* list) {
 
   py::object fraction, decimal;
   bool looked_up = false, has_decimal = false, has_binary_float = false;
-  for (Py_ssize_t i = 0; i < n; ++i) {
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+    poll_signals();  // a signal handler may change the list
     PyObject* v = PyList_GET_ITEM(list, i);
     PyTypeObject* t = Py_TYPE(v);
     if (plain_value(v)) {
@@ -143,6 +144,7 @@ py::object Mode_dup(const Args& a) {
     // the counts are kept aside and written over those places at the end.
     std::vector<Py_ssize_t> tally;
     for (Py_ssize_t i = 0; i < PyList_GET_SIZE(xx.ptr()); ++i) {
+      poll_signals();
       py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
       PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
       if (place) {
@@ -164,6 +166,7 @@ py::object Mode_dup(const Args& a) {
     PyObject* key;
     PyObject* place;
     while (PyDict_Next(table.ptr(), &pos, &key, &place)) {
+      poll_signals();
       Py_ssize_t j = PyLong_AsSsize_t(place);
       if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
         if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
@@ -178,6 +181,7 @@ py::object Mode_dup(const Args& a) {
   py::object it = steal(PyObject_GetIter(xx.ptr()));
   while (PyObject* item = PyIter_Next(it.ptr())) {
     py::object elem = py::reinterpret_steal<py::object>(item);
+    check_signals();  // each count walks the whole list
     py::object count = xx.attr(PEL_ID("count"))(elem);
     if (PyDict_SetItem(table.ptr(), elem.ptr(), count.ptr()) < 0) rethrow();
   }
@@ -205,6 +209,7 @@ py::object Mode(const Args& a) {
   py::list mode_list;
   const Py_ssize_t count = PyList_GET_SIZE(values.ptr());
   for (Py_ssize_t idx = 0; idx < count; ++idx) {
+    poll_signals();
     PyObject* v = PyList_GetItem(values.ptr(), idx);  // bounds-checked
     if (!v) rethrow();
     py::object value = py::reinterpret_borrow<py::object>(v);
@@ -288,6 +293,7 @@ py::object co_deviations(py::handle x, py::handle y, Py_ssize_t* n) {
   *n = py_len(x);
   py::list terms;
   for (Py_ssize_t i = 0; i < *n; ++i) {
+    poll_signals();
     py::object index = py_int(i);
     py::object dx = sub(subscript(x, index), x_mean);
     py::object dy = sub(subscript(y, index), y_mean);

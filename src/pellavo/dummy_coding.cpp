@@ -115,7 +115,7 @@ py::object my_get_dummies(const Args& a) {
   }
   py::object distinct = steal(PySet_New(data.ptr()));
   py::list columns = steal(PySequence_List(distinct.ptr()));
-  if (PyList_Sort(columns.ptr()) < 0) rethrow();
+  sort_list(columns);
   if (truth(dummy_na)) {
     int has_none = PySequence_Contains(columns.ptr(), Py_None);
     if (has_none < 0) rethrow();

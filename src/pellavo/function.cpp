@@ -1,6 +1,7 @@
 // The function object type of the module: attributes, garbage-collector
-// support, vectorcall, and binding of positional and keyword arguments to the
-// parameters declared in a row's signature.
+// support, vectorcall, binding to an instance as a method, and binding of
+// positional and keyword arguments to the parameters declared in a row's
+// signature.
 #include "function.hpp"
 
 #include <frameobject.h>
@@ -348,6 +349,13 @@ void function_dealloc(PyObject* self) {
   PyObject_GC_Del(self);
 }
 
+// Read from an instance, a function stored on a class is bound to it, as a
+// Python function is; read from the class itself it is the function.
+PyObject* function_descr_get(PyObject* self, PyObject* obj, PyObject*) {
+  if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
+  return PyMethod_New(self, obj);
+}
+
 PyObject* function_repr(PyObject* self) {
   Function* f = reinterpret_cast<Function*>(self);
   return PyUnicode_FromFormat("<function %U at %p>", f->qualname, self);
@@ -367,6 +375,7 @@ int function_type_ready() {
   FunctionType.tp_traverse = function_traverse;
   FunctionType.tp_clear = function_clear;
   FunctionType.tp_repr = function_repr;
+  FunctionType.tp_descr_get = function_descr_get;
   FunctionType.tp_getset = function_getset;
   FunctionType.tp_members = function_members;
   return PyType_Ready(&FunctionType);
@@ -441,11 +450,14 @@ void translate_current_exception() noexcept {
   } catch (py::builtin_exception& e) {
     e.set_error();
   } catch (std::bad_alloc&) {
-    PyErr_NoMemory();
+    // Any other C++ exception leaves a Python error already set as it is: that
+    // error is what went wrong (a pybind11 helper that could not allocate
+    // throws runtime_error with MemoryError set).
+    if (!PyErr_Occurred()) PyErr_NoMemory();
   } catch (std::exception& e) {
-    PyErr_SetString(PyExc_SystemError, e.what());
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, e.what());
   } catch (...) {
-    PyErr_SetString(PyExc_SystemError, "unexpected C++ exception");
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "unexpected C++ exception");
   }
 }
 

@@ -1,9 +1,11 @@
 // Glue shared by the families: Python's two-value unpacking, arrays of float64
-// for the matrix computations, data frames built in one step, and the print
-// that shows a table whole.
+// for the matrix computations, data frames built in one step, the print
+// that shows a table whole, and the sort of a list that Ctrl-C can interrupt.
 #include "prelude.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace pel {
 
@@ -19,6 +21,7 @@ bool all_real(py::handle array) {
     int is = PyObject_IsInstance(v, Real.ptr());
     Py_DECREF(v);
     if (is < 0) rethrow();
+    poll_signals();
     if (!is) return false;
   }
   if (PyErr_Occurred()) rethrow();
@@ -91,6 +94,26 @@ int pandas_kind(py::handle pandas, py::handle value) {
   return 0;
 }
 
+// A number's value as a double when the double compares with every other
+// such number exactly as the number does in Python.
+bool exact_double(PyObject* v, double& out) {
+  if (PyFloat_CheckExact(v)) {
+    out = PyFloat_AS_DOUBLE(v);
+    return !std::isnan(out);
+  }
+  if (!PyLong_CheckExact(v) && !PyBool_Check(v)) return false;
+  int overflow = 0;
+  long long i = PyLong_AsLongLongAndOverflow(v, &overflow);
+  if (overflow || (i == -1 && PyErr_Occurred())) {
+    PyErr_Clear();
+    return false;
+  }
+  constexpr long long exact_limit = 1LL << 53;
+  if (i > exact_limit || i < -exact_limit) return false;
+  out = static_cast<double>(i);
+  return true;
+}
+
 }  // namespace
 
 void print_args(const py::tuple& args) {
@@ -118,6 +141,36 @@ void print_args(const py::tuple& args) {
   }
   if (!shown.is(args)) shown = steal(PyList_AsTuple(shown.ptr()));
   call_star(builtin(Builtin::print), shown);
+}
+
+void sort_list(py::handle list) {
+  // The elements are held by a tuple of our own while the signal handlers
+  // may run, so nothing they do to the list can free one.
+  py::tuple items = py::reinterpret_steal<py::tuple>(PyList_AsTuple(list.ptr()));
+  if (!items) rethrow();
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  struct Keyed {
+    double value;
+    Py_ssize_t position;
+  };
+  std::vector<Keyed> keyed(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    Keyed& key = keyed[static_cast<std::size_t>(i)];
+    if (!exact_double(PyTuple_GET_ITEM(items.ptr(), i), key.value)) {
+      if (PyList_Sort(list.ptr()) < 0) rethrow();
+      return;
+    }
+    key.position = i;
+  }
+  // Ties broken by position: the one order a stable sort gives.
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    poll_signals();
+    return a.value < b.value || (a.value == b.value && a.position < b.position);
+  });
+  for (Py_ssize_t k = 0; k < n; ++k) {
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), keyed[static_cast<std::size_t>(k)].position);
+    if (PyList_SetItem(list.ptr(), k, Py_NewRef(v)) < 0) rethrow();
+  }
 }
 
 std::pair<py::object, py::object> unpack2(py::handle value) {

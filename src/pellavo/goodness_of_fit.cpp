@@ -287,6 +287,7 @@ std::vector<Py_ssize_t> interval_numbers(py::handle x, const py::list& limits) {
   py::object it = steal(PyObject_GetIter(x.ptr()));
   while (PyObject* raw = PyIter_Next(it.ptr())) {
     py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
     Py_ssize_t found = k;
     if (rising) {
       Py_ssize_t lo = 0, hi = k;
@@ -350,11 +351,16 @@ py::object Z1_fit_Ts(const Args& a) {
 
   const Py_ssize_t limits = py_len(xv_list);
   std::vector<std::string> texts;
-  for (Py_ssize_t j = 0; j < limits; ++j) texts.push_back(field_text(xv_list[j]));
+  for (Py_ssize_t j = 0; j < limits; ++j) {
+    poll_signals();
+    texts.push_back(field_text(xv_list[j]));
+  }
   py::list interval_list;
   interval_list.append(py::str("~" + (limits ? texts.at(0) : field_text(item(xv_list, 0)))));
-  for (Py_ssize_t j = 0; j + 1 < limits; ++j)
+  for (Py_ssize_t j = 0; j + 1 < limits; ++j) {
+    poll_signals();
     interval_list.append(py::str(texts[j] + "~" + texts[j + 1]));
+  }
   interval_list.append(py::str(texts[limits - 1] + "~"));
 
   std::vector<Py_ssize_t> tally(static_cast<std::size_t>(limits) + 1, 0);

@@ -83,6 +83,11 @@ int exec_module(PyObject* module) {
   try {
     if (!dict) rethrow();
     if (function_type_ready() < 0) rethrow();
+    // pybind11 sets up its shared state the first time its GIL guard is
+    // taken, as the disposal of every error_already_set does. Set up now, while
+    // memory is plentiful: a Python error met when memory runs out is then not
+    // lost to pybind11's own failure to set up.
+    { py::gil_scoped_acquire ready; }
     bind_global("__builtins__", py::module_::import("builtins"));
     check_version();
     register_in_sys_modules(module);
@@ -114,18 +119,20 @@ int copy_spec_attribute(PyObject* spec, PyObject* dict, const char* from, const 
   return rc;
 }
 
+// The module is held for the whole process, so only the main interpreter,
+// which lives as long as the process, loads it; any other interpreter is
+// refused before anything is kept, so the main interpreter can still load it.
 PyObject* create_module(PyObject* spec, PyModuleDef*) {
-  static int64_t first_interpreter = -1;
-  int64_t current = PyInterpreterState_GetID(PyInterpreterState_Get());
-  if (first_interpreter == -1) {
-    first_interpreter = current;
-    if (current == -1) return nullptr;
-  } else if (first_interpreter != current) {
+  static bool created_in_main = false;
+  if (PyInterpreterState_Get() != PyInterpreterState_Main()) {
     PyErr_SetString(PyExc_ImportError,
-                    "Interpreter change detected - this module can only be loaded into one "
-                    "interpreter per process.");
+                    created_in_main
+                        ? "Interpreter change detected - this module can only be loaded into "
+                          "one interpreter per process."
+                        : "Quenlor.Pellavo can only be loaded into the main interpreter.");
     return nullptr;
   }
+  created_in_main = true;
   if (g_module) return Py_NewRef(g_module);
 
   PyObject* name = PyObject_GetAttrString(spec, "name");

@@ -60,6 +60,7 @@ py::list design_rows(py::handle x_list, py::handle y) {
     require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
   py::list rows;
   for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
     py::object row = PEL_GLOBAL("create_row")(py_int(i), x_list);
     rows.append(row);
   }
@@ -139,6 +140,7 @@ py::object multiple_linear_Reg_equation(const Args& a) {
   Py_ssize_t n = py_len(item(x, 0));
   py::list fitted;
   for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
     py::object s = py_int(0);
     for (Py_ssize_t j = 1; j <= m; ++j) {
       py::object b = item(B, j);
@@ -165,6 +167,7 @@ Fit refit(py::handle x_list, py::handle y) {
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   Py_ssize_t terms = py_len(beta);
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    poll_signals();
     py::object row = item(X, i);
     py::object s = py_int(0);
     for (Py_ssize_t j = 0; j < terms; ++j) {
@@ -183,6 +186,7 @@ py::object squares_about_mean(py::handle values, py::handle y) {
   py::object it = steal(PyObject_GetIter(values.ptr()));
   while (PyObject* next = PyIter_Next(it.ptr())) {
     py::object v = py::reinterpret_steal<py::object>(next);
+    poll_signals();
     total = add(total, pow(sub(v, mean(y)), two()));
   }
   if (PyErr_Occurred()) rethrow();
@@ -198,6 +202,7 @@ py::object SSE(py::handle x_list, py::handle y) {
   Fit fit = refit(x_list, y);
   py::object total = py_int(0);
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    poll_signals();
     py::object yi = item(y, i);
     total = add(total, pow(sub(yi, item(fit.y_pred, i)), two()));
   }

@@ -92,6 +92,20 @@ using Rows = std::vector<Row>;
 // Unwind with the Python exception already set.
 [[noreturn]] inline void rethrow() { throw py::error_already_set(); }
 
+// Signals (Ctrl-C) during a long loop of our own, which runs no Python code of
+// its own accord: check_signals() runs the pending signal handlers now and
+// unwinds with what they raise (KeyboardInterrupt); poll_signals(), called
+// once per pass, does so every 1024 passes counted across all loops, cheap
+// enough for a pass of a few operations. A loop whose every pass is long
+// calls check_signals().
+inline void check_signals() {
+  if (PyErr_CheckSignals() < 0) rethrow();
+}
+inline void poll_signals() {
+  static unsigned passes = 0;
+  if ((++passes & 0x3FF) == 0) check_signals();
+}
+
 // Steal a new reference from a C API call, unwinding on NULL.
 inline py::object steal(PyObject* o) {
   if (!o) rethrow();
@@ -137,7 +151,8 @@ py::object global_attr(PyObject* global_name, PyObject* attr_name);
 
 // Set the Python exception for the C++ exception being handled (call from a
 // catch block): a pending Python error is restored, pybind11's builtin
-// exceptions map to theirs, bad_alloc to MemoryError, anything else to
+// exceptions map to theirs; any other C++ exception leaves a Python error
+// already set as it is, else bad_alloc becomes MemoryError and anything else
 // SystemError. Never throws.
 void translate_current_exception() noexcept;
 
@@ -255,6 +270,7 @@ void zip_each(py::handle x, py::handle y, F&& f) {
   py::object ix = steal(PyObject_GetIter(x.ptr()));
   py::object iy = steal(PyObject_GetIter(y.ptr()));
   for (;;) {
+    poll_signals();
     PyObject* a = PyIter_Next(ix.ptr());
     if (!a) break;
     py::object av = py::reinterpret_steal<py::object>(a);
@@ -410,6 +426,13 @@ py::object with_warnings_ignored(std::initializer_list<const char*> messages, F&
   });
 }
 
+// list.sort() of a list that no other code holds, in place. A list of numbers
+// that compare exactly as doubles (floats other than NaN, ints of at most 53
+// bits, bools) is sorted by value, equal values keeping their order, which is
+// the order list.sort gives them, by a sort that lets signals through; any
+// other list by list.sort itself.
+void sort_list(py::handle list);
+
 // Apply a Python callable to every element of an iterable, in order, and
 // return the results as a new list.
 template <typename F>
@@ -418,6 +441,7 @@ py::list map_list(py::handle iterable, F&& f) {
   py::object it = steal(PyObject_GetIter(iterable.ptr()));
   while (PyObject* item = PyIter_Next(it.ptr())) {
     py::object a = py::reinterpret_steal<py::object>(item);
+    poll_signals();
     py::object r = f(a);
     if (PyList_Append(out.ptr(), r.ptr()) < 0) rethrow();
   }

@@ -3,6 +3,8 @@
 // of every pair of lists.
 #include "families.hpp"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -74,6 +76,7 @@ py::object calculate_vif(const Args& a) {
 
   std::vector<Column> columns;
   for (Py_ssize_t i = 0; i < k; ++i) {
+    check_signals();  // numpy works through a whole column at each step
     Column c;
     c.values = column(X, i);
     c.mean = np_fn(PEL_ID("mean"))(c.values);
@@ -89,6 +92,7 @@ py::object calculate_vif(const Args& a) {
   py::list factors;
   py::object inf = py_float(std::numeric_limits<double>::infinity());
   for (Py_ssize_t i = 0; i < k; ++i) {
+    check_signals();  // one regression on all the other columns per step
     const Column& c = columns[i];
     if (c.constant) {
       factors.append(inf);
@@ -187,9 +191,22 @@ Bound bound_of(py::handle o) {
   return b;
 }
 
+// The bytes of physical memory, as a double (no product of page counts can
+// overflow it); infinite where the system does not tell.
+double physical_memory() {
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0) return double(pages) * double(page_size);
+#endif
+  return INFINITY;
+}
+
 // Before listing the pairs from row i (starting at column j) up to n: a NaN or
-// an infinite bound that makes the rows never end is a ValueError, and a list
-// longer than a Python list can hold is a MemoryError, both before any work.
+// an infinite bound that makes the rows never end is a ValueError; a list
+// longer than a Python list can hold, or one whose slots and pair tuples alone
+// (not counting the numbers in them) need more than the machine's physical
+// memory, is a MemoryError; all before any work.
 void check_pair_count(py::handle i_obj, py::handle j_obj, py::handle n_obj) {
   Bound i = bound_of(i_obj), j = bound_of(j_obj), n = bound_of(n_obj);
   if (!i.known || !j.known || !n.known) return;  // other objects: listed as they compare
@@ -201,6 +218,10 @@ void check_pair_count(py::handle i_obj, py::handle j_obj, py::handle n_obj) {
   double count = first + rows * (rows + 1) / 2;
   const double limit = double(PY_SSIZE_T_MAX / Py_ssize_t(sizeof(PyObject*)));
   if (!(count <= limit)) raise(PyExc_MemoryError, "too many pairs to list");
+  const double pair_bytes = double(sizeof(PyObject*)) + double(PyTuple_Type.tp_basicsize) +
+                            2 * double(PyTuple_Type.tp_itemsize);
+  if (!(count * pair_bytes <= physical_memory()))
+    raise(PyExc_MemoryError, "too many pairs to list in this machine's memory");
 }
 
 // The pairs (i, j) with j < n in the row of i, starting at the given j, then

@@ -74,6 +74,7 @@ py::object est_sl_Reg_equation(const Args& args) {
   py::object numerator = py_int(0);
   py::object denominator = py_int(0);
   for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
     // one operand per statement: C++ leaves the order of arguments open
     py::object xi = item(x, i);
     py::object dx = sub(xi, mean_x(x));
@@ -132,6 +133,7 @@ py::object residuals(const Args& args) {
   Py_ssize_t n = py_len(x);
   py::list out;
   for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
     py::object yi = item(y, i);
     py::object predict_fn = PEL_GLOBAL("predict");
     py::object r = sub(yi, predict_fn(a, b, item(x, i)));
@@ -201,6 +203,7 @@ py::object normality_test(const Args& args) {
   py::object it = steal(PyObject_GetIter(residual.ptr()));
   while (PyObject* v = PyIter_Next(it.ptr())) {
     py::object held = py::reinterpret_steal<py::object>(v);
+    poll_signals();
     values.push_back(as_double(held));
   }
   if (PyErr_Occurred()) rethrow();

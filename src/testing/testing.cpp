@@ -8,6 +8,8 @@
 #include "../pellavo/shared.hpp"
 
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -161,6 +163,33 @@ PyObject* print(PyObject*, PyObject* args) {
   });
 }
 
+// A C++ exception of `kind` ("bad_alloc", "runtime_error" or "int") thrown
+// through the frame's translation, after setting the Python error `pending`
+// (an exception type) unless it is None.
+PyObject* throw_cpp(PyObject*, PyObject* args) {
+  const char* kind;
+  PyObject* pending = Py_None;
+  if (!PyArg_ParseTuple(args, "s|O", &kind, &pending)) return nullptr;
+  return guarded([&]() -> py::object {
+    if (pending != Py_None) PyErr_SetString(pending, "set before the throw");
+    std::string k = kind;
+    if (k == "bad_alloc") throw std::bad_alloc();
+    if (k == "runtime_error") throw std::runtime_error("Could not allocate tuple object!");
+    throw 42;
+  });
+}
+
+PyObject* sort_list(PyObject*, PyObject* list) {
+  if (!PyList_Check(list)) {
+    PyErr_SetString(PyExc_TypeError, "sort_list takes a list");
+    return nullptr;
+  }
+  return guarded([&] {
+    pel::sort_list(list);
+    return py::object(py::none());
+  });
+}
+
 PyMethodDef methods[] = {
     {"make_function", make_function, METH_VARARGS,
      "make_function(name, signature): a function that returns (bound parameters, star tuple)"},
@@ -175,6 +204,9 @@ PyMethodDef methods[] = {
     {"report_format", report_format, METH_VARARGS, "report_format(literal, v0[, v1])"},
     {"verdict", verdict, METH_VARARGS, "verdict(a, b): reject when a < b"},
     {"print", print, METH_VARARGS, "print(*args): the library's print, tables whole"},
+    {"sort_list", sort_list, METH_O, "sort_list(list): the library's sort, in place"},
+    {"throw_cpp", throw_cpp, METH_VARARGS,
+     "throw_cpp(kind[, pending]): a C++ exception, with a Python error set first"},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "_pellavo_testing", nullptr, -1, methods,
