@@ -5,6 +5,7 @@
 
 #include "prelude.hpp"
 
+#include <array>
 #include <functional>
 
 namespace pel::anova {
@@ -40,5 +41,12 @@ constexpr const char* kEqualMeansHypotheses =
 // m = sum(map(sum, A)) / sum(map(len, A)): the group sums summed, then the
 // group lengths summed, then the true quotient.
 py::object grand_mean(py::handle groups);
+
+// The table of sources of variation of the two-way and block designs:
+// "변동요인" (the sources), then the degrees of freedom, sums of squares, mean
+// squares and F statistics under `labels` (each design pads its labels to its
+// own widths), with blank row labels.
+py::object sources_table(py::handle names, const std::array<const char*, 4>& labels,
+                         py::handle dof, py::handle ss, py::handle ms, py::handle F);
 
 }  // namespace pel::anova

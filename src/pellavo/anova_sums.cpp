@@ -45,4 +45,15 @@ py::object effect_f(PyObject* ms_name, py::handle groups, PyObject* error_name, 
   return true_div(ms, global(error_name)(A, B));
 }
 
+py::object sources_table(py::handle names, const std::array<const char*, 4>& labels,
+                         py::handle dof, py::handle ss, py::handle ms, py::handle F) {
+  py::object index = blank_labels(py_len(names));
+  return make_frame({{py::str("변동요인"), py::reinterpret_borrow<py::object>(names)},
+                     {py::str(labels[0]), py::reinterpret_borrow<py::object>(dof)},
+                     {py::str(labels[1]), py::reinterpret_borrow<py::object>(ss)},
+                     {py::str(labels[2]), py::reinterpret_borrow<py::object>(ms)},
+                     {py::str(labels[3]), py::reinterpret_borrow<py::object>(F)}},
+                    index);
+}
+
 }  // namespace pel::anova

@@ -259,12 +259,9 @@ py::object AOVtbl2(const Args& args) {
   py::object fint = g_two_blanks(PEL_GLOBAL("Fint")(A, B));
   py::list F = list_of({f1, f2, fint, empty, empty});
 
-  return make_frame({{py::str("변동요인"), names},
-                     {py::str("자유도     "), dof},
-                     {py::str("제곱합        "), ss},
-                     {py::str("평균제곱합             "), ms},
-                     {py::str("F통계량                "), F}},
-                    blank_labels(py_len(names)));
+  return anova::sources_table(
+      names, {"자유도     ", "제곱합        ", "평균제곱합             ", "F통계량                "},
+      dof, ss, ms, F);
 }
 
 // --- the report ------------------------------------------------------------------------
