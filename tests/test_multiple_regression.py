@@ -550,8 +550,13 @@ def test_vif_prints_only_after_every_factor(pv, capsys, monkeypatch):
 def test_vif_of_collinear_columns_matches_statsmodels(pv, capsys, columns):
     df = pd.DataFrame(columns)
     exog = sm.add_constant(df).to_numpy()
-    with warnings.catch_warnings():  # statsmodels divides by 1 - R² = 0 for the exact ones
+    with warnings.catch_warnings():
+        # statsmodels divides by 1 - R² = 0 for the exact ones; 0.15 and later
+        # also warn that such a design is rank-deficient or poorly conditioned,
+        # which is what these designs are made to be
         warnings.simplefilter("ignore", RuntimeWarning)
+        warnings.filterwarnings("ignore", "The design matrix is poorly conditioned")
+        warnings.filterwarnings("ignore", "The design matrix is rank-deficient")
         expected = [variance_inflation_factor(exog, i) for i in range(1, exog.shape[1])]
     out, result = run(capsys, pv, "calculate_vif", df)
     lines = iter(out.splitlines())
