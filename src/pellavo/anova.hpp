@@ -42,11 +42,14 @@ constexpr const char* kEqualMeansHypotheses =
 // group lengths summed, then the true quotient.
 py::object grand_mean(py::handle groups);
 
-// The table of sources of variation of the two-way and block designs:
+// The table of sources of variation of the one-way, two-way and block designs:
 // "변동요인" (the sources), then the degrees of freedom, sums of squares, mean
 // squares and F statistics under `labels` (each design pads its labels to its
 // own widths), with blank row labels.
 py::object sources_table(py::handle names, const std::array<const char*, 4>& labels,
                          py::handle dof, py::handle ss, py::handle ms, py::handle F);
+// The labels of the one-way and two-way tables (the block table pads its own).
+constexpr std::array<const char*, 4> kFactorTableLabels = {
+    "자유도     ", "제곱합        ", "평균제곱합             ", "F통계량                "};
 
 }  // namespace pel::anova

@@ -100,12 +100,7 @@ py::object AOVtbl(const Args& args) {
   py::object mse = PEL_CALL_GROUPS("MSE", A);
   py::list ms = list_of({mstr, mse, empty});
   py::list F = list_of({PEL_CALL_GROUPS("Fstt", A), empty, empty});
-  return make_frame({{py::str("변동요인"), sources},
-                     {py::str("자유도     "), dof},
-                     {py::str("제곱합        "), ss},
-                     {py::str("평균제곱합             "), ms},
-                     {py::str("F통계량                "), F}},
-                    blank_labels(3));
+  return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, F);
 }
 
 // --- the F tests and the reports ------------------------------------------------------

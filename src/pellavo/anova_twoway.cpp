@@ -259,9 +259,7 @@ py::object AOVtbl2(const Args& args) {
   py::object fint = g_two_blanks(PEL_GLOBAL("Fint")(A, B));
   py::list F = list_of({f1, f2, fint, empty, empty});
 
-  return anova::sources_table(
-      names, {"자유도     ", "제곱합        ", "평균제곱합             ", "F통계량                "},
-      dof, ss, ms, F);
+  return anova::sources_table(names, anova::kFactorTableLabels, dof, ss, ms, F);
 }
 
 // --- the report ------------------------------------------------------------------------
