@@ -322,3 +322,86 @@ def test_missing_table_fails_after_the_table(pv, capsys, missing_table):
         pv.Tw_AOV(0.05, A, B)
     out = capsys.readouterr().out
     assert out.startswith(HEAD) and out.endswith(" %s\n" % pv.AOVtbl2(A, B))
+
+
+# --- the two groupings must hold the same observations -------------------------------------------
+
+TWO_WAY = ["SSE2", "MSE2", "Fstt1", "Fstt2", "Fint", "AOVtbl2", "Tw_AOV"]
+
+# the first golden design: 3 levels of factor 1, 2 of factor 2, 4 replicates
+GOLDEN_A = [[1, 2, 3, 2, 8, 9, 7, 8], [5, 6, 7, 5, 4, 5, 6, 4], [9, 8, 9, 10, 2, 1, 2, 3]]
+GOLDEN_B = [pd.DataFrame([[1, 5, 9], [2, 6, 8], [3, 7, 9], [2, 5, 10]]),
+            pd.DataFrame([[8, 4, 2], [9, 5, 1], [7, 6, 2], [8, 4, 3]])]
+SERIES_A = [[1.0, 2.0, 3.0, 0.5], [2.0, 2.0, 5.0, 1.0], [4.0, 7.0, 4.5, 6.0]]
+SERIES_B = [pd.Series([1.0, 2.0, 4.0]), pd.Series([2.0, 2.0, 7.0]), pd.Series([3.0, 5.0, 4.5]),
+            pd.Series([0.5, 1.0, 6.0])]
+
+
+def call_two_way(pv, name, A, B):
+    return pv.Tw_AOV(0.05, A, B) if name == "Tw_AOV" else getattr(pv, name)(A, B)
+
+
+def changed(groups, k, i, value):
+    groups = [list(g) for g in groups]
+    groups[k][i] = value
+    return groups
+
+
+@pytest.mark.parametrize("name", TWO_WAY)
+@pytest.mark.parametrize("A, B, message", [
+    # the factor-2 lists passed as A
+    ([sum((list(b[k]) for k in b), []) for b in GOLDEN_B], GOLDEN_B,
+     r"^A has 2 groups but the DataFrames of B have 3 columns"),
+    # one value mistyped (2 for 3 in the last group)
+    (changed(GOLDEN_A, 2, 7, 2), GOLDEN_B,
+     r"^A and B must hold the same observations: A\[2\] holds 0 values equal to 3 but column 2 "
+     r"of the DataFrames of B holds 1 \(A\[k\] holds every observation at level k of factor 1\)$"),
+    # the groups of A in another order than the columns of B
+    (GOLDEN_A[::-1], GOLDEN_B, r"A\[0\] holds 0 values equal to 7 but column 0 "),
+    (GOLDEN_A[:2] + [GOLDEN_A[2][:7]], GOLDEN_B,
+     r"^A and B must hold the same observations: A\[2\] has 7 values but column 2 of the "
+     r"DataFrames of B holds 8$"),
+    (GOLDEN_A, [GOLDEN_B[0], GOLDEN_B[1].iloc[:3]],
+     r"^B\[1\] has the shape \(3, 3\) but B\[0\] has the shape \(4, 3\)"),
+    (GOLDEN_A, [GOLDEN_B[0], pd.Series([8, 4, 2])], r"^B\[1\] is a Series but B\[0\] is a DataFrame"),
+    # one value per cell
+    (changed(SERIES_A, 1, 2, 5.5), SERIES_B,
+     r"^A and B must hold the same observations: A\[1\] holds 0 values equal to 5\.0 but "
+     r"position 1 of the items of B holds 1"),
+    (SERIES_A[:2], SERIES_B, r"^B\[0\] has 3 values but A has 2 groups"),
+], ids=["factor-2 lists as A", "one value changed", "groups reversed", "a group short",
+        "frames of two shapes", "a Series among frames", "series: one value changed",
+        "series: a group missing"])
+def test_groupings_that_disagree_are_refused(pv, capsys, name, A, B, message):
+    with pytest.raises(ValueError, match=message):
+        call_two_way(pv, name, A, B)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("seed, c, J, n", [(71, 3, 2, 4), (72, 2, 3, 2), (73, 4, 4, 3)])
+def test_the_same_observations_in_any_form_are_accepted(pv, capsys, seed, c, J, n):
+    # whole numbers held as floats in the frames
+    A, B, long = frame_design(np.round(2 * random_cells(seed, c, J, n)))
+    t = type1("y ~ C(f1) * C(f2)", long)
+    # each group in its own order, as ints, tuples or arrays
+    rng = np.random.default_rng(seed)
+    shuffled = [list(rng.permutation(g)) for g in A]
+    as_ints = [[int(v) for v in g] for g in A]
+    for groups in (A, shuffled, as_ints, [tuple(g) for g in A], [np.array(g) for g in A]):
+        assert pv.SSE2(groups, B) == pytest.approx(t.loc["Residual", "sum_sq"], rel=1e-9)
+        assert pv.Fint(groups, B) == pytest.approx(t.loc["C(f1):C(f2)", "F"], rel=1e-9)
+    # 1 and 1.0 are one observation: the same report
+    pv.Tw_AOV(0.05, A, B)
+    report = capsys.readouterr().out
+    pv.Tw_AOV(0.05, as_ints, B)
+    assert capsys.readouterr().out == report
+
+
+def test_a_missing_value_in_both_groupings_is_one_observation(pv):
+    # NaN equals nothing, yet the NaN of A and the NaN of B are the same cell
+    B = [pd.DataFrame([[1.0, math.nan], [2.0, 3.0]]), pd.DataFrame([[4.0, 5.0], [6.0, 8.0]])]
+    A = [[1.0, 2.0, 4.0, 6.0], [math.nan, 3.0, 5.0, 8.0]]
+    assert math.isnan(pv.SSE2(A, B))
+    with pytest.raises(ValueError, match=r"A\[1\] holds 0 values equal to nan but column 1 .* "
+                                         r"holds 1"):
+        pv.SSE2([A[0], [7.0, 3.0, 5.0, 8.0]], B)

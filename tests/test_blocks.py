@@ -126,9 +126,9 @@ def test_table(pv):
     assert [list(t[c]) for c in t.columns] == [
         ["처리", "블록", "오차", "총계"], [1, 1, 1, 3], [9.0, 4.0, 1.0, 14.0],
         [9.0, 4.0, 1.0, ""], [9.0, 4.0, "", ""]]
-    # unequal samples: the degrees of freedom count samples
-    t = pv.BAOVtbl([[1, 2, 4], [3, 6]], [[1, 3], [2, 6], [4, 5]])
-    assert list(t["자유도   "]) == [1, 2, 2, 5]
+    # samples of unequal size are not a block design (see the refusals below)
+    with pytest.raises(ValueError, match=r"^A\[1\] has 2 values but B has 3 blocks"):
+        pv.BAOVtbl([[1, 2, 4], [3, 6]], [[1, 3], [2, 6], [4, 5]])
 
 
 # --- decisions ---------------------------------------------------------------------------------
@@ -225,3 +225,45 @@ def test_each_function_keeps_its_own_empty_default_lists(pv, capsys):
             f(0.05) if name in LIST_DEFAULTS_A_AB else f()
     assert all(d == [] for d in lists)
     capsys.readouterr()
+
+
+# --- A and B must hold the same observations ----------------------------------------------------
+
+TWO_SEQUENCES = ["SSEB", "MSEB", "Fsttrd", "Fsttb", "BAOVtbl"]
+
+
+@pytest.mark.parametrize("name", TWO_SEQUENCES + TESTS)
+@pytest.mark.parametrize("A, B, message", [
+    # one value mistyped in B
+    (THREE[0], [[1, 4, 5], [2, 6, 9], [3, 8, 11]],
+     r"^A and B must hold the same observations: A\[2\]\[2\] is 10 but B\[2\]\[2\] is 11 "
+     r"\(B holds the observations of A by block: B\[j\]\[i\] is A\[i\]\[j\]\)$"),
+    # B given as A again
+    (THREE[0], THREE[0], r"^A and B must hold the same observations: A\[0\]\[1\] is 2 but "
+                         r"B\[1\]\[0\] is 4"),
+    ([[1, 2, 4], [3, 6]], [[1, 3], [2, 6], [4, 5]], r"^A\[1\] has 2 values but B has 3 blocks: "
+                                                   r"each treatment sample of A holds one "
+                                                   r"observation per block$"),
+    ([[1, 2], [3, 6]], [[1, 3], [2, 6, 7]], r"^B\[1\] has 3 values but A has 2 treatments"),
+], ids=["one value changed", "A twice", "a treatment short",
+        "a block too long"])
+def test_groupings_that_disagree_are_refused(pv, capsys, name, A, B, message):
+    call = (lambda: getattr(pv, name)(0.05, A, B)) if name in TESTS else \
+        (lambda: getattr(pv, name)(A, B))
+    with pytest.raises(ValueError, match=message):
+        call()
+    assert capsys.readouterr().out == ""
+
+
+def test_the_same_observations_in_any_form_are_accepted(pv):
+    A, B = THREE
+    as_floats = [[float(v) for v in a] for a in A]
+    for a, b in [(as_floats, B), (A, [tuple(v) for v in B]), (np.array(A), np.array(B).tolist()),
+                 (A, [pd.Series(v) for v in B])]:
+        assert pv.Fsttrd(a, b) == pytest.approx(33.6, rel=1e-12)
+        assert pv.Fsttb(a, b) == pytest.approx(12.4, rel=1e-12)
+    # a missing value read in both places is one observation
+    A = [[1.0, math.nan], [3.0, 6.0]]
+    assert math.isnan(pv.SSEB(A, [[1.0, 3.0], [math.nan, 6.0]]))
+    with pytest.raises(ValueError, match=r"A\[0\]\[1\] is nan but B\[1\]\[0\] is 2\.0"):
+        pv.SSEB(A, [[1.0, 3.0], [2.0, 6.0]])

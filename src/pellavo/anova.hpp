@@ -33,6 +33,24 @@ py::object effect_f(PyObject* ms_name, py::handle groups, PyObject* error_name, 
 #define PEL_EFFECT_F(ms_name, groups, error_name, A, B) \
   ::pel::anova::effect_f(PEL_ID(ms_name), groups, PEL_ID(error_name), A, B)
 
+// isinstance(obj, pd.DataFrame), pd looked up now: the test that tells the
+// two forms of two-way data apart.
+bool is_frame(py::handle obj);
+
+// Two-way data: `A` holds one group per level of factor 1, `B` one item per
+// level of factor 2, either DataFrames of one shape (a row per replicate, a
+// column per level of factor 1) or sequences of one value per level of
+// factor 1. ValueError naming A or B unless group k of A holds the values of
+// column k (position k) of every item of B, as often each; 1 and 1.0 are one
+// value, and a NaN matches a NaN. With A or B empty nothing is compared.
+void require_same_two_way_observations(py::handle A, py::handle B);
+
+// Randomized block data: `A` holds one sample per treatment, `B` one per
+// block. ValueError naming A or B unless every treatment sample has one
+// value per block, every block sample one value per treatment, and B[j][i] is
+// A[i][j] (a NaN matching a NaN). With A or B empty nothing is compared.
+void require_same_block_observations(py::handle A, py::handle B);
+
 // The hypotheses that the full one-way and block reports state first.
 constexpr const char* kEqualMeansHypotheses =
     "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"

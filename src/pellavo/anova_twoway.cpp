@@ -27,13 +27,7 @@ py::object values_of(py::handle obj) { return attr(obj, PEL_ID("values")); }
 // obj.shape[1]: the number of columns of a frame
 py::object columns_of(py::handle obj) { return item(attr(obj, PEL_ID("shape")), 1); }
 
-// isinstance(obj, pd.DataFrame), pd looked up now
-bool is_frame(py::handle obj) {
-  py::object frame_type = PEL_GLOBAL_ATTR("pd", "DataFrame");
-  int r = PyObject_IsInstance(obj.ptr(), frame_type.ptr());
-  if (r < 0) rethrow();
-  return r == 1;
-}
+using anova::is_frame;
 
 // np.sum(v) and np.sum(v, axis=0)
 py::object np_sum(py::handle v) { return PEL_GLOBAL_ATTR("np", "sum")(v); }
@@ -134,6 +128,7 @@ py::object SSINT(const Args& args) {
 // SSE2(A, B) = SST(*A) - SSTR1(*A) - SSTR2(*B) - SSINT(*B), left to right.
 py::object SSE2(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_two_way_observations(A, B);
   py::object rest = PEL_GLOBAL("SST")(*A);
   rest = sub(rest, PEL_GLOBAL("SSTR1")(*A));
   rest = sub(rest, PEL_GLOBAL("SSTR2")(*B));
@@ -192,6 +187,7 @@ void require_replication(py::handle first, const char* function) {
 // MSE2(A, B) = SSE2(A, B) / the error degrees of freedom.
 py::object MSE2(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_two_way_observations(A, B);
   py::object first = subscript(B, py_int(0));
   require_replication(first, "MSE2");
   bool frames = is_frame(first);
@@ -205,6 +201,7 @@ py::object MSE2(const Args& args) {
 py::object effect_over_error(const char* function, PyObject* ms_name, py::handle groups,
                              const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_two_way_observations(A, B);
   return anova::effect_f(ms_name, groups, PEL_ID("MSE2"), A, B,
                          [&] { require_replication(item(B, 0), function); });
 }
@@ -227,6 +224,7 @@ py::object g_two_blanks(py::handle v) { return mod(py::str("%g  "), v); }
 // computed by a fresh call of its building block, column by column.
 py::object AOVtbl2(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_two_way_observations(A, B);
   py::object first = subscript(B, py_int(0));
   require_replication(first, "AOVtbl2");
   bool frames = is_frame(first);
@@ -309,6 +307,7 @@ constexpr EffectLines kFactor2{"%-17s", "\n  요인2 F통계량 : ", "%g", "  �
 // returns None.
 py::object Tw_AOV(const Args& args) {
   py::handle a = args[0], A = args[1], B = args[2];
+  anova::require_same_two_way_observations(A, B);
   pel::print(py::str("가정사항: (1) 독립적인 표본  (2) 모집단의 정규성  (3) 모집단의 등분산성"));
   pel::print(py::str("\n1.[귀무가설1] 요인1과 요인2의 상호작용은 없다."),
         py::str("\n  [대립가설1] 요인1과 요인2의 상호작용은 있다."),

@@ -27,6 +27,7 @@ py::object error_dof(py::handle A, py::handle B) {
 // SSEB(A, B) = (SST(*A) - SSTR(*A)) - SSB(*B)
 py::object SSEB(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_block_observations(A, B);
   py::object rest = PEL_GLOBAL("SST")(*A);
   rest = sub(rest, PEL_GLOBAL("SSTR")(*A));
   return sub(rest, PEL_GLOBAL("SSB")(*B));
@@ -38,15 +39,18 @@ py::object MSB(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSB", args.st
 // MSEB(A, B) = SSEB(A, B) / ((len(A) - 1) * (len(B) - 1))
 py::object MSEB(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_block_observations(A, B);
   py::object ss = PEL_GLOBAL("SSEB")(A, B);
   return true_div(ss, error_dof(A, B));
 }
 
 // Fsttrd(A, B) = MSTR(*A) / MSEB(A, B); Fsttb(A, B) = MSB(*B) / MSEB(A, B)
 py::object Fsttrd(const Args& args) {
+  anova::require_same_block_observations(args[0], args[1]);
   return PEL_EFFECT_F("MSTR", args[0], "MSEB", args[0], args[1]);
 }
 py::object Fsttb(const Args& args) {
+  anova::require_same_block_observations(args[0], args[1]);
   return PEL_EFFECT_F("MSB", args[1], "MSEB", args[0], args[1]);
 }
 
@@ -56,6 +60,7 @@ py::object Fsttb(const Args& args) {
 // a fresh call, column by column.
 py::object BAOVtbl(const Args& args) {
   py::handle A = args[0], B = args[1];
+  anova::require_same_block_observations(A, B);
   py::str empty("");
   py::list names = list_of({py::str("처리"), py::str("블록"), py::str("오차"), py::str("총계")});
   py::object k = len_of(A);
@@ -109,6 +114,7 @@ constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent
 
 py::object run(const Member& m, const Args& args) {
   py::handle a = args[0], A = args[1], B = args[2];
+  anova::require_same_block_observations(A, B);
   const EffectModel& effect = m.effect == Effect::treatments ? kTreatments : kBlocks;
   Report report(m.full_report ? Opening::newline : Opening::plain);
   if (m.full_report) {
