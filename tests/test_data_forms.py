@@ -176,13 +176,20 @@ def test_series_argument_is_not_changed(pv):
 
 def test_data_frame_as_predictor_list_is_refused(pv, capsys):
     df = pd.DataFrame({"a": X, "b": Z})
-    for name, args in [("est_mul_Reg_equation", (df, Y)), ("Beta_j_T_Tscr", (0.05, 1, df, Y))]:
-        with pytest.raises(TypeError, match=r"x_list .*DataFrame.*\[df\[c\] for c in df\]"):
+    for name, args in [("est_mul_Reg_equation", (df, Y)), ("Beta_j_T_Tscr", (0.05, 1, df, Y)),
+                       ("multiple_linear_Reg_equation", (df, Y, [1, 2, 3]))]:
+        with pytest.raises(TypeError, match=r"x(_list)? .*DataFrame.*\[df\[c\] for c in df\]"):
             getattr(pv, name)(*args)
         assert capsys.readouterr().out == ""
     # The spelling the message gives works.
     assert np.allclose(pv.est_mul_Reg_equation([df[c] for c in df], Y),
                        pv.est_mul_Reg_equation([X, Z], Y))
+
+
+def test_coefficients_come_back_as_given(pv, capsys):
+    B = pd.Series([1.0, 2.0, -3.0], index=[2, 1, 0])
+    assert pv.multiple_linear_Reg_model([X, Z], Y, B) is B
+    assert "y = 1.00 + 2.00x1 + -3.00x2" in capsys.readouterr().out
 
 
 def test_dummy_recoding_reaches_the_callers_list(pv):

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace pel {
@@ -137,6 +138,14 @@ py::object scalar_as_read(py::handle value) {
 py::object container_as_read(py::handle container, bool inside) {
   const bool is_list = PyList_CheckExact(container.ptr());
   Py_ssize_t n = is_list ? PyList_GET_SIZE(container.ptr()) : PyTuple_GET_SIZE(container.ptr());
+  // A list that starts with a Python number is taken for a list of numbers
+  // and passed on without a look at every element.
+  if (n > 0) {
+    PyObject* first = is_list ? PyList_GET_ITEM(container.ptr(), 0)
+                              : PyTuple_GET_ITEM(container.ptr(), 0);
+    if (PyFloat_CheckExact(first) || PyLong_CheckExact(first) || PyBool_Check(first))
+      return py::object();
+  }
   py::object out;
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
@@ -162,16 +171,21 @@ py::object container_as_read(py::handle container, bool inside) {
   return out;
 }
 
-bool is_x_list(PyObject* param) {
-  return PyUnicode_CompareWithASCIIString(param, "x_list") == 0;
+// The parameters that hold a list of predictors: `x_list`, and `x` of the two
+// functions that write the fitted equation.
+bool holds_predictors(const char* function, PyObject* param) {
+  if (PyUnicode_CompareWithASCIIString(param, "x_list") == 0) return true;
+  return PyUnicode_CompareWithASCIIString(param, "x") == 0 &&
+         (std::strcmp(function, "multiple_linear_Reg_model") == 0 ||
+          std::strcmp(function, "multiple_linear_Reg_equation") == 0);
 }
 
-void refuse_frame_as_x_list(const char* name) {
+void refuse_frame_as_predictors(const char* function, PyObject* param) {
   raise_format(PyExc_TypeError,
-               "%s() expects x_list as a list of predictors, one sequence of values "
+               "%s() expects %U as a list of predictors, one sequence of values "
                "each, not a DataFrame; for the columns of a DataFrame df pass "
                "[df[c] for c in df]",
-               name);
+               function, param);
 }
 
 }  // namespace
@@ -187,6 +201,9 @@ py::object data_as_read(py::handle value, bool inside) {
   const DataTypes& t = data_types();
   if (is_a(value, t.ndarray)) return array_as_read(value);
   if (is_a(value, t.series)) return series_as_read(value);
+  // A list of numpy scalars is the caller's to keep: `Median` sorts it in
+  // place and `Mode_dup` counts its own elements.
+  if (inside) return py::object();
   if (is_a(value, t.integer) || is_a(value, t.boolean)) return scalar_as_read(value);
   return py::object();
 }
@@ -197,9 +214,9 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
   PyObject** own = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     py::handle value = slots[i];
-    if (is_x_list(PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i))) &&
-        is_a(value, data_types().frame))
-      refuse_frame_as_x_list(name);
+    PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
+    if (is_a(value, data_types().frame) && holds_predictors(name, param))
+      refuse_frame_as_predictors(name, param);
     py::object read = data_as_read(value);
     if (!read) continue;
     if (!own) {

@@ -11,15 +11,18 @@
 //   default 0, 1, 2, ... is replaced by the same values on the default index
 //   (a Series still, with its name), and its integer or boolean values are
 //   widened as above;
-// - the same holds one level inside a list or tuple argument (a list of
-//   predictor Series, the groups of a star parameter), for which a new list or
-//   tuple is made; the caller's list is never changed;
-// - a pandas DataFrame given where a list of predictors (`x_list`) is expected
-//   is refused with a TypeError that says how to pass its columns.
+// - arrays and Series one level inside a list or tuple argument (a list of
+//   predictor Series, the groups of a star parameter) are read the same way,
+//   in a new list or tuple; the caller's list is never changed, and numpy
+//   scalars among its elements stay as they are;
+// - a pandas DataFrame given where a list of predictors is expected (`x_list`,
+//   and `x` of the equation writers of the multiple regression) is refused
+//   with a TypeError that says how to pass its columns.
 //
 // Anything else (Python numbers and lists of them, int64 and float64 data, data
-// frames, texts) is passed on as it is, after a type check per argument and
-// per element of a list argument.
+// frames, texts) is passed on as it is, after a type check per argument; a
+// list whose first element is a Python number is taken for a list of numbers
+// without a look at the rest.
 #pragma once
 
 #include "prelude.hpp"
