@@ -11,20 +11,23 @@ namespace {
 
 // x_list[i] = [1 if v >= t else 0 for v in x_list[i]]. The new list replaces
 // the predictor in the caller's x_list and stays there: the refit that follows
-// and the caller both see the recoded values. A value that cannot be compared
-// with t fails before anything is replaced.
-void recode_predictor(py::handle i, py::handle t, py::handle x_list) {
+// and the caller both see the recoded values (when the call reads a copy of
+// the caller's list, both get it). A value that cannot be compared with t
+// fails before anything is replaced.
+void recode_predictor(const Args& a) {
+  py::handle i = a[0], t = a[1], x_list = a[2], given = a.given(2);
   py::object values = subscript(x_list, i);
   py::object one = py_int(1), zero = py_int(0);
   py::list coded = map_list(values, [&](py::handle v) -> py::object {
     return compare_bool(v, t, Py_GE) ? one : zero;
   });
   if (PyObject_SetItem(x_list.ptr(), i.ptr(), coded.ptr()) < 0) rethrow();
+  if (!given.is(x_list) && PyObject_SetItem(given.ptr(), i.ptr(), coded.ptr()) < 0) rethrow();
 }
 
 // What the three equation writers share: recode, then refit by name.
 py::object recode_and_refit(const Args& a) {
-  recode_predictor(a[0], a[1], a[2]);
+  recode_predictor(a);
   return PEL_GLOBAL("est_mul_Reg_equation")(a[2], a[3]);
 }
 
@@ -97,7 +100,7 @@ py::object dummy_sel1(const Args& a) {
 // of the recoded predictors.
 py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   py::handle x_list = a[2], y = a[3];
-  recode_predictor(a[0], a[1], x_list);
+  recode_predictor(a);
   return multiple_regression_table(x_list, y);
 }
 

@@ -4,6 +4,8 @@
 // signature.
 #include "function.hpp"
 
+#include "data_arguments.hpp"
+
 #include <frameobject.h>
 
 #include <array>
@@ -150,7 +152,8 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
-    py::object r = f->row->body(Args(slots, count, star));
+    DataArguments data(f->row->name, f->params, slots, count, star);
+    py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
   } catch (...) {
@@ -486,6 +489,11 @@ void add_traceback(const char* name, PyObject* globals) {
 py::handle Args::operator[](std::size_t i) const {
   if (i >= count_) throw std::out_of_range("argument index out of range");
   return slots_[i];
+}
+
+py::handle Args::given(std::size_t i) const {
+  if (i >= count_) throw std::out_of_range("argument index out of range");
+  return given_[i];
 }
 
 py::tuple Args::star() const {

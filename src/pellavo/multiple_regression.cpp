@@ -128,7 +128,8 @@ py::object multiple_linear_Reg_model(const Args& a) {
     std::string number = std::to_string(i);
     pel::print(py::str("x" + number + middle + number + closing));
   }
-  return py::reinterpret_borrow<py::object>(B);
+  // The caller's own object, also when the call read a copy of it.
+  return py::reinterpret_borrow<py::object>(a.given(2));
 }
 
 // The printed equation, then B[0] + sum(B[j] * x[j-1][i] for j in 1..m) for

@@ -38,18 +38,23 @@ namespace pel {
 // Bound arguments of one call: the named parameters in declaration order, and
 // the tuple of extra positional arguments for a function with a star
 // parameter. All handles are borrowed for the duration of the call.
+// The arguments are those the body reads (data_arguments.hpp); given(i) is
+// the object the caller passed for parameter i.
 class Args {
  public:
-  Args(PyObject* const* slots, std::size_t count, PyObject* star)
-      : slots_(slots), count_(count), star_(star) {}
+  Args(PyObject* const* slots, std::size_t count, PyObject* star,
+       PyObject* const* given = nullptr)
+      : slots_(slots), given_(given ? given : slots), count_(count), star_(star) {}
 
   py::handle operator[](std::size_t i) const;
+  py::handle given(std::size_t i) const;
   std::size_t size() const { return count_; }
   // The star tuple; an empty tuple for a function without one.
   py::tuple star() const;
 
  private:
   PyObject* const* slots_;
+  PyObject* const* given_;
   std::size_t count_;
   PyObject* star_;
 };

@@ -1,0 +1,261 @@
+"""Data as numpy and pandas hand it out: integer and boolean arrays of any
+width, numpy integer scalars, and Series with any index give the numbers of
+the same values in a list."""
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats as st
+
+from reports import REJECT, RETAIN, fields, run
+
+X = [12, 15, 11, 18, 14, 16, 13, 17, 19, 10]
+Y = [14, 18, 13, 21, 15, 19, 17, 20, 24, 12]
+Z = [3, 7, 2, 9, 5, 4, 8, 6, 1, 0]
+
+
+class D:
+    """A data argument in a case: the list `values`, given in the form under test."""
+
+    def __init__(self, values):
+        self.values = values
+
+
+x, y, z = D(X), D(Y), D(Z)
+
+# One or more members of each family, with data small enough for every width.
+CASES = [
+    ("Mean", x), ("Var", x), ("Std", x), ("MVar", x), ("MStd", x),
+    ("Median", x), ("Q1", x), ("Q3", x), ("P_per", x, 30),
+    ("skewness", x), ("kurtosis", x),
+    ("Cal_covariance", x, y), ("Cal_sample_covariance", x, y),
+    ("con_interval_t", x, 0.05), ("con_interval_z", 2.0, x, 0.05),
+    ("Z1_Ts", 0.05, x, 14, 2.5), ("Z2_Ts", 0.05, x, y, 2.5, 3.5),
+    ("T1_Ts", 0.05, x, 13), ("T1_Upp", 0.05, x, 13),
+    ("T2_Ts", 0.05, x, y), ("T2_Tsp", 0.05, x, y), ("T2_TsEqv", 0.05, x, y),
+    ("Paired_Ts", 0.05, x, y), ("Paired_Lp", 0.05, x, y),
+    ("ChiVar_Ts", 0.05, x, 5), ("FVar2_Ts", 0.05, x, z), ("FVar2_Rp", 0.05, x, z),
+    ("Ow_AOV", 0.05, x, y, z), ("AOVtbl", x, y, z), ("Tukey", 0.05, x, y, z),
+    ("est_sl_Reg_equation", x, y), ("simple_linear_AOVtbl", x, y),
+    ("Beta_T_Tsp", 0.05, x, y), ("CodeR2", x, y), ("residuals", x, y),
+    ("E_con_interval", 0.05, x, y, 14), ("E_pre_interval", 0.05, x, y, 14),
+    ("est_mul_Reg_equation", [x, z], y), ("multiple_linear_AOVtbl", [x, z], y),
+    ("Beta_j_T_Tscr", 0.05, 1, [x, z], y), ("Beta_i_F_Rp", 0.05, [x, z], y),
+    ("cal_residuals", [x, z], y),
+    ("PearsonCor", x, y, z), ("Corcoeff_Test", x, y, z),
+]
+
+ARRAY_TYPES = [np.uint8, np.int16, np.int32, np.int64, np.float32, np.float64]
+
+
+def shuffled(values):
+    return pd.Series(values, index=np.random.default_rng(5).permutation(len(values)))
+
+
+SERIES_FORMS = {
+    "default index": pd.Series,
+    "shuffled index": shuffled,
+    "filtered index": lambda v: pd.Series(v, index=range(10, 10 + 2 * len(v), 2)),
+    "string index": lambda v: pd.Series(v, index=[chr(ord("a") + i) for i in range(len(v))]),
+}
+FORMS = {np.dtype(t).name + " array": (lambda v, t=t: np.array(v, dtype=t)) for t in ARRAY_TYPES}
+FORMS.update({"Series, " + k: f for k, f in SERIES_FORMS.items()})
+
+
+def given(arg, form):
+    if isinstance(arg, D):
+        return form(arg.values)
+    if isinstance(arg, list):
+        return [given(a, form) for a in arg]
+    return arg
+
+
+def plain(v):
+    """A returned value with numpy scalars, arrays and frames as Python data."""
+    if isinstance(v, pd.DataFrame):
+        return v.to_string()
+    if isinstance(v, np.ndarray):
+        return [plain(e) for e in v.tolist()]
+    if isinstance(v, np.generic):
+        return v.item()
+    if isinstance(v, (list, tuple)):
+        return [plain(e) for e in v]
+    return v
+
+
+def same(a, b):
+    """Equal, floats to the last bits: numpy's float64 arithmetic (its round())
+    may end a digit apart from Python's on the same float64 values."""
+    if isinstance(a, float) and isinstance(b, float):
+        return a == pytest.approx(b, rel=1e-14)
+    if isinstance(a, list) and isinstance(b, list):
+        return len(a) == len(b) and all(same(u, v) for u, v in zip(a, b))
+    return a == b
+
+
+def call(capsys, pv, stdin, case, form):
+    name, *args = case
+    if name in ("PearsonCor", "Corcoeff_Test"):
+        stdin("a,b,c\n")
+    out, result = run(capsys, pv, name, *[given(a, form) for a in args])
+    return out, plain(result)
+
+
+@pytest.mark.parametrize("form", FORMS)
+@pytest.mark.parametrize("case", CASES, ids=lambda c: c[0])
+def test_every_form_reads_as_the_list(pv, capsys, stdin, figures, case, form):
+    # The oracle: the same call with the values as Python lists.
+    text, value = call(capsys, pv, stdin, case, lambda v: list(v))
+    out, result = call(capsys, pv, stdin, case, FORMS[form])
+    assert out == text
+    assert same(result, value), (result, value)
+
+
+BOOLS = [True, False, True, True, False, True]
+
+
+@pytest.mark.parametrize("name", ["Mean", "Var", "Median", "Q1", "P_per"])
+def test_boolean_array_adds_as_ones(pv, capsys, name):
+    args = (50,) if name == "P_per" else ()
+    expected = run(capsys, pv, name, BOOLS, *args)
+    assert run(capsys, pv, name, np.array(BOOLS), *args) == expected
+    assert run(capsys, pv, name, pd.Series(BOOLS), *args) == expected
+
+
+# Values each narrow type holds but whose sums and squares it does not.
+@pytest.mark.parametrize("values, dtype, mean", [
+    ([200, 200], np.uint8, 200.0),
+    ([10**9] * 3, np.int32, 1e9),
+    ([1959 + i // 4 for i in range(203)], np.int16, 1983.8768472906404),  # sum(...) / 203
+    ([True, False, True, True], np.bool_, 0.75),
+    ([2**63 + 10, 2**63 + 20], np.uint64, 9223372036854775823.0),  # (2*2**63 + 30) / 2
+])
+def test_narrow_integers_never_wrap(pv, values, dtype, mean):
+    assert pv.Mean(np.array(values, dtype=dtype)) == mean
+    assert pv.Median(np.array(values, dtype=dtype)) == pv.Median(list(values))
+
+
+def test_var_of_int32_array(pv):
+    data = [40000, 40002, 40004, 40006]
+    # statistics.variance of the Python ints: 6.666666666666667
+    assert pv.Var(np.array(data, np.int32)) == pytest.approx(20 / 3, rel=1e-12)
+
+
+@pytest.mark.parametrize("dtype", [np.uint8, np.int16, np.int32, np.uint32])
+@pytest.mark.parametrize("name", ["P2_Ts", "P2_Upcr", "P1_Ts"])
+def test_numpy_integer_scalars_as_counts(pv, capsys, name, dtype):
+    # P2_*(a, nx, x, ny, y) and P1_*(a, n, x, p0): the numpy scalars read as the ints.
+    counts = [200, 20, 100, 18] if name.startswith("P2") else [200, 120]
+    tail = [] if name.startswith("P2") else [0.5]
+    expected = run(capsys, pv, name, 0.05, *counts, *tail)
+    assert run(capsys, pv, name, 0.05, *np.array(counts, dtype=dtype), *tail) == expected
+
+
+def test_p2_ts_on_uint8_counts(pv, capsys):
+    out, _ = run(capsys, pv, "P2_Ts", 0.05, *np.uint8([200, 20, 100, 18]))
+    # Pooled z by hand: p = 38/300; (0.1 - 0.18) / sqrt(p(1-p)(1/200 + 1/100)) = -1.963917
+    assert statistic(out) == pytest.approx(-1.96392, abs=1e-5)
+
+
+def test_reproducers_of_series_read_by_label(pv, capsys):
+    s = pd.Series([1, 2, 3, 4, 5], index=[4, 3, 2, 1, 0])
+    b0, b1 = pv.est_sl_Reg_equation(s, [2, 4, 5, 4, 5])
+    # np.polyfit([1, 2, 3, 4, 5], [2, 4, 5, 4, 5], 1) -> [0.6, 2.2]
+    assert (b0, b1) == pytest.approx((2.2, 0.6)) or (b1, b0) == pytest.approx((2.2, 0.6))
+    cov = pv.Cal_sample_covariance(pd.Series([1, 2, 3, 4, 10], index=[4, 3, 2, 1, 0]),
+                                   pd.Series([2, 4, 5, 4, 9]))
+    # np.cov([1, 2, 3, 4, 10], [2, 4, 5, 4, 9])[0, 1] -> 8.75
+    assert cov == pytest.approx(8.75)
+
+
+def test_series_argument_is_not_changed(pv):
+    s = pd.Series([3, 1, 2], index=[7, 8, 9], dtype=np.uint8, name="v")
+    before = s.copy()
+    assert pv.Median(s) == 2.0
+    pd.testing.assert_series_equal(s, before)
+
+
+def test_data_frame_as_predictor_list_is_refused(pv, capsys):
+    df = pd.DataFrame({"a": X, "b": Z})
+    for name, args in [("est_mul_Reg_equation", (df, Y)), ("Beta_j_T_Tscr", (0.05, 1, df, Y)),
+                       ("multiple_linear_Reg_equation", (df, Y, [1, 2, 3]))]:
+        with pytest.raises(TypeError, match=r"x(_list)? .*DataFrame.*\[df\[c\] for c in df\]"):
+            getattr(pv, name)(*args)
+        assert capsys.readouterr().out == ""
+    # The spelling the message gives works.
+    assert np.allclose(pv.est_mul_Reg_equation([df[c] for c in df], Y),
+                       pv.est_mul_Reg_equation([X, Z], Y))
+
+
+def test_coefficients_come_back_as_given(pv, capsys):
+    B = pd.Series([1.0, 2.0, -3.0], index=[2, 1, 0])
+    assert pv.multiple_linear_Reg_model([X, Z], Y, B) is B
+    assert "y = 1.00 + 2.00x1 + -3.00x2" in capsys.readouterr().out
+
+
+def test_dummy_recoding_reaches_the_callers_list(pv):
+    x_list = [pd.Series(X, index=range(10, 20)), pd.Series(Z, index=range(10, 20))]
+    first = x_list[0]
+    pv.dummy_sel(1, 5, x_list, Y)
+    assert x_list[0] is first
+    assert x_list[1] == [1 if v >= 5 else 0 for v in Z]
+
+
+# --- analyses of the data sets bundled with statsmodels ---------------------------------
+
+def statistic(out):
+    return float(fields(out)["검정통계량"])
+
+
+@pytest.fixture(scope="module")
+def fair():
+    sm_data = pytest.importorskip("statsmodels.datasets")
+    return sm_data.fair.load_pandas().data
+
+
+def test_welch_test_on_uint8_ratings(pv, capsys, fair):
+    rating = fair["rate_marriage"].astype(np.uint8)
+    had = rating[fair["affairs"] > 0]
+    had_not = rating[fair["affairs"] == 0]
+    out, verdict = run(capsys, pv, "T2_Tsp", 0.05, had, had_not)
+    oracle = st.ttest_ind(had.astype(float), had_not.astype(float), equal_var=False)
+    assert statistic(out) == pytest.approx(oracle.statistic, rel=1e-5)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+    assert (out, verdict) == run(capsys, pv, "T2_Tsp", 0.05, list(had.astype(float)),
+                                 list(had_not.astype(float)))
+
+
+def test_paired_test_on_uint8_ratings(pv, capsys, fair):
+    rows = fair.iloc[200:241]
+    first = rows["rate_marriage"].astype(np.uint8)
+    second = rows["religious"].astype(np.uint8)
+    out, verdict = run(capsys, pv, "Paired_Tsp", 0.05, first, second)
+    oracle = st.ttest_rel(first.astype(float), second.astype(float))
+    assert statistic(out) == pytest.approx(oracle.statistic, rel=1e-5)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+
+
+def test_regression_on_longley_sorted_by_unemployment(pv, capsys):
+    sm = pytest.importorskip("statsmodels.api")
+    df = sm.datasets.longley.load_pandas().data.sort_values("UNEMP")
+    fit = sm.OLS(df["TOTEMP"], sm.add_constant(df["GNP"])).fit()
+    b = pv.est_sl_Reg_equation(df["GNP"], df["TOTEMP"])
+    assert sorted(b) == pytest.approx(sorted(fit.params), rel=1e-9)
+    out, _ = run(capsys, pv, "Beta_T_Tsp", 0.05, df["GNP"], df["TOTEMP"])
+    assert statistic(out) == pytest.approx(fit.tvalues["GNP"], rel=1e-5)
+    assert pv.CodeR2(df["GNP"], df["TOTEMP"]) == pytest.approx(fit.rsquared, rel=1e-9)
+    cols = ["GNP", "UNEMP", "POP"]
+    beta = pv.est_mul_Reg_equation([df[c] for c in cols], df["TOTEMP"])
+    multi = sm.OLS(df["TOTEMP"], sm.add_constant(df[cols])).fit()
+    assert list(beta) == pytest.approx(list(multi.params), rel=1e-6)
+
+
+def test_regression_per_firm_of_grunfeld(pv):
+    sm = pytest.importorskip("statsmodels.api")
+    df = sm.datasets.grunfeld.load_pandas().data
+    firms = 0
+    for _, group in df.groupby("firm"):
+        beta = pv.est_mul_Reg_equation([group["value"], group["capital"]], group["invest"])
+        fit = sm.OLS(group["invest"], sm.add_constant(group[["value", "capital"]])).fit()
+        assert list(beta) == pytest.approx(list(fit.params), rel=1e-6)
+        firms += 1
+    assert firms == df["firm"].nunique() == 11
