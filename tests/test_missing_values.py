@@ -55,7 +55,6 @@ REFUSALS = [
     ("est_sl_Reg_equation", (X, with_nan(Y, 2)), "y", 2),
     ("residuals", (with_nan(X, 1), Y), "x", 1),
     ("plot_residuals", (with_nan(X, 1), Y, "x"), "x", 1),
-    ("normality_test", ([0.5, -0.25, nan, 0.1],), "residuals", 2),
     ("simple_linear_AOVtbl", (X, with_nan(Y, 4)), "y", 4),
     ("Beta_T_Tsp", (0.05, X, with_nan(Y, 0)), "y", 0),
     ("Beta_F_Rcr", (0.05, with_nan(X, 3), Y), "x", 3),

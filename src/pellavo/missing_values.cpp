@@ -4,7 +4,9 @@
 // functions refuse such data with a ValueError before their body runs, so
 // before anything is printed, prompted for or drawn. The arithmetic building
 // blocks (Mean, Var, Std, the moments, the sums of squares) are not in the
-// table and give nan as Python's arithmetic does.
+// table and give nan as Python's arithmetic does; so are the residual checks
+// (`normality_test` says that residuals holding a NaN are not normal, and the
+// order plot draws what it is given).
 //
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
@@ -53,7 +55,6 @@ constexpr Entry kEntries[] = {
     {"Fsttrd_test*", "A[] B[]"}, {"Fsttb_test*", "A[] B[]"},
     // simple regression
     {"est_sl_Reg_equation", "x y"}, {"residuals", "x y"}, {"plot_residuals", "x y"},
-    {"residual_independence_check", "residuals variable"}, {"normality_test", "residuals"},
     {"Y_SST", "y"}, {"Y_MST", "y"}, {"Y_SSR", "x y"}, {"Y_MSR", "x y"},
     {"Y_SSE", "x y"}, {"Y_MSE", "x y"}, {"simple_linear_F", "x y"},
     {"simple_linear_AOVtbl", "x y"}, {"Beta_T_*", "x y"}, {"Beta_F_*", "x y"},
