@@ -5,6 +5,7 @@
 #include "function.hpp"
 
 #include "data_arguments.hpp"
+#include "missing_values.hpp"
 
 #include <frameobject.h>
 
@@ -152,8 +153,12 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
+    // The arguments as the body reads them (numpy and pandas data by
+    // value and position), then refused when their data hold a NaN.
     DataArguments data(f->row->name, f->params, slots, count, star);
-    py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
+    Args args(data.slots(), count, data.star(), slots);
+    refuse_missing_values(*f->row, args);
+    py::object r = f->row->body(args);
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
   } catch (...) {

@@ -1,0 +1,149 @@
+"""A NaN in the data of a test, an interval, a regression, a correlation or an
+order statistic is refused with a ValueError before anything is printed,
+prompted for or drawn; the message names the argument and the position of the
+first NaN. The arithmetic building blocks keep giving nan."""
+import math
+
+import numpy as np
+import pandas as pd
+import pytest
+
+nan = math.nan
+
+X = [1.0, 2.0, 4.0, 5.0, 7.0]
+Y = [2.0, 3.0, 5.0, 4.0, 8.0]
+X_LIST = [[1.0, 2.0, 3.0, 4.0, 5.0, 6.0], [2.0, 1.0, 4.0, 3.0, 6.0, 5.0]]
+Y6 = [3.0, 4.0, 7.0, 8.0, 10.0, 12.0]
+GROUPS = [[1.0, 2.0, 3.0], [4.0, 5.0, 6.0], [2.0, 4.0, 9.0]]
+
+
+def with_nan(values, position):
+    values = list(values)
+    values[position] = nan
+    return values
+
+
+# (function, arguments, argument named in the message, position of the NaN)
+REFUSALS = [
+    ("Median", ([10, nan, 1, 4, 2],), "x", 1),
+    ("Q1", (with_nan(X, 4),), "x", 4),
+    ("Q3", (with_nan(X, 0),), "x", 0),
+    ("P_per", (with_nan(X, 2), 25), "x", 2),
+    ("con_interval_z", (1.5, with_nan(X, 1), 0.05), "x", 1),
+    ("con_interval_t", (with_nan(X, 3), 0.05), "x", 3),
+    ("Z1_Ts", (0.05, with_nan(X, 1), 3, 1), "x", 1),
+    ("Z2_Upcr", (0.05, X, with_nan(Y, 2), 1, 1), "y", 2),
+    ("T1_Ts", (0.05, [1, nan, 3, 4], 2), "x", 1),
+    ("T1_Uncr", (0.05, with_nan(X, 4), 2), "x", 4),
+    ("T2_TsEqv", (0.05, X, with_nan(Y, 1)), "y", 1),
+    ("T2_Tsp", (0.05, with_nan(X, 0), Y), "x", 0),
+    ("Paired_Ts", (0.05, X, with_nan(Y, 3)), "x2", 3),
+    ("ChiVar_Ts", (0.05, with_nan(X, 1), 2), "x", 1),
+    ("FVar2_Rcr", (0.05, X, with_nan(Y, 0)), "y", 0),
+    ("Po1_Ts2", ([10, nan, 30], [20, 20, 20]), "x", 1),
+    ("Z1_fit_Ts", (with_nan(list(range(30)), 7),), "x", 7),
+    ("classify_age", ([28, 55, nan, 35, 43],), "x", 2),
+    ("chi_ind_Ts", ([[10, 20, 30], [30, 20, nan]],), "x[1]", 2),
+    ("bi_equal_Ht", ([[nan, 20], [30, 20]],), "x[0]", 0),
+    ("Ow_AOV", (0.05, GROUPS[0], with_nan(GROUPS[1], 1), GROUPS[2]), "sample 2 (A[1])", 1),
+    ("AOVtbl", (*GROUPS[:2], with_nan(GROUPS[2], 2)), "sample 3 (A[2])", 2),
+    ("Tukey", (0.05, *GROUPS[:2], with_nan(GROUPS[2], 0)), "sample 3 (x[2])", 0),
+    ("q", (with_nan(GROUPS[0], 0), *GROUPS[1:]), "sample 1 (A[0])", 0),
+    ("Tw_AOV", (0.05, GROUPS, [[1.0, 4.0, 2.0], [2.0, nan, 4.0], [3.0, 6.0, 9.0]]), "B[1]", 1),
+    ("B_AOV", (0.05, [with_nan(GROUPS[0], 2), *GROUPS[1:]], GROUPS), "A[0]", 2),
+    ("Fsttb_testp", (0.05, GROUPS, [GROUPS[0], with_nan(GROUPS[1], 0), GROUPS[2]]), "B[1]", 0),
+    ("est_sl_Reg_equation", (X, with_nan(Y, 2)), "y", 2),
+    ("residuals", (with_nan(X, 1), Y), "x", 1),
+    ("plot_residuals", (with_nan(X, 1), Y, "x"), "x", 1),
+    ("simple_linear_AOVtbl", (X, with_nan(Y, 4)), "y", 4),
+    ("Beta_T_Tsp", (0.05, X, with_nan(Y, 0)), "y", 0),
+    ("Beta_F_Rcr", (0.05, with_nan(X, 3), Y), "x", 3),
+    ("CodeR2", (X, with_nan(Y, 1)), "y", 1),
+    ("E_pre_interval", (0.05, X, with_nan(Y, 1), 3), "y", 1),
+    ("est_mul_Reg_equation", ([X_LIST[0], with_nan(X_LIST[1], 3)], Y6), "x_list[1]", 3),
+    ("Beta_j_T_Tsp", (0.05, 1, X_LIST, with_nan(Y6, 5)), "y", 5),
+    ("multiple_linear_AOVtbl", ([with_nan(X_LIST[0], 0), X_LIST[1]], Y6), "x_list[0]", 0),
+    ("m_plot_residuals", ([X_LIST[0], with_nan(X_LIST[1], 2)], Y6, ["a", "b"]), "x_list[1]", 2),
+    ("dummy_sel", (0, 3, [X_LIST[0], with_nan(X_LIST[1], 2)], Y6), "x_list[1]", 2),
+    ("PearsonCor", (X, with_nan(Y, 3)), "sample 2 (X[1])", 3),
+    ("Corcoeff_Test", (with_nan(X, 0), Y), "sample 1 (X[0])", 0),
+    ("nonlinear_Reg_model", (X, with_nan(Y, 2), 2), "y", 2),
+    ("calculate_vif", (pd.DataFrame({"a": X, "b": with_nan(Y, 1)}),), "df['b']", 1),
+]
+
+
+def message_start(where, position):
+    return f"{where} has a missing value (NaN) at position {position} (counting from 0"
+
+
+@pytest.mark.parametrize("name, args, where, position", REFUSALS,
+                         ids=[case[0] for case in REFUSALS])
+def test_refused_before_anything_is_printed(pv, capsys, figures, stdin, name, args, where,
+                                            position):
+    import matplotlib.pyplot as plt
+
+    stdin("X1,X2\n0.05\n")
+    with pytest.raises(ValueError) as error:
+        getattr(pv, name)(*args)
+    message = str(error.value)
+    assert message.startswith(message_start(where, position)), message
+    assert message.endswith("drop or fill the missing values first, for example with "
+                            "missing_value")
+    assert capsys.readouterr() == ("", "")
+    assert plt.get_fignums() == [] and figures == []
+
+
+# The same sample, NaN at position 2, in the forms analysts hand over.
+FORMS = [
+    ("list", lambda v: v, ""),
+    ("tuple", tuple, ""),
+    ("float64 array", np.array, ""),
+    ("float32 array", lambda v: np.array(v, np.float32), ""),
+    ("float32 items", lambda v: [np.float32(e) for e in v], ""),
+    ("object array", lambda v: np.array(v, object), ""),
+    ("Series", pd.Series, ""),
+    ("Series, shuffled index", lambda v: pd.Series(v, index=[3, 0, 4, 1, 2]), "; index label 4"),
+    ("Series, string index", lambda v: pd.Series(v, index=list("abcde")), "; index label 'c'"),
+]
+
+
+@pytest.mark.parametrize("form, make, label", FORMS, ids=[f[0] for f in FORMS])
+@pytest.mark.parametrize("call", [lambda pv, x: pv.Median(x),
+                                  lambda pv, x: pv.T1_Tsp(0.05, x, 3)], ids=["Median", "T1_Tsp"])
+def test_every_form_names_the_position_as_read(pv, capsys, form, make, label, call):
+    with pytest.raises(ValueError) as error:
+        call(pv, make(with_nan(X, 2)))
+    assert str(error.value).startswith(message_start("x", 2) + label + "):")
+    assert capsys.readouterr().out == ""
+
+
+def test_a_series_inside_a_list_of_samples_gives_its_label(pv):
+    x1 = pd.Series(with_nan(X_LIST[1], 4), index=range(10, 16))
+    with pytest.raises(ValueError, match=r"^x_list\[1\] has a missing value \(NaN\) at "
+                                         r"position 4 \(counting from 0; index label 14\)"):
+        pv.iCodeR2([X_LIST[0], x1], Y6)
+
+
+def test_a_two_dimensional_array_of_predictors(pv):
+    with pytest.raises(ValueError, match=r"^x_list\[1\] has .* position 3 "):
+        pv.Y_i_SSE(np.array([X_LIST[0], with_nan(X_LIST[1], 3)]), Y6)
+
+
+@pytest.mark.parametrize("name", ["Mean", "Var", "Std", "MVar", "MStd", "skewness", "kurtosis"])
+def test_arithmetic_keeps_nan(pv, name):
+    # Python's float arithmetic: sum([1.0, nan, 3.0]) is nan, and so is every
+    # mean, deviation and moment built on it.
+    assert math.isnan(getattr(pv, name)([1.0, nan, 3.0, 4.0]))
+
+
+def test_covariance_keeps_nan(pv):
+    assert math.isnan(pv.Cal_sample_covariance([1.0, nan, 3.0], [1.0, 2.0, 4.0]))
+
+
+def test_what_is_not_nan_passes(pv):
+    # Infinities are values and sort as such; an iterator is not read ahead of
+    # the function (it would be used up); None is no float NaN.
+    # statistics.median([math.inf, 1, 2]) == 2
+    assert pv.Median([math.inf, 1, 2]) == 2
+    assert pv.Median(iter([3, 1, 2])) == 2
+    assert pv.Median(range(5)) == 2
