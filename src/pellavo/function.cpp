@@ -153,12 +153,12 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
-    // The arguments as the body reads them (numpy and pandas data by
-    // value and position), then refused when their data hold a NaN.
+    // Data holding a NaN is refused as the caller gave it (a Series with its
+    // own labels); the body then reads numpy and pandas data by value and
+    // position.
+    refuse_missing_values(*f->row, Args(slots, count, star));
     DataArguments data(f->row->name, f->params, slots, count, star);
-    Args args(data.slots(), count, data.star(), slots);
-    refuse_missing_values(*f->row, args);
-    py::object r = f->row->body(args);
+    py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
   } catch (...) {
