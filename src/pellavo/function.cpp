@@ -3,6 +3,7 @@
 // positional and keyword arguments to the parameters declared in a row's
 // signature.
 #include "function.hpp"
+#include "levels.hpp"
 
 #include <frameobject.h>
 
@@ -150,7 +151,9 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
-    py::object r = f->row->body(Args(slots, count, star));
+    Args args(slots, count, star);
+    require_level(*f->row, args);
+    py::object r = f->row->body(args);
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
   } catch (...) {
