@@ -89,7 +89,7 @@ def test_reproducers(pv, capsys, call):
     assert capsys.readouterr().out == ""
 
 
-# Four-decimal areas: 0.4996 from z = 3.33 to 3.39, 0.4997 from 3.40 to 3.48,
+# Four-decimal areas: 0.4996 from z = 3.33 to 3.38, 0.4997 from 3.39 to 3.48,
 # 0.4998 from 3.49 to 3.61, 0.4999 from 3.62 to 3.89. Exact values for
 # comparison: st.norm.isf(0.0001 / 2) = 3.89059, st.norm.isf(0.0001) = 3.71902.
 @pytest.mark.parametrize("call, level", [
