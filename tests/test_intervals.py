@@ -33,10 +33,7 @@ def t(pv):
     # a run of cells gives the mean of its z, rounded to 3 decimals
     ("one", 0.001, 3.09),       # 3.08, 3.09, 3.10; st.norm.isf(0.001) = 3.09023
     ("two", 0.001, 3.295),      # 3.27 to 3.32; st.norm.isf(0.0005) = 3.29053
-    ("one", 0.0001, 3.755),     # 3.62 to 3.89, the table saturates; st.norm.isf(0.0001) = 3.71902
-    ("two", 1, 0.0),            # target 0: the cell at z = 0
-    ("two", 3, 0.0),            # target below 0: nearest is still that cell
-    ("one", 0.5, 0.0),
+    ("one", 0.5, 0.0),          # target 0: the cell at z = 0
 ])
 def test_critical_values(pv, capsys, function, a, expected):
     cr = getattr(pv, f"{function}_tailed_pred_interval_p")(a)
@@ -59,7 +56,7 @@ def test_nearest_cells_are_averaged_with_the_module_mean(pv, monkeypatch):
     assert seen[1:] == [[3.08, 3.09, 3.1]]
 
 
-@pytest.mark.parametrize("a, error", [("x", TypeError), (None, TypeError), (math.nan, ZeroDivisionError)])
+@pytest.mark.parametrize("a, error", [("x", TypeError), (None, TypeError), (math.nan, ValueError)])
 def test_bad_levels(pv, a, error):
     with pytest.raises(error):
         pv.one_tailed_pred_interval_p(a)

@@ -199,13 +199,14 @@ def test_statistic_on_a_critical_point_retains(pv, monkeypatch, name, squares, v
 # The statistics as the tests form them: 4 * math.sqrt(10) ** 2 / 5 is the
 # double just above 8; math.sqrt(2.5) ** 2 / math.sqrt(10) ** 2 is 0.25.
 CHI_STAT = 4 * math.sqrt(10) ** 2 / 5
+CHI_LOW = 4 * math.sqrt(10) ** 2 / 20   # a lower tail below one half
 F_STAT = math.sqrt(2.5) ** 2 / math.sqrt(10) ** 2
 
 
 @pytest.mark.parametrize("name, x, y, p", [
     # p-values equal to the level: chi2.sf, chi2.cdf and f.cdf of the statistic
     ("ChiVar_Rp", [4, 6, 8, 10, 12], 5, st.chi2.sf(CHI_STAT, 4)),
-    ("ChiVar_Lp", [4, 6, 8, 10, 12], 5, st.chi2.cdf(CHI_STAT, 4)),
+    ("ChiVar_Lp", [4, 6, 8, 10, 12], 20, st.chi2.cdf(CHI_LOW, 4)),
     ("FVar2_Lp", [1, 2, 3, 4, 5], [2, 4, 6, 8, 10], st.f.cdf(F_STAT, 4, 4)),
     # two-sided: the smaller area equals a / 2
     ("ChiVar_Tsp", [4, 6, 8, 10, 12], 5, 2 * st.chi2.sf(CHI_STAT, 4)),

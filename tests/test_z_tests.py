@@ -64,15 +64,13 @@ def test_statistic_on_the_table_critical_value_retains(pv, capsys, name, z):
     assert run(capsys, pv, name, *with_statistic(name, beyond))[1] == REJECT
 
 
-# The table holds the area 0.4999 in every cell from 3.62 to 3.89: the
-# critical value for 0.0001 is their mean, 3.755 (st.norm.isf(0.0001) =
-# 3.719), not the first of them, so 3.65 retains, as its p-value
-# st.norm.sf(3.65) = 1.31e-4 above the level says.
+# The table holds the area 0.4999 in every cell from 3.62 to 3.89, so it
+# cannot give the critical value for 0.0001 (st.norm.isf(0.0001) = 3.719):
+# the level is refused before line 1.
 def test_critical_value_in_the_saturated_tail(pv, capsys):
-    out, verdict = run(capsys, pv, "Z1_Upcr", 0.0001, [3.65], 0, 1)
-    assert lines(out)[1:4] == ["2.임계값 : 3.755", "3.기각역 : (3.755, oo)",
-                               "4.p값 : %g" % st.norm.sf(3.65)]
-    assert verdict == RETAIN
+    with pytest.raises(ValueError, match="a = 0.0001 is beyond the resolution"):
+        pv.Z1_Upcr(0.0001, [3.65], 0, 1)
+    assert capsys.readouterr().out == ""
 
 
 # The solved critical values print as 1.960 and 1.645: a statistic of that
@@ -116,12 +114,11 @@ def test_critical_value_source_is_looked_up_at_call_time(pv, capsys, monkeypatch
     assert verdict == RETAIN
 
 
-# Without the table file, the members that read it first print nothing;
-# Z2_Upcr and Z2_Uncr print line 1 before their critical value reads it; the
-# members without suffix read no file.
+# Without the table file the members with a table print nothing: the level
+# is looked up in the table before line 1; the members without suffix read no
+# file.
 @pytest.mark.parametrize("name, printed", [
-    *[(n, 0) for n in ("Z1_Tscr", "Z1_Upcr", "Z1_Uncr", "Z2_Tscr")],
-    ("Z2_Upcr", 1), ("Z2_Uncr", 1),
+    *[(n, 0) for n in ("Z1_Tscr", "Z1_Upcr", "Z1_Uncr", "Z2_Tscr", "Z2_Upcr", "Z2_Uncr")],
 ])
 def test_missing_table_file(pv, capsys, missing_table, name, printed):
     with pytest.raises(FileNotFoundError):
@@ -136,7 +133,7 @@ def test_missing_table_file(pv, capsys, missing_table, name, printed):
     ("Z1_Up", (0.05, [1], 0, 0), ZeroDivisionError, 0),
     ("Z2_Un", (0.05, [1], [2], 0, 0), ZeroDivisionError, 0),
     ("Z1_Ts", (0.05, [1], "m", 1), TypeError, 0),
-    ("Z1_Up", (2, [1], 0, 1), ValueError, 1),        # no point holds the area 0.5 - 2
+    ("Z1_Up", (2, [1], 0, 1), ValueError, 0),        # not a significance level
     ("Z2_Tscr", ("a", [1], [2], 1, 1), TypeError, 1),  # the table is read, then "a" / 2 fails
 ])
 def test_failures_after_the_lines_already_printed(pv, capsys, name, args, error, printed):
@@ -222,7 +219,7 @@ def test_levels_kept_are_bounded_oldest_first(pv, capsys, monkeypatch):
     assert solve.calls == 301
 
 
-@pytest.mark.parametrize("a", [math.nan, Fraction(1, 20), np.float64(0.05)])
+@pytest.mark.parametrize("a", [Fraction(1, 20), np.float64(0.05)])
 def test_other_levels_are_solved_every_time(pv, capsys, monkeypatch, a):
     solve = Counting(pv.sp.solve)
     monkeypatch.setattr(pv.sp, "solve", solve)

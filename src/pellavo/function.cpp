@@ -5,6 +5,7 @@
 #include "function.hpp"
 
 #include "data_arguments.hpp"
+#include "levels.hpp"
 #include "missing_values.hpp"
 
 #include <frameobject.h>
@@ -153,10 +154,13 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
-    // Data holding a NaN is refused as the caller gave it (a Series with its
+    // Before the body: a level that is not a significance level, and data
+    // holding a NaN, are refused as the caller gave them (a Series with its
     // own labels); the body then reads numpy and pandas data by value and
     // position.
-    refuse_missing_values(*f->row, Args(slots, count, star));
+    Args given(slots, count, star);
+    require_level(*f->row, given);
+    refuse_missing_values(*f->row, given);
     DataArguments data(f->row->name, f->params, slots, count, star);
     py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
     if (!r) return Py_NewRef(Py_None);

@@ -12,17 +12,25 @@ py::object two_sided_area(py::handle a) { return sub(py_float(0.5), true_div(a, 
 // 0.5 - a: the same for a one-sided level.
 py::object one_sided_area(py::handle a) { return sub(py_float(0.5), a); }
 
-py::object normal_critical(py::handle a, py::object (*area)(py::handle)) {
+}  // namespace
+
+py::object normal_critical(Tail tail, py::handle a) {
   py::object df = load_stat_table(normal_csv);
-  return normal_table_search(df, [&] { return area(a); });
+  auto area = tail == Tail::two_sided ? two_sided_area : one_sided_area;
+  NormalLevel level;
+  level.name = "a";
+  level.value = a;
+  return normal_table_search(df, [&] { return area(a); }, NormalSearch::nearest, level);
 }
+
+namespace {
 
 // Mean(x) -/+ (cr * s) / sqrt(len(x)), each bound from scratch.
 py::object con_interval_z(const Args& args) {
   py::handle s = args[0], x = args[1], a = args[2];
   // The nearest fallback lets the levels without an exact cell (0.1, 0.01)
   // use the average of the nearest cells instead of failing.
-  py::object cr = normal_critical(a, two_sided_area);
+  py::object cr = normal_critical(Tail::two_sided, a);
   auto bound = [&](bool upper) {
     py::object m = PEL_GLOBAL("Mean")(x);
     py::object product = mul(cr, s);
@@ -63,7 +71,7 @@ py::object con_interval_p(const Args& args) {
   py::object p = true_div(x, n);
   if (!at_least_5(mul(n, p)) || !at_least_5(mul(n, sub(py_int(1), p))))
     return py::str("경고: n * p와 n * (1 - p)가 5 이상이어야 합니다.");
-  py::object cr = normal_critical(a, two_sided_area);
+  py::object cr = normal_critical(Tail::two_sided, a);
   auto bound = [&](bool upper) {
     py::object variance = true_div(mul(p, sub(py_int(1), p)), n);
     py::object half = mul(cr, sqrt_of(variance));
@@ -75,11 +83,11 @@ py::object con_interval_p(const Args& args) {
 }
 
 py::object two_tailed_pred_interval_p(const Args& args) {
-  return normal_critical(args[0], two_sided_area);
+  return normal_critical(Tail::two_sided, args[0]);
 }
 
 py::object one_tailed_pred_interval_p(const Args& args) {
-  return normal_critical(args[0], one_sided_area);
+  return normal_critical(Tail::upper, args[0]);
 }
 
 }  // namespace

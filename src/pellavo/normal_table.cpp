@@ -25,10 +25,36 @@ py::object z_of_cell(py::handle table, py::handle k) {
 // round(Mean(zs), 3), Mean looked up now.
 py::object mean_z(py::handle zs) { return round_to(PEL_GLOBAL("Mean")(zs), 3); }
 
+// The widest spread of z that still names one critical value: a run of cells
+// holding one area over at most 0.05 in z (0.4995 from 3.27 to 3.32) gives a
+// value good to its third decimal; 0.4999 from 3.62 to 3.89 does not.
+constexpr double kWidestRun = 0.05 + 1e-9;
+
+// Refuse the level when the cells at `positions` (the cells the search takes)
+// spread over more than kWidestRun in z.
+void require_resolved(py::handle table, py::handle positions, const NormalLevel& level) {
+  if (!level.value) return;
+  double low = 0.0, high = 0.0;
+  bool first = true;
+  for (py::handle k : positions) {
+    double z = as_double(z_of_cell(table, k));
+    if (first || z < low) low = z;
+    if (first || z > high) high = z;
+    first = false;
+  }
+  if (high - low <= kWidestRun) return;
+  py::object from = round_to(py_float(low), 2);
+  py::object to = round_to(py_float(high), 2);
+  raise_format(PyExc_ValueError,
+               "%s = %S is beyond the resolution of the normal table: its areas, to four "
+               "decimals, put the critical value anywhere from z = %S to %S",
+               level.name, level.value.ptr(), from.ptr(), to.ptr());
+}
+
 }  // namespace
 
 py::object normal_table_search(py::handle table, const std::function<py::object()>& target,
-                               NormalSearch form) {
+                               NormalSearch form, const NormalLevel& level) {
   // Exact step: the cells, rows from the top and each row from the left,
   // whose value equals the target, each naming the z of its own row and
   // column. One such cell gives its z as it is. A four-decimal table holds
@@ -38,6 +64,7 @@ py::object normal_table_search(py::handle table, const std::function<py::object(
   py::object mask = table.attr(PEL_ID("eq"))(target());
   py::object hits = true_positions(mask.attr(PEL_ID("to_numpy"))().attr(PEL_ID("ravel"))());
   const Py_ssize_t held = py_len(hits);
+  if (held > 1) require_resolved(table, hits, level);
   if (held == 1) return z_of_cell(table, item(hits, 0));
   if (held > 1) return mean_z(map_list(hits, [&](py::handle k) { return z_of_cell(table, k); }));
   if (form == NormalSearch::exact)
@@ -49,6 +76,7 @@ py::object normal_table_search(py::handle table, const std::function<py::object(
   py::object differences = abs_of(sub(values, target()));
   py::object min_difference = differences.attr(PEL_ID("min"))();
   py::object nearest = true_positions(compare(differences, min_difference, Py_EQ));
+  require_resolved(table, nearest, level);
   py::list cr_list = map_list(nearest, [&](py::handle position) {
     py::object v = subscript(values, position);
     py::object same = compare(values, v, Py_EQ);

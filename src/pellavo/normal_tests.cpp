@@ -2,6 +2,7 @@
 // on: the sympy solve of the critical value, report lines 2 to 5 and the
 // decision by the critical value.
 #include "shared.hpp"
+#include "levels.hpp"
 
 #include <cmath>
 
@@ -141,6 +142,10 @@ py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
 py::object table_normal_critical(Tail tail, py::handle a) {
   if (tail == Tail::two_sided) return PEL_GLOBAL("two_tailed_pred_interval_p")(a);
   return PEL_GLOBAL("one_tailed_pred_interval_p")(a);
+}
+
+void require_resolved_normal_level(Tail tail, py::handle a) {
+  if (is_real_number(a)) normal_critical(tail, a);
 }
 
 py::str finish_normal_test(Report& report, Tail tail, py::handle a, py::handle Z,

@@ -52,6 +52,7 @@ py::object two_sample_statistic(const Args& args) {
 
 py::object run(const Member& m, const Args& args) {
   py::handle a = args[0];
+  if (m.critical == Critical::table) require_resolved_normal_level(m.tail, a);
   py::object Z = m.sample == Sample::one ? one_sample_statistic(args) : two_sample_statistic(args);
   if (!Z) return py::str("대표본 근사의 조건을 만족하지 못하는 경우이다.");
   Report report;

@@ -49,10 +49,17 @@ py::object q_table_lookup(py::handle table, py::handle k, py::handle dof);    //
 // an exact cell, with the nearest fallback, round(Mean(zs), 3) over the
 // cells at the smallest distance, each cell's value mapped to the first cell
 // that holds it; without it, IndexError. `target` is called afresh at each
-// use.
+// use. Given the significance level the target comes from, the search
+// refuses it with ValueError when the cells it takes spread over more than
+// 0.05 in z: the table cannot tell that level's critical value.
 enum class NormalSearch { exact, nearest };
+struct NormalLevel {
+  const char* name = nullptr;  // the level's parameter, for the message
+  py::handle value;            // empty: no level, nothing refused
+};
 py::object normal_table_search(py::handle table, const std::function<py::object()>& target,
-                               NormalSearch form = NormalSearch::nearest);
+                               NormalSearch form = NormalSearch::nearest,
+                               const NormalLevel& level = NormalLevel());
 inline py::object normal_table_search(py::handle table, py::handle target,
                                       NormalSearch form = NormalSearch::nearest) {
   py::object held = py::reinterpret_borrow<py::object>(target);
@@ -199,8 +206,19 @@ py::object normal_density_expr(py::handle z, Coefficient coefficient);
 py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
                                  Coefficient coefficient);
 
+// The critical z of level `a` from the standard normal table, read now:
+// target area 0.5 - a/2 (two-sided) or 0.5 - a (one tail), the nearest
+// fallback, and a level beyond the table's resolution refused.
+py::object normal_critical(Tail tail, py::handle a);
+
 // two_tailed_pred_interval_p(a) or one_tailed_pred_interval_p(a), looked up now.
 py::object table_normal_critical(Tail tail, py::handle a);
+
+// Before a test that prints its first lines and then calls one of those two:
+// a real level `a` whose critical value the table cannot resolve is refused
+// now (normal_critical), so nothing is printed for it. Any other object is
+// left to fail where it fails today.
+void require_resolved_normal_level(Tail tail, py::handle a);
 
 // Report lines 2 to 5 (critical value, region, exact p-value, level) and the
 // verdict, decided by the critical value: Z outside (-cr, cr), above cr or

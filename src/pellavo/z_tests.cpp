@@ -62,6 +62,7 @@ py::object two_sample_statistic(const Args& args) {
 py::object run(const Member& member, const Args& args) {
   py::handle a = args[0];
   if (member.reads_table) load_stat_table(normal_csv);  // a missing table fails first
+  if (member.from_table) require_resolved_normal_level(member.tail, a);
 
   py::object statistic = member.two_sample ? two_sample_statistic(args) : one_sample_statistic(args);
   py::object Z = round_to(statistic, 17);

@@ -1,0 +1,106 @@
+// Which parameter of each test and interval is its significance level α, and
+// the refusal of a real number that cannot be one: 5 meant as 5 %, or the
+// confidence level 0.95 given for 0.05. A level selects table columns and is
+// compared with p-values; above one half no test or interval means anything.
+#include "levels.hpp"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace pel {
+
+namespace {
+
+struct Level {
+  const char* function;
+  std::size_t parameter;  // position among the named parameters
+  const char* name;
+};
+
+// Families whose every member takes `a` first.
+constexpr const char* kFirst[] = {
+    // one- and two-sample Z tests
+    "Z1_Ts", "Z1_Tscr", "Z1_Up", "Z1_Upcr", "Z1_Un", "Z1_Uncr",
+    "Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr",
+    // t tests: one sample, pooled, unequal variances, paired
+    "T1_Tscr", "T1_Tsp", "T1_Ts", "T1_Upcr", "T1_Upp", "T1_Up", "T1_Uncr", "T1_Unp", "T1_Un",
+    "T2_TscrEqv", "T2_TspEqv", "T2_TsEqv", "T2_UpcrEqv", "T2_UppEqv", "T2_UpEqv",
+    "T2_UncrEqv", "T2_UnpEqv", "T2_UnEqv",
+    "T2_Tscr", "T2_Tsp", "T2_Ts", "T2_Upcr", "T2_Upp", "T2_Up", "T2_Uncr", "T2_Unp", "T2_Un",
+    "Paired_Tscr", "Paired_Tsp", "Paired_Ts", "Paired_Lcr", "Paired_Lp", "Paired_L",
+    "Paired_Rcr", "Paired_Rp", "Paired_R",
+    // proportions
+    "P1_Ts", "P1_Tscr", "P1_Up", "P1_Upcr", "P1_Un", "P1_Uncr",
+    "P2_Ts", "P2_Tscr", "P2_Up", "P2_Upcr", "P2_Un", "P2_Uncr",
+    // variances
+    "ChiVar_Tscr", "ChiVar_Tsp", "ChiVar_Ts", "ChiVar_Rcr", "ChiVar_Rp", "ChiVar_R",
+    "ChiVar_Lcr", "ChiVar_Lp", "ChiVar_L",
+    "FVar2_Tscr", "FVar2_Tsp", "FVar2_Ts", "FVar2_Rcr", "FVar2_Rp", "FVar2_R",
+    "FVar2_Lcr", "FVar2_Lp", "FVar2_L",
+    // analysis of variance
+    "FAOVp", "FAOVcr", "FAOV", "Ow_AOVp", "Ow_AOVcr", "Ow_AOV", "Tukey", "Tw_AOV",
+    "Fsttrd_testp", "Fsttrd_testcr", "Fsttrd_test", "Fsttb_testp", "Fsttb_testcr",
+    "Fsttb_test", "B_AOV",
+    // regression
+    "Beta_T_Tscr", "Beta_T_Tsp", "Beta_F_Rcr", "Beta_F_Rp",
+    "Beta_i_F_Rcr", "Beta_i_F_Rp", "Beta_j_T_Tscr", "Beta_j_T_Tsp",
+    // normal-table critical values
+    "two_tailed_pred_interval_p", "one_tailed_pred_interval_p",
+};
+
+// The rest, each with its own position.
+constexpr Level kOthers[] = {
+    {"con_interval_z", 2, "a"},
+    {"con_interval_t", 1, "a"},
+    {"con_interval_p", 2, "a"},
+    {"E_con_interval", 0, "alpha"},
+    {"E_pre_interval", 0, "alpha"},
+};
+
+const Level* level_of(const char* function) {
+  static const std::unordered_map<std::string_view, Level> levels = [] {
+    std::unordered_map<std::string_view, Level> table;
+    for (const char* name : kFirst) table.emplace(name, Level{name, 0, "a"});
+    for (const Level& level : kOthers) table.emplace(level.function, level);
+    return table;
+  }();
+  auto found = levels.find(function);
+  return found == levels.end() ? nullptr : &found->second;
+}
+
+// Whether the real number `v` lies in (0, 0.5]. No integer does.
+bool within_levels(py::handle v) {
+  if (PyLong_Check(v.ptr())) return false;
+  double d = PyFloat_AsDouble(v.ptr());
+  if (d == -1.0 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  return d > 0.0 && d <= 0.5;
+}
+
+}  // namespace
+
+bool is_real_number(py::handle v) {
+  if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
+  py::object numbers = py::reinterpret_steal<py::object>(PyImport_ImportModule("numbers"));
+  if (!numbers) rethrow();
+  py::object real = numbers.attr("Real");
+  int is = PyObject_IsInstance(v.ptr(), real.ptr());
+  if (is < 0) rethrow();
+  return is == 1;
+}
+
+void require_level(const Row& row, const Args& args) {
+  const Level* level = level_of(row.name);
+  if (!level) return;
+  py::handle a = args[level->parameter];
+  if (!is_real_number(a) || within_levels(a)) return;
+  raise_format(PyExc_ValueError,
+               "%s(): %s = %S is not a significance level: %s is %s, a fraction between 0 "
+               "and 0.5 such as 0.05 for 5 %%, and not the confidence level such as 0.95",
+               row.name, level->name, a.ptr(), level->name, "\u03b1");
+}
+
+}  // namespace pel
