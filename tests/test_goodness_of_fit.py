@@ -6,6 +6,7 @@ import math
 import random
 
 import numpy as np
+import pandas as pd
 import pytest
 import scipy.stats as st
 
@@ -66,7 +67,6 @@ def test_a_failing_demonstration_fails_the_import_and_a_retry_runs_both(fresh):
 def test_expected_counts_and_statistic(pv):
     x, p = [10, 20, 30], [0.2, 0.3, 0.5]
     assert pv.fit_expected_value(x, p, 1) == 12.0 and pv.fit_expected_value(x, p, 3) == 30.0
-    assert pv.fit_expected_value(x, p, 0) == 30.0  # index -1: the last probability
     # 4/12 + 4/18 + 0
     assert pv.fit_chi(x, p) == 0.5555555555555556
     assert pv.pea_res(x, p) == math.sqrt(0.5555555555555556)
@@ -185,10 +185,12 @@ def test_given_counts_round_each_term_to_7_places(pv, capsys):
 
 @pytest.mark.parametrize("seed", range(4))
 def test_given_counts_agree_with_scipy(pv, capsys, seed):
+    # expected counts share the observed total, each rounded to 2 places
     rng = random.Random(seed)
     k = rng.randint(2, 12)
-    e = [rng.randint(5, 60) for _ in range(k)]
-    o = [max(0, v + rng.randint(-12, 12)) for v in e]
+    o = [rng.randint(5, 60) for _ in range(k)]
+    w = [v + rng.randint(-4, 4) for v in o]
+    e = [round(sum(o) * v / sum(w), 2) for v in w]
     out, verdict = run(capsys, pv, "Po1_Ts2", o, e)
     chi = st.chisquare(o, e, sum_check=False).statistic
     got = fields(out)
@@ -201,7 +203,7 @@ def test_given_counts_agree_with_scipy(pv, capsys, seed):
 
 @pytest.mark.parametrize("x, y, error, printed", [
     ([1, 2, 3], [1, 2], ValueError, False),   # frames of unequal columns
-    ([1, 2], [1, 0], ZeroDivisionError, True),
+    ([1, 2], [3, 0], ZeroDivisionError, True),
     ([5], [5], KeyError, True),               # 0 degrees of freedom
 ])
 def test_given_counts_errors(pv, capsys, x, y, error, printed):
@@ -388,3 +390,97 @@ def test_contingency_tables_equal_to_expectation_retain(pv, capsys, name):
     out, verdict = run(capsys, pv, name, [[10, 20], [30, 60]])
     assert fields(out)["검정통계량"] == "0" and verdict == RETAIN
 
+
+
+# --- data that cannot be counts --------------------------------------------------------------
+
+NAN = float("nan")
+
+
+@pytest.mark.parametrize("call, message", [
+    # tables: each inner list a column
+    ("chi_ind_Ts([[10, 20, 30], [5, 6]])", "x is ragged: x[0] holds 3 counts and x[1] 2"),
+    ("bi_equal_Ht([[10, 20, 30], [5, 6]])", "x is ragged"),
+    ("chi_ind_Ts([[10, -20, 30], [5, 6, 7]])", "x[0][1] = -20 is negative"),
+    ("bi_equal_Ht([[10, -20, 30], [5, 6, 7]])", "x[0][1] = -20 is negative"),
+    ("chi_ind_Ts([[10, NAN, 30], [30, 60, 25]])", "x[0][1] = nan is NaN"),
+    ("bi_equal_Ht([[10, NAN, 30], [30, 60, 25]])", "x[0][1] = nan is NaN"),
+    ("chi_ind_Ts(np.array([[10, 20], [30, -1]]))", "x[1][1] = -1 is negative"),
+    ("bi_equal_Ht(pd.DataFrame([[10, 20], [30, np.inf]]))", "x.values[1][1] = inf is infinite"),
+    # given expected counts
+    ("Po1_Ts2([30, 50, 20], [0.3, 0.5, 0.2])",
+     "y adds up to 1.0, the observed counts x to 100: y holds proportions, "
+     "and expected counts are wanted (each proportion times 100)"),
+    ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 28.25])",
+     "the expected counts y add up to 59.0, the observed counts x to 58: the two totals must agree within 1 %"),
+    ("Po1_Ts2([30, 50, 20], [33, 33, 32.9])", "add up to 98.9, the observed counts x to 100"),
+    ("Po1_Ts2([30, -5, 20], [20, 10, 15])", "x[1] = -5 is negative"),
+    ("Po1_Ts2([30, 50, 20], [40, NAN, 20])", "y[1] = nan is NaN"),
+    ("Po1_Ts2([30, 50, 20], [50, 50])", "x and y are paired by position but have 3 and 2"),
+    # Poisson: the values 0, 1, ..., k in order, a frequency for each
+    ("Po1_Ts([1, 2, 3, 4, 5], [20, 30, 25, 15, 10])", "x[0] = 1 where 0 is due"),
+    ("Po1_Ts([0, 2, 1, 3], [20, 30, 25, 15])", "x[1] = 2 where 1 is due"),
+    ("Po1_Ts([0, 1, 2], [20, -3, 25])", "y[1] = -3 is negative"),
+    ("Po1_Ts([0, 1, 2], [20, 30])", "x and y are paired by position but have 3 and 2"),
+    # the building blocks of the statistic
+    ("fit_chi([10, -1, 30], [0.2, 0.3, 0.5])", "x[1] = -1 is negative"),
+    ("pea_res([10, NAN], [0.5, 0.5])", "x[1] = nan is NaN"),
+    ("fit_expected_value([10, 20, -30], [0.2, 0.3, 0.5], 1)", "x[2] = -30 is negative"),
+    # ages
+    ("classify_age(AGES[:29] + [-5])", "x[29] = -5 is negative: ages are"),
+    ("classify_age2([NAN] + AGES)", "x[0] = nan is NaN: ages are"),
+])
+def test_data_that_cannot_be_counts_are_refused_before_printing(pv, capsys, call, message):
+    names = dict(vars(pv), NAN=NAN, np=np, pd=pd, AGES=AGES)
+    with pytest.raises(ValueError) as error:
+        eval(call, names)
+    assert message in str(error.value)
+    assert capsys.readouterr().out == ""
+
+
+def test_poisson_refusal_says_how_to_give_an_unobserved_value(pv):
+    with pytest.raises(ValueError, match="a value that was not observed is given with a "
+                                         "frequency of 0"):
+        pv.Po1_Ts([1, 2, 3], [5, 6, 7])
+
+
+def test_poisson_unobserved_value_with_frequency_0(pv, capsys):
+    # the values 1..5 given as 0..5 with the frequency 0 for 0: lambda 2.65,
+    # no category below 5 (7.07 at 0, 7.69 at 5), so 5 becomes "5 이상":
+    # scipy.stats.chisquare([0, 20, 30, 25, 15, 10], 100 * [pmf(0..4), sf(4)])
+    # of scipy.stats.poisson(2.65) = 9.371828, 4 df, chi2.ppf(0.95, 4) = 9.488
+    lam = 2.65
+    probs = [st.poisson.pmf(v, lam) for v in range(5)] + [st.poisson.sf(4, lam)]
+    chi = st.chisquare([0, 20, 30, 25, 15, 10], [100 * q for q in probs]).statistic
+    out, verdict = run(capsys, pv, "Po1_Ts", [0, 1, 2, 3, 4, 5], [0, 20, 30, 25, 15, 10])
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(chi, rel=1e-5) and got["자유도"] == "4"
+    assert verdict == RETAIN
+
+
+@pytest.mark.parametrize("i", [0, -1, np.int64(0)])
+def test_categories_are_numbered_from_1(pv, i):
+    with pytest.raises(IndexError, match="categories are numbered from 1"):
+        pv.fit_expected_value([10, 20, 30], [0.2, 0.3, 0.5], i)
+
+
+def test_counts_of_every_numeric_kind_pass(pv):
+    # 0, a float, a numpy integer and a bool are counts: n = 51.5
+    x, p = [0, 20.5, np.int64(30), True], [0.1, 0.3, 0.5, 0.1]
+    expected = st.chisquare([0, 20.5, 30, 1], [51.5 * q for q in p], sum_check=False).statistic
+    assert pv.fit_chi(x, p) == pytest.approx(expected, rel=1e-12)
+
+
+@pytest.mark.parametrize("e", [[33.3, 33.3, 33.3], [33, 33, 33], [34, 34, 33]])
+def test_expected_counts_within_1_percent_of_the_total_pass(pv, capsys, e):
+    # 100 observed against 99.9, 99 and 101 expected
+    out, _ = run(capsys, pv, "Po1_Ts2", [30, 50, 20], e)
+    chi = st.chisquare([30, 50, 20], e, sum_check=False).statistic
+    assert float(fields(out)["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("form", [np.array, lambda x: pd.DataFrame(x), lambda x: tuple(map(tuple, x))])
+def test_contingency_tables_in_other_forms_print_as_lists_do(pv, capsys, name, form):
+    x = [[20, 15, 30], [30, 35, 10], [15, 25, 30]]
+    assert run(capsys, pv, name, form(x)) == run(capsys, pv, name, x)

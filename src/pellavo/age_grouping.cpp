@@ -47,6 +47,7 @@ struct Boundary {
 py::object run(const Args& args) {
   py::handle x = args[0];
   py::object df = load_stat_table(normal_csv);
+  require_non_negative(x, "x", "ages");
 
   // The ages of each decade, in input order, and the decades in ascending order.
   py::dict age_ranges;

@@ -15,6 +15,63 @@ py::object contingency_table(py::handle x) {
   return tables::data_frame(x).attr(PEL_ID("T"));
 }
 
+// A table of counts given as inner lists, each a column of the table (a list
+// or tuple of them, or a 2-D array; a frame is checked by its values): every
+// column holds one count per row, and every count is a finite number of 0 or
+// more. ValueError naming the column or the count otherwise. A flat list is
+// a table of one row; other forms (a dict, a list of dicts) are left as
+// pandas reads them.
+void require_count_table(py::handle x) {
+  py::object columns = py::reinterpret_borrow<py::object>(x);
+  std::string name = "x";
+  int is = PyObject_IsInstance(x.ptr(), PEL_GLOBAL_ATTR("np", "ndarray").ptr());
+  if (is < 0) rethrow();
+  if (is) {
+    columns = x.attr(PEL_ID("tolist"))();
+  } else {
+    is = PyObject_IsInstance(x.ptr(), PEL_GLOBAL_ATTR("pd", "DataFrame").ptr());
+    if (is < 0) rethrow();
+    if (is) {
+      columns = x.attr(PEL_ID("values")).attr(PEL_ID("tolist"))();
+      name = "x.values";
+    } else if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) {
+      return;
+    }
+  }
+  if (!PyList_Check(columns.ptr()) && !PyTuple_Check(columns.ptr())) return;
+  py::object fast = steal(PySequence_Fast(columns.ptr(), "columns"));
+  const Py_ssize_t k = PySequence_Fast_GET_SIZE(fast.ptr());
+  std::vector<Py_ssize_t> lengths;
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    PyObject* column = PySequence_Fast_GET_ITEM(fast.ptr(), j);
+    if (PyUnicode_Check(column) || PyBytes_Check(column) || PyDict_Check(column)) return;
+    Py_ssize_t n = PyObject_Size(column);
+    if (n < 0) {
+      if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
+      PyErr_Clear();
+    }
+    lengths.push_back(n);
+  }
+  bool sized = false, unsized = false;
+  for (Py_ssize_t n : lengths) (n < 0 ? unsized : sized) = true;
+  if (sized && unsized) return;
+  if (unsized) {
+    require_non_negative(fast, name, "counts");
+    return;
+  }
+  for (Py_ssize_t j = 1; j < k; ++j) {
+    if (lengths[j] == lengths[0]) continue;
+    raise_format(PyExc_ValueError,
+                 "%s is ragged: %s[0] holds %zd counts and %s[%zd] %zd; each inner list is a "
+                 "column of the table, with one count for each row",
+                 name.c_str(), name.c_str(), lengths[0], name.c_str(), j, lengths[j]);
+  }
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    PyObject* column = PySequence_Fast_GET_ITEM(fast.ptr(), j);
+    require_non_negative(column, name + "[" + std::to_string(j) + "]", "counts");
+  }
+}
+
 // The number of categories in use: the totals (B.sum(axis=...)) that are
 // not 0. An empty row or column of counts adds no cell that can vary.
 Py_ssize_t categories_in_use(py::handle B, int axis) {
@@ -44,6 +101,7 @@ void add_totals(py::handle frame) {
 
 py::object chi_ind_Ts(const Args& a) {
   py::handle x = a[0];
+  require_count_table(x);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = contingency_table(x);
   py::object n = A.attr(PEL_ID("values")).attr(PEL_ID("sum"))();
@@ -119,6 +177,7 @@ py::object proportions_frame(py::handle row_indices, py::handle column_indices,
 
 py::object bi_equal_Ht(const Args& a) {
   py::handle x = a[0];
+  require_count_table(x);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = contingency_table(x);
   py::object B = tables::copy_of(A);

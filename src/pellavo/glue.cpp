@@ -275,6 +275,59 @@ void require_count_within(py::handle count, py::handle size, const char* count_n
                count_name, count.ptr(), size_name, size.ptr());
 }
 
+namespace {
+
+// What keeps a real number from being a count: nullptr when it is one.
+// `real` tells whether v is a real number at all (numbers.Real, looked up
+// once per check in `Real`).
+const char* count_fault(PyObject* v, py::object& Real, bool& real) {
+  real = true;
+  if (PyLong_Check(v)) {
+    int negative = PyObject_RichCompareBool(v, py_int(0).ptr(), Py_LT);
+    if (negative < 0) rethrow();
+    return negative ? "negative" : nullptr;
+  }
+  double d;
+  if (PyFloat_Check(v)) {
+    d = PyFloat_AS_DOUBLE(v);
+  } else {
+    if (!Real) Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
+    int is = PyObject_IsInstance(v, Real.ptr());
+    if (is < 0) rethrow();
+    if (!is) {
+      real = false;
+      return nullptr;
+    }
+    d = PyFloat_AsDouble(v);
+    if (d == -1.0 && PyErr_Occurred()) rethrow();
+  }
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return "infinite";
+  return d < 0 ? "negative" : nullptr;
+}
+
+}  // namespace
+
+bool require_non_negative(py::handle values, const std::string& name, const char* what) {
+  if (PyIter_Check(values.ptr())) return false;
+  py::object it = steal(PyObject_GetIter(values.ptr()));
+  py::object Real;
+  bool all_real = true;
+  Py_ssize_t i = 0;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    bool real;
+    if (const char* fault = count_fault(v.ptr(), Real, real))
+      raise_format(PyExc_ValueError, "%s[%zd] = %S is %s: %s are finite numbers of 0 or more",
+                   name.c_str(), i, v.ptr(), fault, what);
+    all_real = all_real && real;
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+  return all_real;
+}
+
 py::object make_frame(const Columns& columns, py::handle index, const char* dtype) {
   // Built by position, then labelled, so a label may repeat.
   py::dict data;

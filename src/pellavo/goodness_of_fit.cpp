@@ -15,9 +15,23 @@ using tables::set_item;
 
 // --- expected counts and Pearson's statistic ------------------------------------
 
+// Categories are numbered from 1: IndexError for a whole number i below 1,
+// which p[i - 1] would otherwise read from the end of p.
+void require_category_number(py::handle i) {
+  if (!PyIndex_Check(i.ptr())) return;
+  py::object number = steal(PyNumber_Index(i.ptr()));
+  if (!less_than(number, py_int(1))) return;
+  raise_format(PyExc_IndexError,
+               "i = %S: categories are numbered from 1 (i = 1 is the first count of x and "
+               "the first probability of p)",
+               number.ptr());
+}
+
 // sum(x) * p[i - 1]: the expected count of category i (from 1).
 py::object fit_expected_value(const Args& a) {
   py::handle x = a[0], p = a[1], i = a[2];
+  require_non_negative(x, "x", "counts");
+  require_category_number(i);
   py::object n = py_sum(x);
   return mul(n, subscript(p, sub(i, py_int(1))));
 }
@@ -28,6 +42,7 @@ py::object fit_expected_value(const Args& a) {
 // taken once, so the statistic stays linear in the number of categories.
 py::object fit_chi(const Args& a) {
   py::handle x = a[0], p = a[1];
+  require_non_negative(x, "x", "counts");
   py::list terms;
   py::object n;
   Py_ssize_t j = 0;
@@ -46,7 +61,10 @@ py::object fit_chi(const Args& a) {
   return round_to(py_sum(terms), 17);
 }
 
-py::object pea_res(const Args& a) { return sqrt_of(PEL_GLOBAL("fit_chi")(a[0], a[1])); }
+py::object pea_res(const Args& a) {
+  require_non_negative(a[0], "x", "counts");
+  return sqrt_of(PEL_GLOBAL("fit_chi")(a[0], a[1]));
+}
 
 // --- Poisson goodness of fit ----------------------------------------------------------
 
@@ -88,11 +106,45 @@ Merge plan_merge(const std::vector<py::object>& expected) {
   return m;
 }
 
+// The values of the Poisson test are 0, 1, ..., k in increasing order: row
+// positions stand for the values when categories are merged and labelled.
+// ValueError at the first whole number out of place; values that are not
+// whole numbers are left to the factorial, which refuses them.
+void require_values_from_zero(py::handle x) {
+  if (PyIter_Check(x.ptr())) return;
+  py::object it = steal(PyObject_GetIter(x.ptr()));
+  Py_ssize_t i = 0, misplaced = -1;
+  py::object found;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    if (!PyIndex_Check(v.ptr())) return;
+    if (misplaced < 0) {
+      py::object value = steal(PyNumber_Index(v.ptr()));
+      if (compare_bool(value, py_int(i), Py_NE)) {
+        misplaced = i;
+        found = value;
+      }
+    }
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+  if (misplaced < 0) return;
+  raise_format(PyExc_ValueError,
+               "x[%zd] = %S where %zd is due: x holds the values 0, 1, ..., k in increasing "
+               "order, each with its frequency in y; a value that was not observed is given "
+               "with a frequency of 0",
+               misplaced, found.ptr(), misplaced);
+}
+
 py::object Po1_Ts(const Args& a) {
   py::handle x = a[0];
+  require_values_from_zero(x);
   // The observed frequencies are merged in a copy: the caller's list is left
   // as it was, and any sequence of frequencies will do.
   py::list y = py::reinterpret_steal<py::list>(steal(PySequence_List(a[1].ptr())).release());
+  require_paired(x, y, "x", "y");
+  require_non_negative(y, "y", "frequencies");
 
   // Poisson mean sum(x_i * y_i) / sum(y), then the probabilities and expected
   // frequencies of the observed values.
@@ -206,8 +258,33 @@ py::object Po1_Ts(const Args& a) {
 
 // --- fit to given expected counts ---------------------------------------------------
 
+// The expected counts y share the total of the observed counts x, within 1 %
+// of it (room for expected counts rounded to a decimal): ValueError giving
+// both totals otherwise, and saying so when y holds proportions.
+void require_same_total(py::handle x, py::handle y) {
+  py::object observed = py_sum(x);
+  py::object expected = py_sum(y);
+  py::object gap = abs_of(sub(expected, observed));
+  py::object allowed = mul(py_float(0.01), observed);
+  if (!compare_bool(gap, allowed, Py_GT)) return;
+  py::object from_one = abs_of(sub(expected, py_int(1)));
+  if (compare_bool(from_one, py_float(1e-9), Py_LE))
+    raise_format(PyExc_ValueError,
+                 "y adds up to %S, the observed counts x to %S: y holds proportions, and "
+                 "expected counts are wanted (each proportion times %S)",
+                 expected.ptr(), observed.ptr(), observed.ptr());
+  raise_format(PyExc_ValueError,
+               "the expected counts y add up to %S, the observed counts x to %S: the two "
+               "totals must agree within 1 %% of the observed total",
+               expected.ptr(), observed.ptr());
+}
+
 py::object Po1_Ts2(const Args& a) {
   py::handle x = a[0], y = a[1];
+  bool numbers = require_non_negative(x, "x", "counts");
+  numbers = require_non_negative(y, "y", "expected counts") && numbers;
+  require_paired(x, y, "x", "y");
+  if (numbers) require_same_total(x, y);
   py::dict data;
   data[py::str("관측값")] = x;
   data[py::str("기대 개수")] = y;

@@ -392,6 +392,14 @@ void require_paired(py::handle first, py::handle second, const std::string& firs
 void require_count_within(py::handle count, py::handle size, const char* count_name,
                           const char* size_name);
 
+// Every element of `values` that is a real number is finite and at least 0:
+// counts, frequencies, ages. ValueError naming the first that is not
+// ("y[2] = -4 is negative: counts are finite numbers of 0 or more", with
+// `what` = "counts"). Elements that are not real numbers are left to
+// whatever reads them, and so is an iterator, which can be walked once only.
+// Returns whether every element was a real number.
+bool require_non_negative(py::handle values, const std::string& name, const char* what);
+
 // `first, second = value`: Python's unpacking of exactly two items, with its
 // TypeError and ValueError messages.
 std::pair<py::object, py::object> unpack2(py::handle value);

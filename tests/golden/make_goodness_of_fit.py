@@ -286,8 +286,8 @@ def main():
          poisson(list(range(9)), [1, 6, 12, 16, 16, 13, 9, 5, 2])),
         # terms 2.5, 2.5, 0: statistic 5, 2 df, 5.991: retain
         ("Po1_Ts2([50, 30, 20], [40, 40, 20])", given([50, 30, 20], [40, 40, 20])),
-        ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 28.25])",
-         given([12, 7, 9, 30], [11.5, 9.25, 10, 28.25])),
+        ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 27.25])",
+         given([12, 7, 9, 30], [11.5, 9.25, 10, 27.25])),
         # 10 intervals of 5 expected; statistic 3.2, 7 df, 14.067: retain
         ("Z1_fit_Ts(list(range(1, 51)))", normal_fit(list(range(1, 51)))),
         # 52 values, 10 intervals of 5.2 expected: the expected counts total 52
