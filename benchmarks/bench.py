@@ -397,6 +397,59 @@ def multiple_regression():
     with contextlib.redirect_stdout(io.StringIO()):
         test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
     ratio(f"Beta_i_F_Rp on {n} x 3", test, base, "OLS fit")
+    least_squares_costs()
+
+
+def least_squares_costs():
+    """The fit through the library's least squares (one factorization beside
+    the explicit inverse) against numpy's lstsq, and the tests and variance
+    inflation factors against statsmodels doing the same work."""
+    import contextlib
+    import io
+    import warnings
+
+    import numpy as np
+    import pandas as pd
+    import statsmodels.api as sm
+    from statsmodels.stats.outliers_influence import variance_inflation_factor
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(5)
+    n = 100
+    x_list = [[rng.gauss(0, 1) for _ in range(n)] for _ in range(3)]
+    y = [sum(x[i] for x in x_list) + rng.gauss(0, 1) for i in range(n)]
+    X = sm.add_constant(np.column_stack(x_list))
+    Y = np.array(y)
+    base = best_of(lambda: np.linalg.lstsq(X, Y, rcond=None), number=200)
+    ratio(f"est_mul_Reg_equation on {n} x 3", best_of(lambda: pv.est_mul_Reg_equation(x_list, y),
+                                                     number=200),
+          base, "np.linalg.lstsq", target=2)
+
+    n = 1000
+    x_list = [[rng.gauss(0, 1) for _ in range(n)] for _ in range(3)]
+    y = [sum(x[i] for x in x_list) + rng.gauss(0, 1) for i in range(n)]
+    X = sm.add_constant(np.column_stack(x_list))
+    with contextlib.redirect_stdout(io.StringIO()):
+        f_test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=5)
+        t_test = best_of(lambda: pv.Beta_j_T_Tsp(0.05, 1, x_list, y), number=5)
+    base = best_of(lambda: sm.OLS(y, X).fit().f_pvalue, number=20)
+    ratio(f"Beta_i_F_Rp on {n} x 3", f_test, base, "OLS fit and its F test", target=1.3)
+    base = best_of(lambda: sm.OLS(y, X).fit().pvalues[1], number=20)
+    ratio(f"Beta_j_T_Tsp on {n} x 3", t_test, base, "OLS fit and its t test", target=1.3)
+
+    df = pd.DataFrame({name: [rng.gauss(0, 1) for _ in range(n)] for name in "abc"})
+    exog = sm.add_constant(df).to_numpy()
+
+    def statsmodels_vif():
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            return [variance_inflation_factor(exog, i) for i in range(1, exog.shape[1])]
+
+    base = best_of(statsmodels_vif, number=20)
+    with contextlib.redirect_stdout(io.StringIO()):
+        seconds = best_of(lambda: pv.calculate_vif(df), number=20)
+    ratio(f"calculate_vif on {n} x 3", seconds, base, "statsmodels variance_inflation_factor",
+          target=1)
 
 
 def correlation():

@@ -122,30 +122,17 @@ def correct_digits(beta, certified):
     return math.inf if worst == 0 else -math.log10(worst)
 
 
-# Certified coefficients of the NIST StRD linear regressions, fitted through the
-# normal equations with the explicit inverse. Digits reached when written:
-# Longley 6.6, Pontius 11.3, Wampler1-5 3.9 / 8.4 / 3.9 / 3.9 / 3.9, Norris 12.6.
-@pytest.mark.parametrize("name, digits", [
-    ("Norris.dat", 10), ("Longley.dat", 6), ("Pontius.dat", 10), ("Wampler1.dat", 3),
-    ("Wampler2.dat", 7), ("Wampler3.dat", 3), ("Wampler4.dat", 3), ("Wampler5.dat", 3),
-])
+# Certified coefficients of the NIST StRD linear regressions whose designs the
+# normal equations with the explicit inverse still fit to more than 10 digits:
+# that answer is kept, bit for bit (Norris 12.6, Pontius 11.3 when written).
+# The ill-conditioned files are fitted by the stable solution
+# (test_least_squares.py).
+@pytest.mark.parametrize("name, digits", [("Norris.dat", 10), ("Pontius.dat", 10)])
 def test_nist_certified_coefficients(pv, name, digits):
     x_list, y, certified = _nist(name)
     beta = pv.est_mul_Reg_equation(x_list, y)
     assert correct_digits(beta, certified) >= digits
     np.testing.assert_array_equal(beta, normal_equations(x_list, y))
-
-
-def test_nist_filip_is_beyond_the_normal_equations(pv, record_property):
-    # A degree-10 polynomial: X^T X has a condition number near 1e30, so the
-    # explicit inverse keeps no correct digit (-0.03 when written). With its
-    # columns scaled to unit length the design has full rank (condition number
-    # about 5e9), so it is fitted, bit for bit as numpy's explicit inverse
-    # gives it. The digits are reported, not required.
-    x_list, y, certified = _nist("Filip.dat")
-    beta = pv.est_mul_Reg_equation(x_list, y)
-    np.testing.assert_array_equal(beta, normal_equations(x_list, y))
-    record_property("filip_correct_digits", correct_digits(beta, certified))
 
 
 # --- the fit: design rows and numeric types -----------------------------------------------

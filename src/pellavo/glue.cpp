@@ -212,37 +212,6 @@ py::object float64_array(py::handle data) {
   return array.attr(PEL_ID("astype"))(np.attr(PEL_ID("float64")));
 }
 
-Py_ssize_t unit_scaled_rank(py::handle X) {
-  py::object np = PEL_GLOBAL("np");
-  py::object A = np.attr(PEL_ID("asarray"))(X);
-  if (py::cast<long>(A.attr(PEL_ID("ndim"))) != 2) return -1;
-  std::string kind = py::cast<std::string>(A.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
-  if (kind != "f" && kind != "c") return -1;
-  if (py::cast<Py_ssize_t>(A.attr(PEL_ID("size"))) == 0) return -1;
-  if (!truth(np.attr(PEL_ID("isfinite"))(A).attr(PEL_ID("all"))())) return -1;
-  // Each column divided by its largest magnitude, then by its length: the
-  // first step keeps the squares of very large or very small values from
-  // overflowing or vanishing in the length. A zero column is left as it is.
-  py::object where = np.attr(PEL_ID("where"));
-  py::object one = py_float(1.0), zero = py_int(0);
-  py::object largest = np.attr(PEL_ID("max"))(np.attr(PEL_ID("abs"))(A), py::arg("axis") = 0);
-  py::object B = true_div(A, where(compare(largest, zero, Py_EQ), one, largest));
-  py::object linalg = np.attr(PEL_ID("linalg"));
-  py::object length = linalg.attr(PEL_ID("norm"))(B, py::arg("axis") = 0);
-  B = true_div(B, where(compare(length, zero, Py_EQ), one, length));
-  return py::cast<Py_ssize_t>(linalg.attr(PEL_ID("matrix_rank"))(B));
-}
-
-void require_full_column_rank(py::handle X) {
-  Py_ssize_t rank = unit_scaled_rank(X);
-  if (rank < 0) return;
-  Py_ssize_t columns = py::cast<Py_ssize_t>(item(X.attr(PEL_ID("shape")), 1));
-  if (rank < columns) {
-    py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
-    raise(error.ptr(), "Singular matrix");
-  }
-}
-
 namespace {
 
 // len(o), or -1 for an object without a length.

@@ -82,16 +82,24 @@ py::object design_matrix(py::handle x_list, py::handle y) {
   return float64_array(design_rows(x_list, y));
 }
 
-// beta = inv(X^T X) X^T y, in exactly that order, with the explicit inverse:
-// the textbook normal equations, once the design is known to be of full rank.
+// The fit of y on the design: beta = inv(X^T X) X^T y, in exactly that
+// order, with the explicit inverse, wherever that agrees with the stable
+// least-squares solution (least_squares in the prelude); the stable solution
+// otherwise. A design whose columns are dependent raises LinAlgError.
+LeastSquares fit_design(py::handle X, py::handle Y) {
+  return least_squares(X, Y, Dependent::refuse, [&] {
+    py::object Xt = transpose(X);
+    py::object inverse = np_inv(np_dot(Xt, X));
+    py::object beta = np_dot(np_dot(inverse, Xt), Y);
+    return ExplicitInverse{inverse, beta};
+  });
+}
+
 py::object est_mul_Reg_equation(const Args& a) {
   py::handle x_list = a[0], y = a[1];
   py::object X = design_matrix(x_list, y);
-  require_full_column_rank(X);
   py::object Y = float64_array(y);
-  py::object Xt = transpose(X);
-  py::object inverse = np_inv(np_dot(Xt, X));
-  return np_dot(np_dot(inverse, Xt), Y);
+  return fit_design(X, Y).beta;
 }
 
 // "<b0> + <b1>x1 + ... + <bm>xm" with two decimals, then one sentence per
@@ -231,6 +239,7 @@ py::object Y_i_MSE(const Args& a) {
 py::object MSR_over_MSE(py::handle x_list, py::handle y) {
   py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
   py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+  require_varying_response(y);
   return true_div(msr, mse);
 }
 
@@ -241,22 +250,30 @@ py::object multiple_linear_AOVtbl(const Args& a) { return multiple_regression_ta
 // --- tests ------------------------------------------------------------------------
 
 // se(b_j) = math.sqrt(Y_i_MSE * [(X^T X)^-1]_jj), with its own design matrix
-// and inverse.
+// and the (X^T X)^-1 of the same fit as est_mul_Reg_equation: the explicit
+// inverse, or, where the stable solution is the answer, the square root of
+// the diagonal from its factorization (math.sqrt(Y_i_MSE) times it, so that
+// no product leaves the range of a double).
 py::object standard_error_j(py::handle j, py::handle x_list, py::handle y) {
   py::object X = design_matrix(x_list, y);
-  require_full_column_rank(X);
-  py::object Xt = transpose(X);
-  py::object XT_X_inv = np_inv(np_dot(Xt, X));
+  py::object Y = float64_array(y);
+  LeastSquares fit = fit_design(X, Y);
   py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
-  py::object var_beta_j = mul(mse, item2(XT_X_inv, j, j));
-  return sqrt_of(var_beta_j);
+  if (fit.inverse) {
+    py::object var_beta_j = mul(mse, item2(fit.inverse, j, j));
+    return sqrt_of(var_beta_j);
+  }
+  py::object root = to_float(subscript(fit.root_diagonal, j));
+  return mul(sqrt_of(mse), root);
 }
 
 // b_j / se(b_j); the coefficient is fetched first, so a bad index fails
 // before any other work.
 py::object t_statistic_j(py::handle j, py::handle x_list, py::handle y) {
   py::object b = subscript(PEL_GLOBAL("est_mul_Reg_equation")(x_list, y), j);
-  return true_div(b, standard_error_j(j, x_list, y));
+  py::object se = standard_error_j(j, x_list, y);
+  require_varying_response(y);
+  return true_div(b, se);
 }
 
 enum class Statistic { F, t };

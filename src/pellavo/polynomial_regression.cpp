@@ -47,8 +47,11 @@ py::list powers_of(py::handle v, py::handle degree) {
 }
 
 // beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree],
-// once X is known to be of full rank (at least degree + 1 distinct values of
-// x); the equation "Y = b0*X^0 + b1*X^1 + ..." printed once the fit succeeds.
+// wherever that agrees with the stable least-squares solution of the
+// prelude's least_squares, and that solution otherwise; a design of
+// dependent columns (fewer than degree + 1 distinct values of x) raises
+// LinAlgError. The equation "Y = b0*X^0 + b1*X^1 + ..." is printed once the
+// fit succeeds.
 py::object nonlinear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1], degree = a[2];
   require_paired(x, y, "x", "y");
@@ -56,10 +59,12 @@ py::object nonlinear_Reg_equation(const Args& a) {
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
   py::object Y = np.attr(PEL_ID("array"))(y);
-  require_full_column_rank(X);
-  py::object XT = X.attr(PEL_ID("T"));
-  py::object inverse = np.attr(PEL_ID("linalg")).attr(PEL_ID("inv"))(matmul(XT, X));
-  py::object beta = matmul(matmul(inverse, XT), Y);
+  py::object beta = least_squares(X, Y, Dependent::refuse, [&] {
+    py::object XT = X.attr(PEL_ID("T"));
+    py::object inverse = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(matmul(XT, X));
+    py::object b = matmul(matmul(inverse, XT), Y);
+    return ExplicitInverse{inverse, b};
+  }).beta;
 
   std::string equation;
   Py_ssize_t terms = py_len(beta);

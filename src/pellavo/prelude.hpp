@@ -25,6 +25,8 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -340,19 +342,51 @@ class OwnOnce {
 // makes it, so bad data fails where it would have.
 py::object float64_array(py::handle data);
 
-// The rank of a design matrix whose columns are first scaled to unit length
-// (numpy.linalg.matrix_rank with its default tolerance), so the units of a
-// column do not decide whether it counts. An all-zero column stays zero. -1
-// when X is not a 2-D array of real or complex numbers, or holds a value that
-// is not finite: no rank is judged, and whatever uses X fails or goes on as it
-// would.
-Py_ssize_t unit_scaled_rank(py::handle X);
+// --- least squares ---------------------------------------------------------------
+//
+// Every fit of a design X to a response Y goes through least_squares: one
+// pivoted QR factorization (LAPACK's dgeqp3) of X with its columns scaled to
+// unit length, and centred first when the first column is an intercept (one
+// value throughout), gives the rank, the conditioning and a backward-stable
+// solution. The textbook answer through the explicit inverse of X^T X, which
+// `explicit_inverse` computes as the caller's definition does, is kept where
+// it agrees with the stable one to within rounding (least_squares.cpp states
+// the test), so ordinary designs keep its very bits; elsewhere the stable
+// solution is the answer. A design that is not a real array of finite values,
+// or a Y that is not one, is not judged: the explicit inverse answers or fails
+// as it would.
 
-// numpy.linalg.LinAlgError("Singular matrix") when the columns of the design
-// X are linearly dependent (unit_scaled_rank below the number of columns),
-// before X^T X is inverted: rounding decides whether the inverse of such a
-// product fails, and when it does not, its "solution" is noise.
-void require_full_column_rank(py::handle X);
+// The explicit inverse of X^T X and the coefficients computed through it.
+struct ExplicitInverse {
+  py::object inverse;
+  py::object beta;
+};
+
+// What a design whose columns are linearly dependent (to within rounding, as
+// numpy.linalg.matrix_rank counts rank) gets: numpy.linalg.LinAlgError
+// ("Singular matrix"), before any inverse is formed, or the projection onto
+// the span of its independent columns.
+enum class Dependent { refuse, project };
+
+struct LeastSquares {
+  py::object beta;           // the coefficients
+  py::object inverse;        // (X^T X)^-1 when the explicit inverse is the answer
+  py::object root_diagonal;  // otherwise sqrt of the diagonal of (X^T X)^-1, an array
+  // With the stable answer: the residual sum of squares over the sum of
+  // squares of Y about its mean (about 0 without an intercept), 1 - R²,
+  // computed without forming either sum.
+  double unexplained = std::numeric_limits<double>::quiet_NaN();
+  bool full_rank = true;
+};
+
+LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
+                           const std::function<ExplicitInverse()>& explicit_inverse);
+
+// A response whose values are all equal, or whose spread is at the rounding
+// level of its values, has no variation for R², F or t to measure:
+// ZeroDivisionError("float division by zero"), as dividing by its zero total
+// sum of squares would raise.
+void require_varying_response(py::handle y);
 
 // pd.DataFrame built in one step from ordered (label, values) columns and an
 // index; `dtype` (e.g. "object") when given.

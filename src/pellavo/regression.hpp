@@ -7,8 +7,9 @@
 namespace pel {
 
 // R² = ssr / sst of the response y. A response without variation (sst == 0,
-// or every value the same, whose computed sst is rounding) has no R²:
-// ZeroDivisionError("float division by zero"), nothing printed.
+// or values all equal or at the rounding level of one another, whose computed
+// sst is rounding) has no R²: ZeroDivisionError("float division by zero"),
+// nothing printed. A quotient above 1 (rounding of a perfect fit) is 1.
 py::object r_squared(py::handle ssr, py::handle sst, py::handle y);
 
 // Print the sentence that judges a coefficient of determination R2 (all of

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -59,12 +60,15 @@ struct Column {
 // The factor of every column: 1 / (1 - R²) of the regression of the column on
 // all the others, with an intercept. A column without variation has an
 // infinite factor and is left out of the other columns' regressions (beside
-// the intercept it would make them singular); a column that the others
-// reproduce exactly has an infinite factor too: R² == 1, or, judged by rank
-// on unit-scaled columns, the column adds nothing to the rank of the others.
-// The fit inverts Z^T Z with the module's `inv`, looked up at call time, when
-// the other columns are of full rank, and projects by least squares
-// (numpy.linalg.lstsq) when they are not.
+// the intercept it would make them singular). The regression goes through
+// the prelude's least_squares: where the explicit inverse of Z^T Z (the
+// module's `inv`, looked up at call time) agrees with the stable solution,
+// R² = SSR / SST of its fitted values; otherwise 1 - R² comes from the
+// factorization itself, and other columns that depend on one another are
+// projected onto. A column that the others reproduce within rounding has an
+// infinite factor: R² of 1 or more by the inverse, or 1 - R² at most eps (the
+// spacing of doubles at 1, so that R² is 1 to within a double's rounding).
+// A factor is never below 1.
 py::object calculate_vif(const Args& a) {
   py::object X = a[0].attr(PEL_ID("to_numpy"))();
   auto [n_obj, k_obj] = unpack2(X.attr(PEL_ID("shape")));
@@ -103,28 +107,26 @@ py::object calculate_vif(const Args& a) {
       if (j == i || columns[j].constant) dropped.append(py_int(j));
     py::object Z = np_fn(PEL_ID("delete"))(X, dropped, py::arg("axis") = 1);
     Z = np_fn(PEL_ID("insert"))(Z, 0, 1, py::arg("axis") = 1);
-    Py_ssize_t rank = unit_scaled_rank(Z);
-    bool full_rank = true;
-    if (rank >= 0) {
-      py::object with_column = np_fn(PEL_ID("column_stack"))(py::make_tuple(Z, c.values));
-      if (unit_scaled_rank(with_column) == rank) {
-        factors.append(inf);
-        continue;
-      }
-      full_rank = rank == py::cast<Py_ssize_t>(item(Z.attr(PEL_ID("shape")), 1));
-    }
-    py::object b;
-    if (full_rank) {
+    LeastSquares fit = least_squares(Z, c.values, Dependent::project, [&] {
       py::object Zt = Z.attr(PEL_ID("T"));
-      b = matmul(matmul(PEL_GLOBAL("inv")(matmul(Zt, Z)), Zt), c.values);
-    } else {
-      py::object lstsq = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("lstsq"));
-      b = item(lstsq(Z, c.values, py::arg("rcond") = py::none()), 0);
+      py::object inverse = PEL_GLOBAL("inv")(matmul(Zt, Z));
+      py::object b = matmul(matmul(inverse, Zt), c.values);
+      return ExplicitInverse{inverse, b};
+    });
+    if (!fit.inverse) {
+      double unexplained = fit.unexplained;
+      if (!(unexplained > std::numeric_limits<double>::epsilon())) {
+        factors.append(inf);
+      } else {
+        double factor = std::max(1.0, 1.0 / unexplained);
+        factors.append(np_fn(PEL_ID("float64"))(factor));
+      }
+      continue;
     }
-    py::object y_hat = matmul(Z, b);
+    py::object y_hat = matmul(Z, fit.beta);
     py::object ssr = np_fn(PEL_ID("sum"))(pow(sub(y_hat, c.mean), two));
     py::object R2 = true_div(ssr, c.sst);
-    if (compare_bool(R2, py_int(1), Py_EQ))
+    if (compare_bool(R2, py_int(1), Py_GE))
       factors.append(inf);
     else
       factors.append(true_div(py_int(1), sub(py_int(1), R2)));

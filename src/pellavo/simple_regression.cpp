@@ -293,6 +293,7 @@ py::object mean_square_error(py::handle x, py::handle y) { return PEL_GLOBAL("Y_
 py::object simple_linear_F(const Args& args) {
   py::object msr = mean_square_regression(args[0], args[1]);
   py::object mse = mean_square_error(args[0], args[1]);
+  require_varying_response(args[1]);
   return true_div(msr, mse);
 }
 
@@ -345,6 +346,7 @@ py::object slope_t(py::handle x, py::handle y) {
   OwnOnce mean = PEL_OWN_ONCE("Mean");
   py::object Sxx = sum_of_squares_x(x, mean);
   py::object S_b1 = true_div(S, sqrt_of(Sxx));
+  require_varying_response(y);
   return true_div(b, S_b1);
 }
 
@@ -378,7 +380,9 @@ py::str run_F(const Member& m, const Args& args) {
   py::object table;
   if (m.method == Method::cr) table = load_stat_table(percent(Fa_csv, a), Encoding::default_);
   py::object msr = mean_square_regression(x, y);
-  py::object F = true_div(msr, mean_square_error(x, y));
+  py::object mse = mean_square_error(x, y);
+  require_varying_response(y);
+  py::object F = true_div(msr, mse);
   Report report;
   report.percent("검정통계량 : %g", F);
   py::object v = py_int(1);
@@ -485,25 +489,13 @@ bool report_rounded_f_p_decision(Report& report, py::handle F, py::handle v, py:
 }
 
 py::object r_squared(py::handle ssr, py::handle sst, py::handle y) {
-  bool constant = compare_bool(sst, py_int(0), Py_EQ);
-  if (!constant) {
-    // every value equal to the first
-    constant = true;
-    py::object first;
-    py::object it = steal(PyObject_GetIter(y.ptr()));
-    while (PyObject* next = PyIter_Next(it.ptr())) {
-      py::object v = py::reinterpret_steal<py::object>(next);
-      if (!first) {
-        first = std::move(v);
-      } else if (!compare_bool(v, first, Py_EQ)) {
-        constant = false;
-        break;
-      }
-    }
-    if (PyErr_Occurred()) rethrow();
-  }
-  if (constant) raise(PyExc_ZeroDivisionError, "float division by zero");
-  return true_div(ssr, sst);
+  if (compare_bool(sst, py_int(0), Py_EQ)) raise(PyExc_ZeroDivisionError, "float division by zero");
+  require_varying_response(y);
+  py::object R2 = true_div(ssr, sst);
+  // Both sums come from one least-squares fit, whose regression sum never
+  // exceeds the total: a finite quotient above 1 is rounding of a perfect fit.
+  if (compare_bool(R2, py_int(1), Py_GT) && std::isfinite(as_double(R2))) return true_div(ssr, ssr);
+  return R2;
 }
 
 py::object judge_r_squared(py::object R2) {
