@@ -448,6 +448,41 @@ def test_functions_bind_like_python_functions():
         assert bound.__func__ is vars(Holder)[name]
 
 
+# --- pickling by reference ----------------------------------------------------------
+
+
+def test_functions_pickle_by_module_and_name(pv):
+    import copy
+    import pickle
+
+    for name, f in functions(pv).items():
+        assert pickle.loads(pickle.dumps(f)) is f, name
+        assert copy.copy(f) is f and copy.deepcopy(f) is f
+    data = pickle.dumps(pv.Mean, protocol=0)
+    assert b"Quenlor.Pellavo" in data and b"Mean" in data
+    # inside a container, as a Python function
+    assert copy.deepcopy({"f": [pv.Var]})["f"][0] is pv.Var
+
+
+def test_a_function_not_found_under_its_name_does_not_pickle(pv, monkeypatch):
+    import pickle
+
+    own = pv.Mean
+    monkeypatch.setattr(pv, "Mean", lambda x: 0)
+    with pytest.raises(pickle.PicklingError):
+        pickle.dumps(own)
+    with pytest.raises(pickle.PicklingError):
+        pickle.dumps(testing.make_function("no_such_name", "x"))
+
+
+@pytest.mark.slow
+def test_a_function_is_a_target_of_multiprocessing(pv):
+    import multiprocessing
+
+    with multiprocessing.get_context("spawn").Pool(1) as pool:
+        assert pool.map(pv.Mean, [[1, 2], [3, 4, 8]]) == [1.5, 5.0]
+
+
 def test_help_shows_the_parameters(pv):
     import pydoc
 
