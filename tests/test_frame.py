@@ -339,8 +339,10 @@ def test_cpp_exceptions_become_python_errors(kind, pending, error, message):
 @pytest.mark.slow
 def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
     # An address-space limit a little above what the loaded module uses: the
-    # pair list outgrows it, wherever the allocation fails (a pybind11 tuple
-    # reports its failure as a C++ runtime_error with MemoryError set).
+    # pair list (5e7 pairs, some 4.6 GB: within the memory guard of any
+    # machine that runs the suite) outgrows it, wherever the allocation fails
+    # (a pybind11 tuple reports its failure as a C++ runtime_error with
+    # MemoryError set).
     proc = fresh("""
         import contextlib, io, re, resource
         with contextlib.redirect_stdout(io.StringIO()):
@@ -351,7 +353,7 @@ def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
         for _ in range(3):
             try:
-                pv.recursive_combinations(0, 1, 30000)
+                pv.recursive_combinations(0, 1, 10000)
             except BaseException as e:
                 print(type(e).__name__)
     """, timeout=300)

@@ -147,8 +147,7 @@ def test_valid_proportions_keep_their_values(pv):
 
 # A variance is never negative: E[X**2] - E[X]**2 rounded below zero (six
 # copies of one value, p = 1/6 each: the exact variance is 0, by hand) is
-# 0.0, and its standard error 0.0 rather than a math domain error. A
-# difference below zero for any other reason is 0.0 too.
+# 0.0, and its standard error 0.0 rather than a math domain error.
 @pytest.mark.parametrize("x, p", [
     ([1.3042279608514273] * 6, [1 / 6] * 6),   # E[X**2] - E[X]**2 = -2.2e-16
 ])
