@@ -173,7 +173,6 @@ def test_reversed_limits_give_a_negative_probability(pv):
     (("nor_pdf", 1, 0, 0), ZeroDivisionError),
     (("nor_bi_ap", 10, 0, 3), ZeroDivisionError),     # n * p * (1 - p) == 0
     (("nor_bi_ap", 0, 0.5, 3), ZeroDivisionError),
-    (("nor_bi_ap", 10, 1.5, 3), ValueError),          # negative under the root
     (("exp_mean", 0), ZeroDivisionError),
     (("exp_variance", 0), ZeroDivisionError),
     (("sta_nor_cdf", "1"), TypeError),
@@ -185,6 +184,39 @@ def test_errors(pv, call, error):
     name, *args = call
     with pytest.raises(error):
         getattr(pv, name)(*args)
+
+
+# A negative rate or a probability outside [0, 1] is refused.
+@pytest.mark.parametrize("call, message", [
+    (("exp_cdf", -0.5, 2), "lambd = -0.5: the rate of an exponential distribution is 0 or more"),
+    (("exp_cdf", -0.5, -1), "lambd = -0.5: "),      # refused below the support too
+    (("exp_pdf", -2, 1), "lambd = -2: "),
+    (("exp_pdf", math.nan, 1), "lambd = nan: "),
+    (("exp_mean", -2), "lambd = -2: "),
+    (("exp_variance", -0.25), "lambd = -0.25: "),
+    (("nor_bi_ap", 10, 1.5, 3), "p = 1.5 is not a probability: a probability lies between 0 and 1"),
+    (("nor_bi_ap", 10, -0.2, 3), "p = -0.2 is not a probability"),
+])
+def test_parameters_outside_their_range_are_refused(pv, call, message):
+    name, *args = call
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*args)
+
+
+def test_valid_parameters_keep_their_values(pv):
+    # oracle: the formulas written out in Python, bit for bit
+    import random
+    rng = random.Random(7)
+    for _ in range(300):
+        lambd, x = rng.choice([0, 0.0, rng.uniform(0, 20)]), rng.uniform(-1, 5)
+        assert pv.exp_pdf(lambd, x) == (0 if x < 0 else lambd * math.exp(-lambd * x))
+        assert pv.exp_cdf(lambd, x) == (0 if x < 0 else 1 - math.exp(-lambd * x))
+        if lambd:
+            assert pv.exp_mean(lambd) == 1 / lambd and pv.exp_variance(lambd) == 1 / lambd ** 2
+        n, p = rng.randint(1, 200), rng.uniform(1e-9, 1 - 1e-9)
+        k = rng.randint(0, n)
+        expected = (1 + math.erf((k - n * p) / math.sqrt(n * p * (1 - p)) / math.sqrt(2))) / 2
+        assert pv.nor_bi_ap(n, p, k) == expected
 
 
 def test_operands_are_formed_in_the_formulas_order(pv):

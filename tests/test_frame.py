@@ -339,8 +339,10 @@ def test_cpp_exceptions_become_python_errors(kind, pending, error, message):
 @pytest.mark.slow
 def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
     # An address-space limit a little above what the loaded module uses: the
-    # pair list outgrows it, wherever the allocation fails (a pybind11 tuple
-    # reports its failure as a C++ runtime_error with MemoryError set).
+    # pair list (5e7 pairs, some 4.6 GB: within the memory guard of any
+    # machine that runs the suite) outgrows it, wherever the allocation fails
+    # (a pybind11 tuple reports its failure as a C++ runtime_error with
+    # MemoryError set).
     proc = fresh("""
         import contextlib, io, re, resource
         with contextlib.redirect_stdout(io.StringIO()):
@@ -351,7 +353,7 @@ def test_allocation_failure_in_a_call_is_a_memory_error(fresh):
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
         for _ in range(3):
             try:
-                pv.recursive_combinations(0, 1, 30000)
+                pv.recursive_combinations(0, 1, 10000)
             except BaseException as e:
                 print(type(e).__name__)
     """, timeout=300)
@@ -446,6 +448,41 @@ def test_functions_bind_like_python_functions():
         bound = getattr(h, name)
         assert inspect.ismethod(bound) and bound.__self__ is h
         assert bound.__func__ is vars(Holder)[name]
+
+
+# --- pickling by reference ----------------------------------------------------------
+
+
+def test_functions_pickle_by_module_and_name(pv):
+    import copy
+    import pickle
+
+    for name, f in functions(pv).items():
+        assert pickle.loads(pickle.dumps(f)) is f, name
+        assert copy.copy(f) is f and copy.deepcopy(f) is f
+    data = pickle.dumps(pv.Mean, protocol=0)
+    assert b"Quenlor.Pellavo" in data and b"Mean" in data
+    # inside a container, as a Python function
+    assert copy.deepcopy({"f": [pv.Var]})["f"][0] is pv.Var
+
+
+def test_a_function_not_found_under_its_name_does_not_pickle(pv, monkeypatch):
+    import pickle
+
+    own = pv.Mean
+    monkeypatch.setattr(pv, "Mean", lambda x: 0)
+    with pytest.raises(pickle.PicklingError):
+        pickle.dumps(own)
+    with pytest.raises(pickle.PicklingError):
+        pickle.dumps(testing.make_function("no_such_name", "x"))
+
+
+@pytest.mark.slow
+def test_a_function_is_a_target_of_multiprocessing(pv):
+    import multiprocessing
+
+    with multiprocessing.get_context("spawn").Pool(1) as pool:
+        assert pool.map(pv.Mean, [[1, 2], [3, 4, 8]]) == [1.5, 5.0]
 
 
 def test_help_shows_the_parameters(pv):

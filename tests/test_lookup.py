@@ -49,8 +49,8 @@ CASES = [
     ("kurtosis", ([0, 2],), "MVar", const(2), (1 + 1) / (2 * 2**2) - 3, None),
     ("skewness", ([0, 0, 3],), "MStd", const(2), (-1 - 1 + 8) / (3 * 2**3), None),
     # discrete distributions: the expected value anew for every term
-    ("dis_variance", ([1, 2, 3], [1, 1, 1]), "dis_expected_value", const(1), 0 + 1 + 4,
-     [([1, 2, 3], [1, 1, 1])] * 3),
+    ("dis_variance", ([1, 2, 3], [0.25, 0.5, 0.25]), "dis_expected_value", const(1),
+     0.25 * 0 + 0.5 * 1 + 0.25 * 4, [([1, 2, 3], [0.25, 0.5, 0.25])] * 3),
     ("dis_variance_frequency", ([1, 2, 3], [1, 1, 1]), "dis_expected_value_frequency", const(1),
      (0 + 1 + 4) / 3, [([1, 2, 3], [1, 1, 1])] * 3),
     ("dis_standard_deviation", ([], []), "dis_variance", const(9), 3.0, [([], [])]),

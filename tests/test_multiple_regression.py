@@ -312,14 +312,30 @@ def test_fitted_values_follow_the_coefficients_type(pv, capsys):
     ("multiple_linear_Reg_model", [], [1, 2], 0),
     ("multiple_linear_Reg_model", [[1], [2]], [1, 2], 0),
     ("multiple_linear_Reg_model", [[1]], ["a", "b"], 0),
-    ("multiple_linear_Reg_equation", [[1, 2]], [1, 2, 3], 2),     # B longer than len(x) + 1
-    ("multiple_linear_Reg_equation", [[1, 2], [3]], [1, 2, 3], 3),  # a short predictor list
+    # refused before the equation is printed
+    ("multiple_linear_Reg_equation", [[1, 2]], [1, 2, 3], 0),     # B longer than len(x) + 1
+    ("multiple_linear_Reg_equation", [[1, 2], [3]], [1, 2, 3], 0),  # a short predictor list
 ])
 def test_equation_failures(pv, capsys, name, x, B, printed):
     capsys.readouterr()
     with pytest.raises((IndexError, ValueError)):
         getattr(pv, name)(x, None, B)
     assert len(capsys.readouterr().out.splitlines()) == printed
+
+
+@pytest.mark.parametrize("x, y, B, message", [
+    # used to print the equation, then raise IndexError
+    ([[1, 2, 3], [1, 2]], [1, 2, 3], [1, 1, 1],
+     r"^x\[1\] and y are paired by position but have 2 and 3 values$"),
+    ([[1, 2, 3], [1, 2, 3]], [1, 2], [1, 1, 1], r"^x\[0\] and y .* 3 and 2 values$"),
+    ([[1, 2, 3], [1, 2]], None, [1, 1, 1], r"^x\[1\] and x\[0\] .* 2 and 3 values$"),
+    ([[1, 2, 3]], [1, 2, 3], [1, 1, 1],
+     "^B holds 3 coefficients for 1 predictor lists: an intercept and one coefficient per list$"),
+])
+def test_equation_shapes_are_checked_before_printing(pv, capsys, x, y, B, message):
+    with pytest.raises(ValueError, match=message):
+        pv.multiple_linear_Reg_equation(x, y, B)
+    assert capsys.readouterr().out == ""
 
 
 # --- tests: order of failures ---------------------------------------------------------------
@@ -611,6 +627,28 @@ def test_pair_count_errors(pv, args, error):
         pv.recursive_combinations(*args)
 
 
+def test_pair_count_guard_counts_what_a_pair_costs(pv):
+    # A pair costs its list slot, its tuple and its second number (the first
+    # is shared by its row), as sys.getsizeof counts them: about 92 bytes on a
+    # 64-bit build, not 48. The smallest n whose pairs need more than the
+    # physical memory by that count, though less than half of it by 48 bytes
+    # a pair, is refused before anything is listed.
+    import os, struct, sys
+    memory = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    def cost(n):
+        return n * (n - 1) // 2 * (struct.calcsize("P") + sys.getsizeof((n, n)) + sys.getsizeof(n))
+    n = 2
+    while cost(n) <= memory:
+        n *= 2
+    low, high = n // 2, n
+    while high - low > 1:
+        mid = (low + high) // 2
+        low, high = (mid, high) if cost(mid) <= memory else (low, mid)
+    assert high * (high - 1) // 2 * 48 < memory * 0.6
+    with pytest.raises(MemoryError, match="memory"):
+        pv.recursive_combinations(0, 1, high + 100)
+
+
 def title_and_colour(num):
     ax = plt.figure(num).axes[0]
     return ax.get_title(), tuple(ax.collections[0].get_facecolor()[0])
@@ -649,11 +687,16 @@ def test_scatter_plots_edges(pv, figures, monkeypatch):
     assert figures == []
     with pytest.raises(TypeError, match="unexpected keyword argument 'lists'"):
         pv.scatter_plots([1, 2], lists=[3, 4])
-    # lists of different lengths: the earlier pairs are shown, the failing
-    # pair's figure stays open and is not shown
-    with pytest.raises(ValueError):
+    # lists of different lengths: refused before any figure is opened
+    with pytest.raises(ValueError,
+                       match="^List 1 and List 3 are paired by position but have 2 and 3 values$"):
         pv.scatter_plots([1, 2], [3, 4], [5, 6, 7])
-    assert len(figures) == 1 and len(plt.get_fignums()) == 2
+    assert figures == [] and plt.get_fignums() == []
+    # an iterator is read once, so it serves every pair it belongs to
+    pv.scatter_plots(iter([1, 2]), (v for v in [3, 4]), [5, 6])
+    assert len(figures) == 3
+    ax = plt.figure(figures[2][-1]).axes[0]
+    np.testing.assert_array_equal(ax.collections[0].get_offsets(), [[3, 5], [4, 6]])
     # the pairs come from recursive_combinations, looked up at call time
     monkeypatch.setattr(pv, "recursive_combinations", lambda i, j, n: [(1, 0), (0, 1, 2)])
     with pytest.raises(ValueError, match="too many values to unpack"):

@@ -31,8 +31,6 @@ def test_bayes_theorem_zero_evidence(pv):
     ([0.5, 0.5], [0.2, 0.6], [0.25, 0.7499999999999999],
      "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.7499999999999999\n"),
     ([1, 1], [1, 3], [0.25, 0.75], "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.75\n"),
-    ([0.2, 0.3, 0.5, 0.9], [0.5, 0.5, 0.5], [0.2, 0.3, 0.5],   # pairs stop at the shorter list
-     "사건 1의 사후확률: 0.2\n사건 2의 사후확률: 0.3\n사건 3의 사후확률: 0.5\n"),
     ([], [], [], ""),
 ])
 def test_generalized_bayes_theorem(pv, capsys, x, y, expected, printed):
@@ -43,6 +41,9 @@ def test_generalized_bayes_theorem(pv, capsys, x, y, expected, printed):
 @pytest.mark.parametrize("x, y, error", [
     ([0.5, 0.5], [0, 0], ZeroDivisionError),
     ([0.5, "a"], [1, 1], TypeError),
+    # priors and likelihoods pair by position
+    ([0.5, 0.3], [0.01, 0.02, 0.03], ValueError),
+    ([0.2, 0.3, 0.5, 0.9], [0.5, 0.5, 0.5], ValueError),
 ])
 def test_generalized_bayes_theorem_fails_before_printing(pv, capsys, x, y, error):
     with pytest.raises(error):
@@ -66,8 +67,10 @@ TABLE = {1: 0.25, 2: 0.5, 3: 0.25}
 
 @pytest.mark.parametrize("call, expected", [
     (lambda pv: pv.dis_pmf([1, 2, 3], [1, 2, 1]), {1: 0.25, 2: 0.5, 3: 0.25}),
-    (lambda pv: pv.dis_pmf([1, 1, 2], [1, 1, 2]), {1: 0.25, 2: 0.5}),   # first place, last pair
-    (lambda pv: pv.dis_pmf([1], [1, 3]), {1: 0.25}),                   # total over all of y
+    # a repeated value adds up its frequencies and keeps its first place
+    (lambda pv: pv.dis_pmf([1, 1, 2], [1, 1, 2]), {1: 0.5, 2: 0.5}),
+    (lambda pv: pv.dis_pmf([2, 3, 3, 5], [1, 1, 1, 1]), {2: 0.25, 3: 0.5, 5: 0.25}),
+    (lambda pv: pv.dis_pmf([3, 2, 3.0, True], [1, 2, 3, 4]), {3: 0.4, 2: 0.2, True: 0.4}),
     (lambda pv: pv.dis_pmf([], []), {}),
     (lambda pv: pv.dis_cpdf(TABLE, 2), 0.75),
     (lambda pv: pv.dis_cpdf(TABLE, 2.5), 0.75),
@@ -75,7 +78,7 @@ TABLE = {1: 0.25, 2: 0.5, 3: 0.25}
     (lambda pv: pv.dis_cpdf({}, 1), 0.0),
     (lambda pv: pv.dis_cpdf({1: 1, 2: 1}, 5), 2.0),                     # an int sum becomes a float
     (lambda pv: pv.dis_expected_value([1, 2, 3], [0.25, 0.5, 0.25]), 2.0),
-    (lambda pv: pv.dis_expected_value([1, 2], [1, 1]), 3),
+    (lambda pv: pv.dis_expected_value([1, 2], [0, 1]), 2),        # int probabilities, int sum
     (lambda pv: pv.dis_expected_value([], []), 0),
     (lambda pv: pv.dis_variance([1, 2, 3], [0.25, 0.5, 0.25]), 0.5),
     (lambda pv: pv.dis_standard_deviation([1, 2, 3], [0.25, 0.5, 0.25]), math.sqrt(0.5)),
@@ -84,9 +87,6 @@ TABLE = {1: 0.25, 2: 0.5, 3: 0.25}
     (lambda pv: pv.dis_expected_value_frequency([1, 2, 3], [1, 2, 1]), 2.0),
     (lambda pv: pv.dis_variance_frequency([1, 2, 3], [1, 2, 1]), 0.5),
     (lambda pv: pv.dis_standard_deviation_frequency([1, 2, 3], [1, 2, 1]), math.sqrt(0.5)),
-    # the mean divides by all of y, the variance by the paired frequencies
-    (lambda pv: pv.dis_expected_value_frequency([1, 2], [1, 1, 2]), 0.75),
-    (lambda pv: pv.dis_variance_frequency([1, 2], [1, 1, 2]), 0.8125),   # (0.0625 + 1.5625) / 2
 ])
 def test_discrete_values(pv, call, expected):
     result = call(pv)
@@ -104,8 +104,7 @@ def test_discrete_values(pv, call, expected):
     (lambda pv: pv.dis_variance_frequency([], []), ZeroDivisionError),
     (lambda pv: pv.dis_variance_frequency([1, 2], [1, -1]), ZeroDivisionError),
     (lambda pv: pv.dis_standard_deviation_frequency([], []), ZeroDivisionError),
-    (lambda pv: pv.dis_standard_deviation([1, 2], [-1, 0]), ValueError),   # negative variance
-    (lambda pv: pv.dis_variance([1, "a"], [1, 1]), TypeError),
+    (lambda pv: pv.dis_variance([1, "a"], [0.5, 0.5]), TypeError),
     (lambda pv: pv.dis_variance(1, [1]), TypeError),
 ])
 def test_discrete_errors(pv, call, error):
@@ -147,7 +146,8 @@ def test_variances_are_bit_identical_to_the_per_term_definition(pv, seed):
     rng = random.Random(seed)
     n = rng.randint(1, 300)
     x = [rng.uniform(-1e6, 1e6) * rng.choice([1, 1e-9, 1e9]) for _ in range(n)]
-    p = [rng.random() for _ in range(n + rng.randint(-1, 1))]
+    weights = [rng.random() for _ in range(n)]
+    p = [w / math.fsum(weights) for w in weights]
     f = [rng.randint(1, 20) for _ in range(n)]
     assert pv.dis_variance(x, p).hex() == reference_variance(x, p).hex()
     assert pv.dis_variance_frequency(x, f).hex() == reference_variance_frequency(x, f).hex()
@@ -155,13 +155,63 @@ def test_variances_are_bit_identical_to_the_per_term_definition(pv, seed):
 
 
 @pytest.mark.parametrize("make", [iter, lambda v: (e for e in v)])
-def test_one_pass_iterables_behave_like_the_definition(pv, make):
-    # the first term's expected value consumes what is left of the iterators
-    x, y = [1, 2, 3, 4], [0.25, 0.25, 0.25, 0.25]
-    assert pv.dis_variance(make(x), make(y)) == reference_variance(make(x), make(y))
-    x, f = [1, 2, 3, 4], [1, 2, 3, 4]
-    assert (pv.dis_variance_frequency(make(x), f)
-            == reference_variance_frequency(make(x), f))
+def test_one_pass_iterables_are_read_once(pv, make):
+    # an iterator is taken as a list at the start: every step sees its values
+    x, p, f = [1, 2, 3, 4], [0.25, 0.25, 0.25, 0.25], [1, 2, 3, 4]
+    assert pv.dis_variance(make(x), make(p)) == pv.dis_variance(x, p) == 1.25
+    assert pv.dis_standard_deviation(make(x), make(p)) == math.sqrt(1.25)
+    assert pv.dis_variance_frequency(make(x), make(f)) == pv.dis_variance_frequency(x, f) == 1.0
+    assert pv.dis_pmf(make(x), make(f)) == pv.dis_pmf(x, f)
+    assert pv.generalized_bayes_theorem(make([0.5, 0.5]), make([0.2, 0.6])) == [0.25, 0.7499999999999999]
+    with pytest.raises(ValueError, match="x and y are paired by position but have 4 and 3 values"):
+        pv.dis_expected_value(make(x), make(p[:3]))
+
+
+# Values pair with their probabilities or frequencies; probabilities lie in
+# [0, 1] and add up to 1 within 1e-9; refused before anything is printed.
+@pytest.mark.parametrize("fn, args, message", [
+    ("dis_expected_value", ([1, 2, 3], [.5, .5]),
+     "x and y are paired by position but have 3 and 2 values"),
+    ("dis_expected_value", ([1, 2, 3], [.3, .3, .3]), "y holds probabilities, which add up to 1, "
+                                                      "but they add up to 0.9"),
+    ("dis_expected_value", ([1, 2], [1, 1]), "add up to 2$"),
+    ("dis_variance", ([1, 2], [1.5, -0.5]), r"y\[0\] = 1.5 is not a probability"),
+    ("dis_variance", ([1, 2], [0.5, math.nan]), r"y\[1\] = nan is not a probability"),
+    ("dis_standard_deviation", ([1, 2], [-1, 0]), r"y\[0\] = -1 is not a probability"),
+    ("dis_standard_deviation", ([1], [0.5, 0.5]), "have 1 and 2 values"),
+    ("dis_pmf", ([1], [1, 3]), "have 1 and 2 values"),
+    ("dis_expected_value_frequency", ([1, 2], [1, 1, 2]), "have 2 and 3 values"),
+    ("dis_variance_frequency", ([1, 2], [1, 1, 2]), "have 2 and 3 values"),
+    ("dis_standard_deviation_frequency", ([1, 2, 3], [1]), "have 3 and 1 values"),
+    ("generalized_bayes_theorem", ([.5, .3], [.01, .02, .03]), "have 2 and 3 values"),
+])
+def test_values_that_cannot_pair_are_refused(pv, capsys, fn, args, message):
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, fn)(*args)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("p", [
+    [0.1] * 10,                           # fsum 1.0; the builtin sum is 0.9999999999999999
+    [1 / 3] * 3, [0.7, 0.2, 0.1 + 1e-10], [0.7, 0.2, 0.1 - 1e-10],
+])
+def test_probabilities_adding_up_to_1_within_rounding(pv, p):
+    x = list(range(len(p)))
+    # oracle: the sum of the products, as the builtin sum forms it
+    assert pv.dis_expected_value(x, p) == sum(a * b for a, b in zip(x, p))
+
+
+def test_dis_cpdf_of_a_table_with_repeated_values(pv):
+    pmf = pv.dis_pmf([2, 3, 3, 5], [1, 1, 1, 1])
+    assert pv.dis_cpdf(pmf, 5) == 1.0 and pv.dis_cpdf(pmf, 3) == 0.75
+
+
+def test_sympy_probabilities_are_left_to_the_arithmetic(pv):
+    # symbols have no value to check: the sum is symbolic, as before
+    import sympy as sp
+    p = sp.Symbol("p")
+    assert pv.dis_expected_value([0, 1], [1 - p, p]) == p
+    assert pv.bi_mean(10, p) == 10 * p
 
 
 # --- binomial and Poisson distributions ---------------------------------------------------
@@ -238,7 +288,6 @@ def test_binomial_and_poisson_values(pv, fn, args, expected):
 @pytest.mark.parametrize("fn, args, error", [
     ("po_pmf", (2, 2.0), TypeError),
     ("po_pmf", (2, -1), ValueError),
-    ("po_pmf", (-1000, 1), OverflowError),
     ("po_bi_mean", (2, 1.5, 10), TypeError),
     ("bi_pmf", (5, 0.5, 2.5), ValueError),
     ("bi_mean", ("a", 0.5), TypeError),
@@ -294,15 +343,41 @@ def test_overflowing_products_at_the_ends(pv, fn, args, expected):
     assert getattr(pv, fn)(*args) == pytest.approx(expected, rel=1e-6, abs=0)
 
 
-@pytest.mark.parametrize("fn, args", [
-    ("bi_pmf", (2000, 1.5, 1000)),            # not a probability: the overflow stands
-    ("bi_pmf", (2000, -0.5, 1000)),
-    ("po_pmf", (-1000, 1)),                   # math.exp(1000)
-    ("po_pmf", (-200, 200)),
+# A probability outside [0, 1] or a negative Poisson mean is refused.
+@pytest.mark.parametrize("fn, args, message", [
+    ("bi_pmf", (10, 30, 3), "p = 30 is not a probability"),      # gave -5.59e16
+    ("bi_pmf", (2000, 1.5, 1000), "p = 1.5 is not a probability"),
+    ("bi_pmf", (2000, -0.5, 1000), "p = -0.5 is not a probability"),
+    ("bi_pmf", (5, math.nan, 2), "p = nan is not a probability"),
+    ("bi_mean", (10, 30), "p = 30 is not a probability"),
+    ("bi_variance", (10, 30), "p = 30 is not a probability"),  # gave -8700
+    ("bi_variance", (10, np.float64(-0.1)), "p = -0.1 is not a probability"),
+    ("po_pmf", (-1, 2), "lambd = -1: the mean of a Poisson distribution is 0 or more"),  # gave 1.36
+    ("po_pmf", (-1000, 1), "lambd = -1000: "),
+    ("po_pmf", (math.nan, 1), "lambd = nan: "),
+    ("po_bi_mean", (-2, 3, 100), "lambd = -2: "),
+    ("po_bi_variance", (-2, 3, 100), "lambd = -2: "),
 ])
-def test_overflow_of_meaningless_arguments_stands(pv, fn, args):
-    with pytest.raises(OverflowError):
+def test_parameters_outside_their_range_are_refused(pv, fn, args, message):
+    with pytest.raises(ValueError, match=message):
         getattr(pv, fn)(*args)
+
+
+@pytest.mark.parametrize("seed", range(3))
+def test_valid_parameters_keep_their_values(pv, seed):
+    # oracle: the formulas written out in Python, bit for bit
+    rng = random.Random(seed)
+    for _ in range(100):
+        n, p = rng.randint(0, 60), rng.choice([0, 1, 0.0, 1.0, rng.random()])
+        k = rng.randint(0, n)
+        assert pv.bi_pmf(n, p, k) == math.comb(n, k) * p ** k * (1 - p) ** (n - k)
+        assert pv.bi_mean(n, p) == n * p
+        assert pv.bi_variance(n, p) == n * p * (1 - p)
+        lambd, j = rng.choice([0, 0.0, rng.uniform(0, 30)]), rng.randint(0, 40)
+        q = float(math.exp(-lambd) * lambd ** j / math.factorial(j))
+        assert pv.po_pmf(lambd, j) == q
+        assert pv.po_bi_mean(lambd, j, n) == n * q
+        assert pv.po_bi_variance(lambd, j, n) == n * q * (1 - q)
 
 
 @pytest.mark.parametrize("seed", range(3))

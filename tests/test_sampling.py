@@ -45,8 +45,7 @@ def test_expected_values_return_their_argument(pv):
     (("sim_re_variance", 0, 2), ZeroDivisionError),
     (("sim_re_std_err", 0, 2), ZeroDivisionError),
     (("sam_pro_variance", 0, 0.5), ZeroDivisionError),
-    (("sam_pro_std_err", 10, 1.5), ValueError),       # p outside [0, 1]
-    (("sam_pro_mean_list", [1, "a"], [0.5, None]), TypeError),
+    (("sam_pro_mean_list", [1, "a"], [0.5, 0.5]), TypeError),
     (("sam_pro_variance_list", [1, 2], 3), TypeError),
 ])
 def test_errors(pv, call, error):
@@ -102,23 +101,55 @@ def test_distribution_lists_edge_cases(pv):
     assert pv.sam_pro_mean_list([], []) == 0 and type(pv.sam_pro_mean_list([], [])) is int
     assert type(pv.sam_pro_variance_list([], [])) is int
     assert pv.sam_pro_std_err_list([], []) == 0.0
-    # the pairs stop at the shorter list
-    assert pv.sam_pro_mean_list([1, 2, 3], [0.5, 0.5]) == 1.5
-    assert pv.sam_pro_variance_list([1, 2], [1, 0, 5]) == 0
-    # int weights keep an int result
-    assert pv.sam_pro_mean_list([1, 2], [3, 4]) == 11
-    # E[X**2] - E[X]**2, not a sum of squared deviations: p need not sum to 1
-    assert pv.sam_pro_variance_list([1, 2], [0.5, 0.25]) == 1.5 - 1.0 ** 2
+    # int probabilities keep an int result
+    assert pv.sam_pro_mean_list([1, 2], [0, 1]) == 2 and type(pv.sam_pro_mean_list([1, 2], [0, 1])) is int
+    # an iterator is read once: both sums see its values
+    assert pv.sam_pro_variance_list(iter([0, 1]), iter([0.5, 0.5])) == 0.25
+    assert pv.sam_pro_std_err_list((v for v in [0, 1]), [0.5, 0.5]) == 0.5
+
+
+# A proportion outside [0, 1], values and probabilities of different lengths,
+# and probabilities that do not add up to 1 (within 1e-9) are refused.
+@pytest.mark.parametrize("call, message", [
+    (("sam_pro_variance", 100, 40), "p = 40 is not a probability"),    # gave -15.6
+    (("sam_pro_std_err", 10, 1.5), "p = 1.5 is not a probability"),
+    (("sam_pro_mean", 10, -0.5), "p = -0.5 is not a probability"),
+    (("sam_pro_mean_list", [1, 2, 3], [0.5, 0.5]), "x and p are paired by position but have 3 and 2"),
+    (("sam_pro_variance_list", [1, 2], [1, 0, 5]), "have 2 and 3 values"),
+    (("sam_pro_std_err_list", [1, 2], [3, 4]), r"p\[0\] = 3 is not a probability"),
+    (("sam_pro_variance_list", [1, 2], [0.5, 0.25]), "p holds probabilities, which add up to 1, "
+                                                     "but they add up to 0.75"),
+    (("sam_pro_variance_list", [0, 1], [1.5, -0.5]), r"p\[0\] = 1.5"),
+])
+def test_parameters_that_are_not_probabilities_are_refused(pv, call, message):
+    name, *args = call
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*args)
+
+
+def test_valid_proportions_keep_their_values(pv):
+    # oracle: the formulas written out in Python, bit for bit
+    rng = random.Random(11)
+    for _ in range(300):
+        n, p = rng.randint(1, 500), rng.choice([0, 1, rng.random()])
+        assert pv.sam_pro_mean(n, p) is p
+        assert pv.sam_pro_variance(n, p) == p * (1 - p) / n
+        assert pv.sam_pro_std_err(n, p) == math.sqrt(p * (1 - p) / n)
+        k = rng.randint(1, 8)
+        x = [rng.uniform(-50, 50) for _ in range(k)]
+        w = [rng.random() for _ in range(k)]
+        q = [v / math.fsum(w) for v in w]
+        mean = sum(a * b for a, b in zip(x, q))
+        assert pv.sam_pro_mean_list(x, q) == mean
+        assert pv.sam_pro_variance_list(x, q) == max(
+            0.0, sum(a ** 2 * b for a, b in zip(x, q)) - mean ** 2)
 
 
 # A variance is never negative: E[X**2] - E[X]**2 rounded below zero (six
 # copies of one value, p = 1/6 each: the exact variance is 0, by hand) is
-# 0.0, and its standard error 0.0 rather than a math domain error. A
-# difference below zero for any other reason is 0.0 too.
+# 0.0, and its standard error 0.0 rather than a math domain error.
 @pytest.mark.parametrize("x, p", [
     ([1.3042279608514273] * 6, [1 / 6] * 6),   # E[X**2] - E[X]**2 = -2.2e-16
-    ([0, 1], [1.5, -0.5]),                     # -0.5 - 0.25
-    ([1, 2], [1, 1]),                          # 5 - 9
 ])
 def test_a_variance_below_zero_is_zero(pv, x, p):
     assert pv.sam_pro_variance_list(x, p) == 0.0

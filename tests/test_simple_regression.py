@@ -116,7 +116,7 @@ PAIRED_CALLS = [
     ("simple_linear_F", (), ()), ("simple_linear_AOVtbl", (), ()), ("CodeR2", (), ()),
     *((name, (0.05,), ()) for name in SLOPE_TESTS),
     ("E_con_interval", (0.05,), (3,)), ("E_pre_interval", (0.05,), (3,)),
-    ("residuals_i", (), (0,)),
+    ("residuals_i", (), (0,)), ("simple_linear_Reg_equation", (), (0.5, 1.0)),
 ]
 
 
@@ -130,6 +130,34 @@ def test_y_of_another_length_than_x_is_refused(pv, capsys, figures, name, before
                                          "values$"):
         getattr(pv, name)(*before, X5, y, *after)
     assert capsys.readouterr().out == "" and figures == []
+
+
+@pytest.mark.parametrize("name, before, after", [c for c in PAIRED_CALLS if "plot" not in c[0]])
+def test_iterators_are_read_once(pv, capsys, name, before, after):
+    # every step of the call sees the same values: those of the lists
+    expected = getattr(pv, name)(*before, X5, Y5, *after)
+    report = capsys.readouterr().out
+    result = getattr(pv, name)(*before, iter(X5), (v for v in Y5), *after)
+    if isinstance(expected, pd.DataFrame):
+        assert result.equals(expected)
+    else:
+        assert result == expected
+    assert capsys.readouterr().out == report
+
+
+def test_order_variable_of_another_length_is_refused(pv, figures):
+    with pytest.raises(ValueError, match="^variable and residuals are paired by position but "
+                                         "have 4 and 5 values$"):
+        pv.residual_independence_check([1, -1, 2, 0, -2], [1, 2, 3, 4], "time")
+    assert figures == [] and plt_figures() == []
+    # an iterator is drawn as its list
+    assert pv.residual_independence_check(iter([1, -1, 2]), (v for v in [3, 2, 1])) is None
+    assert len(figures) == 1
+
+
+def plt_figures():
+    import matplotlib.pyplot as plt
+    return plt.get_fignums()
 
 
 @pytest.mark.parametrize("x, y, error", [

@@ -248,6 +248,19 @@ def test_paired_samples_of_different_lengths_are_refused(pv, capsys, name, x1, x
     assert capsys.readouterr().out == ""
 
 
+@pytest.mark.parametrize("name", PAIRED)
+def test_paired_iterators_are_read_once_and_checked(pv, capsys, name):
+    # an argument without len() used to skip the check: 3 pairs of 6 and 3 values
+    with pytest.raises(ValueError, match="^x1 and x2 are paired by position but have 6 and 3 values$"):
+        getattr(pv, name)(0.05, iter([1.0, 2.0, 4.0, 7.0, 3.0, 5.0]), [2.0, 3.5, 4.1])
+    assert capsys.readouterr().out == ""
+    x1, x2 = [5.1, 4.8, 6.0, 5.5, 4.9], [4.6, 4.9, 5.2, 5.0, 4.1]
+    expected = getattr(pv, name)(0.05, x1, x2)
+    report = capsys.readouterr().out
+    assert getattr(pv, name)(0.05, iter(x1), (v for v in x2)) == expected
+    assert capsys.readouterr().out == report
+
+
 @pytest.mark.parametrize("name", ALL)
 def test_level_missing_from_the_table(pv, capsys, name):
     # no column 0.015 or 0.03: KeyError after the head lines, the same lines as

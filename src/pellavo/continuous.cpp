@@ -98,6 +98,7 @@ py::object sta_nor_cdf_ab(const Args& a) {
 // correction.
 py::object nor_bi_ap(const Args& a) {
   py::handle n = a[0], p = a[1], x = a[2];
+  require_probability(p, "p");
   py::object num = sub(x, mul(n, p));
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object np_ = mul(n, p);
@@ -106,9 +107,16 @@ py::object nor_bi_ap(const Args& a) {
 }
 
 // --- exponential ------------------------------------------------------------------------
+//
+// The rate lambd is 0 or more: a negative rate is refused before anything.
+
+void require_rate(py::handle lambd) {
+  require_not_negative(lambd, "lambd", "the rate of an exponential distribution");
+}
 
 py::object exp_pdf(const Args& a) {
   py::handle lambd = a[0], x = a[1];
+  require_rate(lambd);
   if (less_than(x, py_int(0))) return py_int(0);
   py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return mul(lambd, exp(mul(neg(lambd), x)));
@@ -116,14 +124,19 @@ py::object exp_pdf(const Args& a) {
 
 py::object exp_cdf(const Args& a) {
   py::handle lambd = a[0], x = a[1];
+  require_rate(lambd);
   if (less_than(x, py_int(0))) return py_int(0);
   py::object exp = PEL_GLOBAL_ATTR("math", "exp");
   return sub(py_int(1), exp(mul(neg(lambd), x)));
 }
 
-py::object exp_mean(const Args& a) { return true_div(py_int(1), a[0]); }
+py::object exp_mean(const Args& a) {
+  require_rate(a[0]);
+  return true_div(py_int(1), a[0]);
+}
 
 py::object exp_variance(const Args& a) {
+  require_rate(a[0]);
   return true_div(py_int(1), pow(a[0], py_int(2)));
 }
 

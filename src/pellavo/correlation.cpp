@@ -85,7 +85,7 @@ class Cells {
 };
 
 // The samples are paired by position: all of one length, checked before the
-// prompt.
+// prompt (an iterator among them read into a list first, by sized_all).
 void require_one_length(py::handle X) {
   Py_ssize_t n = py_len(X);
   for (Py_ssize_t s = 1; s < n; ++s) {
@@ -96,7 +96,7 @@ void require_one_length(py::handle X) {
 }
 
 py::object PearsonCor(const Args& a) {
-  py::tuple X = a.star();
+  py::tuple X = sized_all(a.star());
   require_one_length(X);
   py::list names = read_names();
   Py_ssize_t k = py_len(names);
@@ -128,7 +128,7 @@ double t_of(py::handle cor, py::handle df) {
 // n: with fewer names than samples the last p-value lands beyond the table
 // and the call fails.
 py::object Corcoeff_Test(const Args& a) {
-  py::tuple X = a.star();
+  py::tuple X = sized_all(a.star());
   require_one_length(X);
   py::list names = read_names();
   py::object df = sub(len_of(item(X, 0)), py_int(2));

@@ -286,8 +286,9 @@ py::object P_per(const Args& a) {
 
 // The builtin sum of (x[i] − mean(x)) × (y[i] − mean(y)) over i < len(x);
 // x and y are paired by position, so of one length.
-py::object co_deviations(py::handle x, py::handle y, Py_ssize_t* n) {
-  require_paired(x, y, "x", "y");
+py::object co_deviations(py::handle x_arg, py::handle y_arg, Py_ssize_t* n) {
+  auto xy = paired_samples(x_arg, y_arg, "x", "y");
+  py::handle x = xy.first, y = xy.second;
   py::object x_mean = PEL_GLOBAL("Mean")(x);
   py::object y_mean = PEL_GLOBAL("Mean")(y);
   *n = py_len(x);

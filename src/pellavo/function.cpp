@@ -325,6 +325,17 @@ PyGetSetDef function_getset[] = {
     {"__signature__", get_signature, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
+// A function pickles by reference, as a Python function does: the name it is
+// found under in its module, which the unpickler looks up there and gets the
+// very object back. copy.copy and copy.deepcopy return the function itself.
+PyObject* function_reduce(PyObject* self, PyObject*) {
+  return Py_NewRef(reinterpret_cast<Function*>(self)->qualname);
+}
+
+PyMethodDef function_methods[] = {
+    {"__reduce__", function_reduce, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr}};
+
 PyMemberDef function_members[] = {
     {"__vectorcalloffset__", Py_T_PYSSIZET, offsetof(Function, vectorcall), Py_READONLY, nullptr},
     {nullptr, 0, 0, 0, nullptr}};
@@ -390,6 +401,7 @@ int function_type_ready() {
   FunctionType.tp_descr_get = function_descr_get;
   FunctionType.tp_getset = function_getset;
   FunctionType.tp_members = function_members;
+  FunctionType.tp_methods = function_methods;
   return PyType_Ready(&FunctionType);
 }
 

@@ -297,6 +297,102 @@ bool require_non_negative(py::handle values, const std::string& name, const char
   return all_real;
 }
 
+py::object sized(py::handle sample) {
+  if (length_if_any(sample) >= 0) return py::reinterpret_borrow<py::object>(sample);
+  PyObject* it = PyObject_GetIter(sample.ptr());
+  if (!it) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
+    PyErr_Clear();
+    return py::reinterpret_borrow<py::object>(sample);
+  }
+  py::object iterator = py::reinterpret_steal<py::object>(it);
+  return steal(PySequence_List(iterator.ptr()));
+}
+
+py::tuple sized_all(py::handle samples) {
+  py::list out;
+  py::object it = steal(PyObject_GetIter(samples.ptr()));
+  while (PyObject* next = PyIter_Next(it.ptr())) {
+    py::object sample = py::reinterpret_steal<py::object>(next);
+    out.append(sized(sample));
+  }
+  if (PyErr_Occurred()) rethrow();
+  return steal(PyList_AsTuple(out.ptr()));
+}
+
+std::pair<py::object, py::object> paired_samples(py::handle first, py::handle second,
+                                                 const std::string& first_name,
+                                                 const std::string& second_name) {
+  py::object a = sized(first);
+  py::object b = sized(second);
+  require_paired(a, b, first_name, second_name);
+  return {a, b};
+}
+
+bool real_number(py::handle v, double& out) {
+  PyObject* o = v.ptr();
+  if (!PyFloat_Check(o) && !PyLong_Check(o)) {
+    py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
+    int is = PyObject_IsInstance(o, Real.ptr());
+    if (is < 0) rethrow();
+    if (!is) return false;
+  }
+  out = PyFloat_AsDouble(o);
+  if (out == -1.0 && PyErr_Occurred()) {
+    // an int beyond a double's range is beyond any bound checked here
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+    PyErr_Clear();
+    int negative = PyObject_RichCompareBool(o, py_int(0).ptr(), Py_LT);
+    if (negative < 0) rethrow();
+    out = negative ? -INFINITY : INFINITY;
+  }
+  return true;
+}
+
+void require_probability(py::handle p, const std::string& name) {
+  double v;
+  if (!real_number(p, v) || (v >= 0.0 && v <= 1.0)) return;
+  raise_format(PyExc_ValueError, "%s = %S is not a probability: a probability lies between 0 and 1",
+               name.c_str(), p.ptr());
+}
+
+void require_not_negative(py::handle v, const char* name, const char* what) {
+  double d;
+  if (!real_number(v, d) || d >= 0.0) return;
+  raise_format(PyExc_ValueError, "%s = %S: %s is 0 or more", name, v.ptr(), what);
+}
+
+void require_distribution(py::handle probabilities, const char* name) {
+  py::object values = steal(PySequence_List(probabilities.ptr()));
+  Py_ssize_t n = PyList_GET_SIZE(values.ptr());
+  bool all_real = true;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
+    double v;
+    if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
+      all_real = false;
+      continue;
+    }
+    if (v >= 0.0 && v <= 1.0) continue;
+    raise_format(PyExc_ValueError,
+                 "%s[%zd] = %S is not a probability: a probability lies between 0 and 1", name,
+                 i, PyList_GET_ITEM(values.ptr(), i));
+  }
+  if (!all_real || n == 0) return;
+  py::object fsum = steal(PyImport_ImportModule("math")).attr(PEL_ID("fsum"));
+  py::object total = fsum(values);
+  const double sum = PyFloat_AsDouble(total.ptr());
+  if (std::fabs(sum - 1.0) <= 1e-9) return;
+  // twelve digits: the total as a reader would write it, not its last bits
+  char* text = PyOS_double_to_string(sum, 'g', 12, 0, nullptr);
+  if (!text) rethrow();
+  std::string shown(text);
+  PyMem_Free(text);
+  raise_format(PyExc_ValueError,
+               "%s holds probabilities, which add up to 1, but they add up to %s", name,
+               shown.c_str());
+}
+
 py::object make_frame(const Columns& columns, py::handle index, const char* dtype) {
   // Built by position, then labelled, so a label may repeat.
   py::dict data;

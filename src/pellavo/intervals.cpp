@@ -65,9 +65,11 @@ py::object con_interval_t(const Args& args) {
 
 bool at_least_5(py::handle v) { return compare_bool(v, py_int(5), Py_GE); }
 
-// p -/+ cr * sqrt(p * (1 - p) / n), after the large-sample check.
+// p -/+ cr * sqrt(p * (1 - p) / n), after the large-sample check; the count x
+// lies between 0 and n.
 py::object con_interval_p(const Args& args) {
   py::handle n = args[0], x = args[1], a = args[2];
+  require_count_within(x, n, "x", "n");
   py::object p = true_div(x, n);
   if (!at_least_5(mul(n, p)) || !at_least_5(mul(n, sub(py_int(1), p))))
     return py::str("경고: n * p와 n * (1 - p)가 5 이상이어야 합니다.");

@@ -140,10 +140,39 @@ py::object multiple_linear_Reg_model(const Args& a) {
   return py::reinterpret_borrow<py::object>(a.given(2));
 }
 
+// Before the equation of multiple_linear_Reg_equation is printed: every
+// predictor list pairs with y and with the first list by position, and B holds
+// an intercept and one coefficient per list. Objects without a length are left
+// to whatever reads them.
+void require_equation_shapes(py::handle x, py::handle y, py::handle B) {
+  Py_ssize_t k = PyObject_Size(x.ptr());
+  if (k < 0) {
+    PyErr_Clear();
+    return;
+  }
+  for (Py_ssize_t j = 0; j < k; ++j)
+    require_paired(item(x, j), y, "x[" + std::to_string(j) + "]", "y");
+  for (Py_ssize_t j = 1; j < k; ++j) {
+    py::object first = item(x, 0);
+    require_paired(item(x, j), first, "x[" + std::to_string(j) + "]", "x[0]");
+  }
+  Py_ssize_t coefficients = PyObject_Size(B.ptr());
+  if (coefficients < 0) {
+    PyErr_Clear();
+    return;
+  }
+  if (coefficients != k + 1)
+    raise_format(PyExc_ValueError,
+                 "B holds %zd coefficients for %zd predictor lists: an intercept and one "
+                 "coefficient per list",
+                 coefficients, k);
+}
+
 // The printed equation, then B[0] + sum(B[j] * x[j-1][i] for j in 1..m) for
 // every observation of the first predictor list.
 py::object multiple_linear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1];
+  require_equation_shapes(x, y, a[2]);
   py::object B = PEL_GLOBAL("multiple_linear_Reg_model")(x, y, a[2]);
   Py_ssize_t m = py_len(B) - 1;
   Py_ssize_t n = py_len(item(x, 0));

@@ -53,8 +53,9 @@ py::list powers_of(py::handle v, py::handle degree) {
 // LinAlgError. The equation "Y = b0*X^0 + b1*X^1 + ..." is printed once the
 // fit succeeds.
 py::object nonlinear_Reg_equation(const Args& a) {
-  py::handle x = a[0], y = a[1], degree = a[2];
-  require_paired(x, y, "x", "y");
+  auto xy = paired_samples(a[0], a[1], "x", "y");
+  py::handle x = xy.first, y = xy.second;
+  py::handle degree = a[2];
   py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
@@ -81,7 +82,8 @@ py::object nonlinear_Reg_equation(const Args& a) {
 
 // The fitted curve over 100 points from min(x) to max(x), then the data.
 py::object nonlinear_Reg_model(const Args& a) {
-  py::handle x = a[0], y = a[1], degree = a[2];
+  auto xy = paired_samples(a[0], a[1], "x", "y");
+  py::handle x = xy.first, y = xy.second, degree = a[2];
   py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
   py::object low = builtin(Builtin::min)(x);
   py::object high = builtin(Builtin::max)(x);

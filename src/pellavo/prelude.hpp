@@ -434,6 +434,43 @@ void require_count_within(py::handle count, py::handle size, const char* count_n
 // Returns whether every element was a real number.
 bool require_non_negative(py::handle values, const std::string& name, const char* what);
 
+// A sample read by position: the argument itself when it has a length;
+// otherwise (an iterator, a generator) its items read once into a list, so
+// that its length can be checked and every later step sees the same values.
+// An object that is not iterable either is returned as it is, for whatever
+// reads it to refuse.
+py::object sized(py::handle sample);
+
+// Every sample of a tuple through sized(), in order: a new tuple.
+py::tuple sized_all(py::handle samples);
+
+// Two samples paired by position: each through sized(), the first read first,
+// then require_paired.
+std::pair<py::object, py::object> paired_samples(py::handle first, py::handle second,
+                                                 const std::string& first_name,
+                                                 const std::string& second_name);
+
+// The value of a real number (int, float, bool, or any numbers.Real: numpy
+// and sympy numbers, Fraction) as a double: false for anything else (a sympy
+// symbol, a string), which is left to the arithmetic that meets it.
+bool real_number(py::handle v, double& out);
+
+// A probability parameter lies in [0, 1]: ValueError naming it otherwise
+// ("p = 30 is not a probability: ..."), NaN included. Not a real number:
+// left to the arithmetic.
+void require_probability(py::handle p, const std::string& name);
+
+// A rate or a mean that is 0 or more: ValueError naming the argument and
+// `what` it is ("lambd = -0.5: the rate of an exponential distribution ...")
+// for a negative value or NaN. Not a real number: left to the arithmetic.
+void require_not_negative(py::handle v, const char* name, const char* what);
+
+// Probabilities of a distribution, given as a sized sequence: every one in
+// [0, 1] and, when there are any, their total 1 within rounding
+// (|sum - 1| <= 1e-9, math.fsum of the values). A value that is not a real
+// number leaves the total unchecked.
+void require_distribution(py::handle probabilities, const char* name);
+
 // `first, second = value`: Python's unpacking of exactly two items, with its
 // TypeError and ValueError messages.
 std::pair<py::object, py::object> unpack2(py::handle value);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace pel {
 
@@ -27,8 +28,11 @@ py::object bayes_theorem(const Args& a) {
   return py::make_tuple(posterior_A, posterior_A_2);
 }
 
+// The priors x and the likelihoods y pair by position: lists of different
+// lengths are refused. Priors are weights here and need not add up to 1.
 py::object generalized_bayes_theorem(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  auto xy = paired_samples(a[0], a[1], "x", "y");
+  py::handle x = xy.first, y = xy.second;
   py::object denominator =
       py_sum(zip_list(x, y, [](py::handle prior, py::handle likelihood) {
         return mul(prior, likelihood);
@@ -47,15 +51,43 @@ py::object generalized_bayes_theorem(const Args& a) {
 }
 
 // --- discrete distributions ----------------------------------------------------------
+//
+// Values pair with their probabilities or frequencies by position, so lists of
+// different lengths are refused, and an iterator is read once into a list.
+// Probabilities lie in [0, 1] and add up to 1; frequencies are any weights.
 
+// The values x and their probabilities y, checked.
+std::pair<py::object, py::object> with_probabilities(const Args& a) {
+  auto xy = paired_samples(a[0], a[1], "x", "y");
+  require_distribution(xy.second, "y");
+  return xy;
+}
+
+// The values x and their frequencies y, checked.
+std::pair<py::object, py::object> with_frequencies(const Args& a) {
+  return paired_samples(a[0], a[1], "x", "y");
+}
+
+// {value: frequency / sum(y)}, as a frequency table: a value that occurs more
+// than once keeps its first place and adds up its frequencies.
 py::object dis_pmf(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  auto xy = with_frequencies(a);
+  py::handle x = xy.first, y = xy.second;
   py::object total_sum = py_sum(y);
-  py::dict pmf_dict;
+  py::dict counts;
   zip_each(x, y, [&](py::handle value, py::handle frequency) {
-    py::object probability = true_div(frequency, total_sum);
-    if (PyDict_SetItem(pmf_dict.ptr(), value.ptr(), probability.ptr()) < 0) rethrow();
+    PyObject* seen = PyDict_GetItemWithError(counts.ptr(), value.ptr());
+    if (!seen && PyErr_Occurred()) rethrow();
+    py::object count = seen ? add(seen, frequency) : py::reinterpret_borrow<py::object>(frequency);
+    if (PyDict_SetItem(counts.ptr(), value.ptr(), count.ptr()) < 0) rethrow();
   });
+  py::dict pmf_dict;
+  PyObject *value, *count;
+  Py_ssize_t position = 0;
+  while (PyDict_Next(counts.ptr(), &position, &value, &count)) {
+    py::object probability = true_div(count, total_sum);
+    if (PyDict_SetItem(pmf_dict.ptr(), value, probability.ptr()) < 0) rethrow();
+  }
   return std::move(pmf_dict);
 }
 
@@ -71,13 +103,16 @@ py::object dis_cpdf(const Args& a) {
 }
 
 py::object dis_expected_value(const Args& a) {
-  return py_sum(zip_list(a[0], a[1], [](py::handle value, py::handle probability) {
+  auto xy = with_probabilities(a);
+  py::handle x = xy.first, y = xy.second;
+  return py_sum(zip_list(x, y, [](py::handle value, py::handle probability) {
     return mul(value, probability);
   }));
 }
 
 py::object dis_expected_value_frequency(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  auto xy = with_frequencies(a);
+  py::handle x = xy.first, y = xy.second;
   py::object total_sum = py_sum(zip_list(x, y, [](py::handle value, py::handle frequency) {
     return mul(value, frequency);
   }));
@@ -90,7 +125,8 @@ py::object dis_expected_value_frequency(const Args& a) {
 // whose value depends only on x and y, it is computed once, at the first term,
 // and reused: the same terms, in linear time.
 py::object dis_variance(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  auto xy = with_probabilities(a);
+  py::handle x = xy.first, y = xy.second;
   auto expected_value = PEL_OWN_ONCE("dis_expected_value");
   py::object two = py_int(2);
   py::list terms = zip_list(x, y, [&](py::handle value, py::handle probability) {
@@ -104,7 +140,8 @@ py::object dis_variance(const Args& a) {
 // (not the builtin sum), with m = dis_expected_value_frequency(x, y) looked up
 // for every pair and, when it is our own, computed once as in dis_variance.
 py::object dis_variance_frequency(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  auto xy = with_frequencies(a);
+  py::handle x = xy.first, y = xy.second;
   py::object total_sum = py_int(0);
   py::object total_count = py_int(0);
   auto mean = PEL_OWN_ONCE("dis_expected_value_frequency");
@@ -118,13 +155,17 @@ py::object dis_variance_frequency(const Args& a) {
 }
 
 py::object dis_standard_deviation(const Args& a) {
+  auto xy = with_probabilities(a);
+  py::handle x = xy.first, y = xy.second;
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
-  return sqrt(PEL_GLOBAL("dis_variance")(a[0], a[1]));
+  return sqrt(PEL_GLOBAL("dis_variance")(x, y));
 }
 
 py::object dis_standard_deviation_frequency(const Args& a) {
+  auto xy = with_frequencies(a);
+  py::handle x = xy.first, y = xy.second;
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
-  return sqrt(PEL_GLOBAL("dis_variance_frequency")(a[0], a[1]));
+  return sqrt(PEL_GLOBAL("dis_variance_frequency")(x, y));
 }
 
 // --- binomial and Poisson distributions ---------------------------------------------------
@@ -234,6 +275,7 @@ bool overflowed(const py::error_already_set& e) { return e.matches(PyExc_Overflo
 // is an ordinary number: there it is formed from logarithms instead.
 py::object bi_pmf(const Args& a) {
   py::handle n = a[0], p = a[1], k = a[2];
+  require_probability(p, "p");
   py::object c = PEL_GLOBAL("bi_coefficient")(n, k);
   try {
     py::object r = mul(c, pel::pow(p, k));
@@ -247,10 +289,14 @@ py::object bi_pmf(const Args& a) {
   }
 }
 
-py::object bi_mean(const Args& a) { return mul(a[0], a[1]); }
+py::object bi_mean(const Args& a) {
+  require_probability(a[1], "p");
+  return mul(a[0], a[1]);
+}
 
 py::object bi_variance(const Args& a) {
   py::handle n = a[0], p = a[1];
+  require_probability(p, "p");
   py::object np_ = mul(n, p);
   return mul(np_, sub(py_int(1), p));
 }
@@ -259,8 +305,11 @@ py::object bi_variance(const Args& a) {
 // overflows although the probability is an ordinary number (po_pmf(200, 200):
 // 200 ** 200 is an int too large for a float; po_pmf(2, 200): 200! is), it is
 // formed from logarithms instead.
+constexpr const char* kPoissonMean = "the mean of a Poisson distribution";
+
 py::object po_pmf(const Args& a) {
   py::handle lambd = a[0], k = a[1];
+  require_not_negative(lambd, "lambd", kPoissonMean);
   try {
     py::object exp = PEL_GLOBAL_ATTR("math", "exp");
     py::object e = exp(neg(lambd));
@@ -278,11 +327,13 @@ py::object po_pmf(const Args& a) {
 
 py::object po_bi_mean(const Args& a) {
   py::handle lambd = a[0], k = a[1], n = a[2];
+  require_not_negative(lambd, "lambd", kPoissonMean);
   return mul(n, PEL_GLOBAL("po_pmf")(lambd, k));
 }
 
 py::object po_bi_variance(const Args& a) {
   py::handle lambd = a[0], k = a[1], n = a[2];
+  require_not_negative(lambd, "lambd", kPoissonMean);
   py::object r = mul(n, PEL_GLOBAL("po_pmf")(lambd, k));
   py::object q = PEL_GLOBAL("po_pmf")(lambd, k);
   return mul(r, sub(py_int(1), q));

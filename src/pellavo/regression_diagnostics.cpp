@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -204,11 +205,22 @@ double physical_memory() {
   return INFINITY;
 }
 
+// sys.getsizeof(o): the bytes Python counts for the object, its garbage
+// collector header included.
+double size_of(py::handle o) {
+  py::object getsizeof = steal(PyImport_ImportModule("sys")).attr(PEL_ID("getsizeof"));
+  py::object bytes = getsizeof(o);
+  double d = PyLong_AsDouble(bytes.ptr());
+  if (d == -1.0 && PyErr_Occurred()) rethrow();
+  return d;
+}
+
 // Before listing the pairs from row i (starting at column j) up to n: a NaN or
 // an infinite bound that makes the rows never end is a ValueError; a list
-// longer than a Python list can hold, or one whose slots and pair tuples alone
-// (not counting the numbers in them) need more than the machine's physical
-// memory, is a MemoryError; all before any work.
+// longer than a Python list can hold, or one that needs more than the
+// machine's physical memory, is a MemoryError; all before any work. Every
+// pair costs its slot in the list, its tuple and a new second number (the
+// first is shared by its row), as sys.getsizeof counts them.
 void check_pair_count(py::handle i_obj, py::handle j_obj, py::handle n_obj) {
   Bound i = bound_of(i_obj), j = bound_of(j_obj), n = bound_of(n_obj);
   if (!i.known || !j.known || !n.known) return;  // other objects: listed as they compare
@@ -220,9 +232,11 @@ void check_pair_count(py::handle i_obj, py::handle j_obj, py::handle n_obj) {
   double count = first + rows * (rows + 1) / 2;
   const double limit = double(PY_SSIZE_T_MAX / Py_ssize_t(sizeof(PyObject*)));
   if (!(count <= limit)) raise(PyExc_MemoryError, "too many pairs to list");
-  const double pair_bytes = double(sizeof(PyObject*)) + double(PyTuple_Type.tp_basicsize) +
-                            2 * double(PyTuple_Type.tp_itemsize);
-  if (!(count * pair_bytes <= physical_memory()))
+  py::tuple pair = py::make_tuple(j_obj, n_obj);
+  const double j_bytes = size_of(j_obj);
+  const double number_bytes = std::max(j_bytes, size_of(n_obj));
+  const double pair_bytes = double(sizeof(PyObject*)) + size_of(pair) + number_bytes;
+  if (!(count * pair_bytes + rows * number_bytes <= physical_memory()))
     raise(PyExc_MemoryError, "too many pairs to list in this machine's memory");
 }
 
@@ -252,9 +266,14 @@ py::object recursive_combinations(const Args& a) {
 }
 
 // One scatter plot per pair of the given lists, in the order of
-// recursive_combinations(0, 1, n), coloured by the pair's position.
+// recursive_combinations(0, 1, n), coloured by the pair's position. Every
+// pair is plotted point by point, so the lists have one length, checked (an
+// iterator read into a list first) before any figure is opened.
 py::object scatter_plots(const Args& a) {
-  py::tuple lists = a.star();
+  py::tuple lists = sized_all(a.star());
+  for (Py_ssize_t k = 1; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
+    require_paired(PyTuple_GET_ITEM(lists.ptr(), 0), PyTuple_GET_ITEM(lists.ptr(), k), "List 1",
+                   "List " + std::to_string(k + 1));
   py::list colors;
   for (const char* c : {"red", "green", "blue", "orange", "purple", "brown", "pink", "gray",
                         "cyan", "magenta"})

@@ -3,6 +3,8 @@
 // consistency checks.
 #include "families.hpp"
 
+#include <utility>
+
 namespace pel {
 
 namespace {
@@ -45,7 +47,18 @@ py::object sim_re_std_err(const Args& a) {
 
 // --- the sample proportion ----------------------------------------------------------------
 
-py::object sam_pro_mean(const Args& a) { return same(a[1]); }
+// The plain forms take the population proportion p, a probability; the list
+// forms take values x with their probabilities p, paired by position.
+py::object sam_pro_mean(const Args& a) {
+  require_probability(a[1], "p");
+  return same(a[1]);
+}
+
+std::pair<py::object, py::object> with_probabilities(const Args& a) {
+  auto xp = paired_samples(a[0], a[1], "x", "p");
+  require_distribution(xp.second, "p");
+  return xp;
+}
 
 // lambda xi, pi: xi * pi
 PyObject* weighted(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
@@ -90,11 +103,14 @@ py::object sum_of_terms(PyMethodDef* term, py::handle x, py::handle p) {
 }
 
 py::object sam_pro_mean_list(const Args& a) {
-  return sum_of_terms(&weighted_def, a[0], a[1]);
+  auto xp = with_probabilities(a);
+  py::handle x = xp.first, p = xp.second;
+  return sum_of_terms(&weighted_def, x, p);
 }
 
 py::object sam_pro_variance(const Args& a) {
   py::handle n = a[0], p = a[1];
+  require_probability(p, "p");
   return true_div(mul(p, sub(py_int(1), p)), n);
 }
 
@@ -102,19 +118,24 @@ py::object sam_pro_variance(const Args& a) {
 // The difference of two rounded sums can come out a hair below zero where
 // the values are all equal; a variance is never negative, so that is 0.0.
 py::object sam_pro_variance_list(const Args& a) {
-  py::object exp = sum_of_terms(&weighted_def, a[0], a[1]);
-  py::object exp2 = sum_of_terms(&weighted_square_def, a[0], a[1]);
+  auto xp = with_probabilities(a);
+  py::handle x = xp.first, p = xp.second;
+  py::object exp = sum_of_terms(&weighted_def, x, p);
+  py::object exp2 = sum_of_terms(&weighted_square_def, x, p);
   py::object variance = sub(exp2, pow(exp, py_int(2)));
   if (less_than(variance, py_int(0))) return py_float(0.0);
   return variance;
 }
 
 py::object sam_pro_std_err(const Args& a) {
+  require_probability(a[1], "p");
   return std_err_of(PEL_ID("sam_pro_variance"), a[0], a[1]);
 }
 
 py::object sam_pro_std_err_list(const Args& a) {
-  return std_err_of(PEL_ID("sam_pro_variance_list"), a[0], a[1]);
+  auto xp = with_probabilities(a);
+  py::handle x = xp.first, p = xp.second;
+  return std_err_of(PEL_ID("sam_pro_variance_list"), x, p);
 }
 
 // --- estimators ---------------------------------------------------------------------

@@ -41,6 +41,13 @@ py::object call_kw(py::handle fn, py::tuple args, Keywords keywords) {
   return steal(PyObject_Call(fn.ptr(), args.ptr(), kw.ptr()));
 }
 
+// x and y of a public function, paired by position: an iterator read once
+// into a list, then samples of different lengths refused, before anything
+// else is done.
+std::pair<py::object, py::object> samples(const Args& args, std::size_t first = 0) {
+  return paired_samples(args[first], args[first + 1], "x", "y");
+}
+
 // The line, through the module's est_sl_Reg_equation: (intercept, slope).
 std::pair<py::object, py::object> fit(py::handle x, py::handle y) {
   return unpack2(PEL_GLOBAL("est_sl_Reg_equation")(x, y));
@@ -66,8 +73,8 @@ py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
 // Mean(y) - slope * Mean(x). The operands are read in the order of the
 // formula, so y[i] is read (and may fail) before Mean(y) is first needed.
 py::object est_sl_Reg_equation(const Args& args) {
-  py::handle x = args[0], y = args[1];
-  require_paired(x, y, "x", "y");
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second;
   Py_ssize_t n = py_len(x);
   OwnOnce mean_x = PEL_OWN_ONCE("Mean");
   OwnOnce mean_y = PEL_OWN_ONCE("Mean");
@@ -118,7 +125,8 @@ py::object simple_linear_Reg_model(const Args& args) {
 // The equation printed by simple_linear_Reg_model, then the line's value at
 // the mean of x.
 py::object simple_linear_Reg_equation(const Args& args) {
-  py::handle x = args[0], y = args[1];
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second;
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));
@@ -128,7 +136,8 @@ py::object simple_linear_Reg_equation(const Args& args) {
 
 // [y[i] - predict(a, b, x[i]) for i in range(len(x))]
 py::object residuals(const Args& args) {
-  py::handle x = args[0], y = args[1];
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second;
   auto [a, b] = fit(x, y);
   Py_ssize_t n = py_len(x);
   py::list out;
@@ -167,16 +176,22 @@ void draw_residuals(py::handle horizontal, py::handle residual, py::handle label
 }
 
 py::object plot_residuals(const Args& args) {
-  py::object residual = PEL_GLOBAL("residuals")(args[0], args[1]);
-  draw_residuals(args[0], residual, args[2]);
+  auto xy = samples(args);
+  py::object residual = PEL_GLOBAL("residuals")(xy.first, xy.second);
+  draw_residuals(xy.first, residual, args[2]);
   return py::none();
 }
 
-// Residuals against an order variable (by default 1, 2, ..., n).
+// Residuals against an order variable (by default 1, 2, ..., n); a variable
+// given is paired with the residuals by position, checked before the figure
+// is opened.
 py::object residual_independence_check(const Args& args) {
-  py::handle residual = args[0];
+  py::object residual = sized(args[0]);
   py::object variable = py::reinterpret_borrow<py::object>(args[1]);
-  if (variable.is_none()) {
+  if (!variable.is_none()) {
+    variable = sized(variable);
+    require_paired(variable, residual, "variable", "residuals");
+  } else {
     Py_ssize_t n = py_len(residual);
     py::list positions;
     for (Py_ssize_t i = 1; i <= n; ++i) positions.append(py_int(i));
@@ -276,14 +291,22 @@ py::object Y_MST(const Args& args) {
   py::object s = total_sum(args[0]);
   return true_div(s, len_minus(args[0], 1));
 }
-py::object Y_SSR(const Args& args) { return regression_sum(args[0], args[1]); }
-py::object Y_MSR(const Args& args) {
-  return true_div(regression_sum(args[0], args[1]), py_int(1));
+py::object Y_SSR(const Args& args) {
+  auto xy = samples(args);
+  return regression_sum(xy.first, xy.second);
 }
-py::object Y_SSE(const Args& args) { return error_sum(args[0], args[1]); }
+py::object Y_MSR(const Args& args) {
+  auto xy = samples(args);
+  return true_div(regression_sum(xy.first, xy.second), py_int(1));
+}
+py::object Y_SSE(const Args& args) {
+  auto xy = samples(args);
+  return error_sum(xy.first, xy.second);
+}
 py::object Y_MSE(const Args& args) {
-  py::object s = error_sum(args[0], args[1]);
-  return true_div(s, len_minus(args[0], 2));
+  auto xy = samples(args);
+  py::object s = error_sum(xy.first, xy.second);
+  return true_div(s, len_minus(xy.first, 2));
 }
 
 py::object mean_square_regression(py::handle x, py::handle y) { return PEL_GLOBAL("Y_MSR")(x, y); }
@@ -291,9 +314,10 @@ py::object mean_square_error(py::handle x, py::handle y) { return PEL_GLOBAL("Y_
 
 // MSR / MSE
 py::object simple_linear_F(const Args& args) {
-  py::object msr = mean_square_regression(args[0], args[1]);
-  py::object mse = mean_square_error(args[0], args[1]);
-  require_varying_response(args[1]);
+  auto xy = samples(args);
+  py::object msr = mean_square_regression(xy.first, xy.second);
+  py::object mse = mean_square_error(xy.first, xy.second);
+  require_varying_response(xy.second);
   return true_div(msr, mse);
 }
 
@@ -302,7 +326,8 @@ py::object simple_linear_F(const Args& args) {
 // of freedom from len(x), blank cells empty strings, every row label "". The
 // cells are computed column by column.
 py::object simple_linear_AOVtbl(const Args& args) {
-  py::handle x = args[0], y = args[1];
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second;
   py::list sources = list_of({py::str("회귀"), py::str("잔차"), py::str("총계")});
   py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
   py::object sse = PEL_GLOBAL("Y_SSE")(x, y);
@@ -351,7 +376,8 @@ py::object slope_t(py::handle x, py::handle y) {
 }
 
 py::str run_t(const Member& m, const Args& args) {
-  py::handle a = args[0], x = args[1], y = args[2];
+  auto xy = samples(args, 1);
+  py::handle a = args[0], x = xy.first, y = xy.second;
   py::object table;
   if (m.method == Method::cr) table = load_stat_table(T_csv);
   py::object t = slope_t(x, y);
@@ -376,7 +402,8 @@ py::str run_t(const Member& m, const Args& args) {
 }
 
 py::str run_F(const Member& m, const Args& args) {
-  py::handle a = args[0], x = args[1], y = args[2];
+  auto xy = samples(args, 1);
+  py::handle a = args[0], x = xy.first, y = xy.second;
   py::object table;
   if (m.method == Method::cr) table = load_stat_table(percent(Fa_csv, a), Encoding::default_);
   py::object msr = mean_square_regression(x, y);
@@ -404,7 +431,8 @@ py::object run_slope_test(const Member& m, const Args& args) {
 
 // R² = SSR / SST, with a sentence on how much of the variation the line explains.
 py::object CodeR2(const Args& args) {
-  py::handle x = args[0], y = args[1];
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second;
   py::object ssr = PEL_GLOBAL("Y_SSR")(x, y);
   py::object sst = PEL_GLOBAL("Y_SST")(y);
   return judge_r_squared(r_squared(ssr, sst, y));
@@ -417,7 +445,8 @@ py::object CodeR2(const Args& args) {
 enum class Interval { mean_response, new_response };
 
 py::object interval(const Args& args, Interval kind) {
-  py::handle alpha = args[0], x = args[1], y = args[2], x0 = args[3];
+  auto xy = samples(args, 1);
+  py::handle alpha = args[0], x = xy.first, y = xy.second, x0 = args[3];
   py::object table = load_stat_table(T_csv);
   auto [a, b] = fit(x, y);
   py::object y0 = predicted(a, b, x0);
@@ -440,7 +469,8 @@ py::object E_pre_interval(const Args& args) { return interval(args, Interval::ne
 
 // y[i] - predict(a, b, x[i])
 py::object residuals_i(const Args& args) {
-  py::handle x = args[0], y = args[1], i = args[2];
+  auto xy = samples(args);
+  py::handle x = xy.first, y = xy.second, i = args[2];
   auto [a, b] = fit(x, y);
   py::object yi = subscript(y, i);
   py::object predict_fn = PEL_GLOBAL("predict");

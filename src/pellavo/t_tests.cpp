@@ -125,8 +125,9 @@ py::list differences(py::handle x1, py::handle x2) {
 }
 
 void paired_core(const Args& a, Core& c) {
-  require_paired(a[1], a[2], "x1", "x2");
-  c.sample = differences(a[1], a[2]);
+  auto x1x2 = paired_samples(a[1], a[2], "x1", "x2");
+  py::handle x1 = x1x2.first, x2 = x1x2.second;
+  c.sample = differences(x1, x2);
   py::object mean = Mean(c.sample);
   py::object sd = Std(c.sample);
   py::object root = sqrt_of(len_of(c.sample));
