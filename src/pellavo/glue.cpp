@@ -154,6 +154,10 @@ void sort_list(py::handle list) {
     Py_ssize_t position;
   };
   std::vector<Keyed> keyed(static_cast<std::size_t>(n));
+  // Data that arrive in order, or in reverse order, are common (a sorted
+  // column, a ranking): they are noticed on the way and put in order in
+  // linear time, as list.sort's runs do.
+  bool ascending = true, descending = true;
   for (Py_ssize_t i = 0; i < n; ++i) {
     Keyed& key = keyed[static_cast<std::size_t>(i)];
     if (!exact_double(PyTuple_GET_ITEM(items.ptr(), i), key.value)) {
@@ -161,12 +165,30 @@ void sort_list(py::handle list) {
       return;
     }
     key.position = i;
+    if (i > 0) {
+      double before = keyed[static_cast<std::size_t>(i - 1)].value;
+      ascending = ascending && before <= key.value;
+      descending = descending && before >= key.value;
+    }
   }
-  // Ties broken by position: the one order a stable sort gives.
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    poll_signals();
-    return a.value < b.value || (a.value == b.value && a.position < b.position);
-  });
+  if (ascending) return;  // equal values already keep their order
+  if (descending) {
+    // Reversed whole, then each run of equal values reversed back, so that
+    // equal values keep their order.
+    std::reverse(keyed.begin(), keyed.end());
+    for (auto run = keyed.begin(); run != keyed.end();) {
+      auto end = run + 1;
+      while (end != keyed.end() && end->value == run->value) ++end;
+      std::reverse(run, end);
+      run = end;
+    }
+  } else {
+    // Ties broken by position: the one order a stable sort gives.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+      poll_signals();
+      return a.value < b.value || (a.value == b.value && a.position < b.position);
+    });
+  }
   for (Py_ssize_t k = 0; k < n; ++k) {
     PyObject* v = PyTuple_GET_ITEM(items.ptr(), keyed[static_cast<std::size_t>(k)].position);
     if (PyList_SetItem(list.ptr(), k, Py_NewRef(v)) < 0) rethrow();
