@@ -88,6 +88,7 @@ def main():
     ratio(f"dis_variance_frequency of {n} pairs",
           best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
 
+    order_statistics_of_ordered_data(pv)
     bi_coefficient(pv)
     z_tests()
     t_tests()
@@ -105,6 +106,34 @@ def main():
         tables()
     except ImportError:
         print("(table timings need the test build: bash tools/test.sh builds it)")
+
+
+def order_statistics_of_ordered_data(pv):
+    """Median and Q1 of data already in order, or in reverse order, against the
+    same statistics in Python on a copy sorted by list.sort (which finds the
+    run in linear time)."""
+    import math
+
+    def median(x):
+        xx = sorted(x)
+        mid = len(xx) / 2
+        return (xx[math.ceil(mid) - 1] + xx[math.floor(mid)]) / 2
+
+    def q1(x):
+        xx = sorted(x)
+        M = (len(xx) + 1) * 0.25
+        k = math.floor(M)
+        return xx[k - 1] + (xx[k] - xx[k - 1]) * (M - int(M))
+
+    rng = random.Random(7)
+    n = 10**6
+    ascending = sorted(rng.random() for _ in range(n))
+    for label, data in [("sorted", ascending), ("reverse-sorted", ascending[::-1])]:
+        for name, python in [("Median", median), ("Q1", q1)]:
+            ours = getattr(pv, name)
+            assert ours(data) == python(data)
+            ratio(f"{name} of {n} {label} floats", best_of(lambda: ours(data)),
+                  best_of(lambda: python(data)), "Python on list.sort")
 
 
 def z_tests():

@@ -182,6 +182,21 @@ def test_p_values_for_large_degrees_of_freedom(pv, capsys, name, groups, v, w):
     assert verdict == (REJECT if oracle.pvalue < 0.5 else RETAIN)
 
 
+@pytest.mark.parametrize("name, message", [
+    ("Ow_AOV", "F분포표(0.05).csv has no row 1927: its rows cover 1 to 1000 "
+               "denominator degrees of freedom"),
+    ("Tukey", "Studentized Range q Table(0.05).csv has no row 1927: its rows cover 1 to 1000 "
+              "error degrees of freedom"),
+])
+def test_error_degrees_of_freedom_beyond_the_tables(pv, capsys, name, message):
+    # 1930 values in 3 groups: 1927 error degrees of freedom
+    rng = np.random.default_rng(1927)
+    groups = [list(rng.normal(m, 1, n)) for m, n in [(0, 700), (0.1, 630), (0.2, 600)]]
+    with pytest.raises(KeyError) as error:
+        getattr(pv, name)(0.05, *groups)
+    assert error.value.args == (message,)
+
+
 @pytest.mark.parametrize("name, before", [
     ("FAOVp", ""), ("FAOVcr", ""), ("FAOV", ""),
     ("Ow_AOVp", "1.유의수준 : 0.05\n"), ("Ow_AOVcr", "1.유의수준 : 0.05\n"),

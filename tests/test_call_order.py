@@ -86,6 +86,16 @@ def q_table(a):
                        encoding="euc-kr", index_col=0)
 
 
+def q_column(a, groups):
+    """The q table's column for a number of groups; a number the table lacks is
+    a KeyError naming the file, the label and the groups the table covers."""
+    table = q_table(a)
+    if groups not in table.columns:
+        raise KeyError("Studentized Range q Table(%g).csv has no column %r: its columns cover "
+                       "%s to %s groups" % (a, groups, table.columns[0], table.columns[-1]))
+    return table[groups]
+
+
 TWO_LISTS = ([1, 2], [3, 4])
 
 
@@ -110,7 +120,7 @@ CASES = [
                  "1.검정통계량 : 0.57735\n\n2.자유도 : 1\n\n3.p값 : 0.6666\n",
                  lambda: "%g" % "0.05", id="Beta_T_Tsp level line"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
-    pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_table(0.05)[str(1)],
+    pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
                  id="q column before row"),
     # (x - a) before (b - a)
     pytest.param("uni_cdf", (0.5, Decimal(0), Fraction(1)), "", {}, "",

@@ -75,7 +75,7 @@ def test_cells_labels_and_types(pv, stdin):
 
 def test_empty_line_names_one_column(pv, stdin):
     stdin("\n")
-    cor = pv.PearsonCor()
+    cor = pv.PearsonCor([1, 2, 3])
     assert cor.shape == (1, 1) and list(cor.index) == list(cor.columns) == [""]
     assert cor.iat[0, 0] == 1 and type(cor.iat[0, 0]) is int
 
@@ -156,11 +156,6 @@ def test_near_perfect_correlation_keeps_its_tiny_p_value(pv, stdin):
 @pytest.mark.parametrize("name, typed, samples, error", [
     ("PearsonCor", "", [[1, 2, 3]], EOFError),
     ("Corcoeff_Test", "", [[1, 2, 3]], EOFError),
-    ("PearsonCor", "A,B,C\n", [[1, 2, 3], [3, 1, 2]], IndexError),   # more names than samples
-    ("Corcoeff_Test", "A,B,C\n", [[1, 2, 3], [3, 1, 2]], IndexError),
-    ("PearsonCor", "A,B\n", [], IndexError),
-    ("Corcoeff_Test", "A\n", [], IndexError),
-    ("Corcoeff_Test", "A\n", [[1, 2, 3], [3, 1, 2]], IndexError),  # fewer names than samples
     ("Corcoeff_Test", "A,B\n", [[1, 2], [3, 1]], ValueError),   # no degrees of freedom
     ("Corcoeff_Test", "A,B\n", [[], []], ValueError),
     ("PearsonCor", "A,B\n", [[1, 2, 3], [2, 2, 2]], ZeroDivisionError),  # a constant sample
@@ -175,12 +170,21 @@ def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, erro
     assert capsys.readouterr().out == PROMPT
 
 
-def test_fewer_names_than_samples_use_the_first_samples(pv, stdin):
-    x, y, z = [1, 2, 3, 4], [2, 1, 4, 3], [4, 4, 1, 2]
-    stdin("A,B\n")
-    first_two = pv.PearsonCor(x, y)
-    stdin("A,B\n")
-    assert pv.PearsonCor(x, y, z).equals(first_two)
+@pytest.mark.parametrize("name", BOTH)
+@pytest.mark.parametrize("typed, samples, message", [
+    # "a,b" for three variables dropped the third one without a word
+    ("a,b\n", [[1, 2, 3, 4], [2, 1, 4, 3], [4, 4, 1, 2]], "2 names were typed for 3 variables"),
+    ("A,B,C\n", [[1, 2, 3], [3, 1, 2]], "3 names were typed for 2 variables"),
+    ("A\n", [[1, 2, 3], [3, 1, 2]], "1 name was typed for 2 variables"),
+    ("A,B\n", [[1, 2, 3]], "2 names were typed for 1 variable:"),
+    ("\n", [], "1 name was typed for 0 variables"),  # an empty line is one empty name
+])
+def test_names_must_match_the_variables(pv, capsys, stdin, name, typed, samples, message):
+    stdin(typed)
+    capsys.readouterr()
+    with pytest.raises(ValueError, match="^" + message):
+        getattr(pv, name)(*samples)
+    assert capsys.readouterr().out == PROMPT  # the prompt alone
 
 
 def test_one_name_and_one_sample(pv, stdin):

@@ -49,10 +49,14 @@ def test_methods(pv, capsys, gappy, method, expected):
         assert list(result[name]) == pytest.approx(values)
 
 
-@pytest.mark.parametrize("method", ["Drop", "drop ", "", None, 0])
-def test_other_methods_return_the_frame_itself(pv, capsys, gappy, method):
-    assert pv.missing_value(gappy, method) is gappy
-    assert capsys.readouterr().out == "Invalid method\n"
+@pytest.mark.parametrize("method", ["median", "Drop", "drop ", "", None, 0])
+def test_other_methods_are_refused(pv, capsys, gappy, method):
+    before = gappy.copy()
+    with pytest.raises(ValueError) as error:
+        pv.missing_value(gappy, method)
+    assert str(error.value) == (
+        'missing_value() method must be "drop", "mean" or "zero", not %r' % (method,))
+    assert capsys.readouterr().out == "" and gappy.equals(before)
 
 
 @pytest.mark.parametrize("method", ["drop", "mean", "zero"])

@@ -115,17 +115,35 @@ def test_lookups(t, which, path_level, column, row, expected):
     assert type(value) is np.float64 and value == expected
 
 
-@pytest.mark.parametrize("which, path_level, column, row", [
-    ("t", None, 0.03 / 2, 5),     # no column "0.015"
-    ("t", None, 0.05, 1001),      # beyond the last row
-    ("chi", None, 0.2, 3),
-    ("F", 0.05, 101, 6),
-    ("q", 0.05, 21, 6),
+@pytest.mark.parametrize("which, path_level, column, row, message", [
+    # a level without a column: pandas' own KeyError
+    ("t", None, 0.03 / 2, 5, "0.015"),
+    ("chi", None, 0.2, 3, "0.2"),
+    # a count beyond the table: the file, the label asked for and the range
+    ("t", None, 0.05, 1001, "t분포표.csv has no row 1001: its rows cover 1 to 1000 degrees of freedom"),
+    ("t", None, 0.05, 0, "t분포표.csv has no row 0: its rows cover 1 to 1000 degrees of freedom"),
+    ("chi", None, 0.05, 3253, "chi.csv has no row 3253: its rows cover 1 to 1000 degrees of freedom"),
+    ("F", 0.05, 101, 6, "F분포표(0.05).csv has no column '101': its columns cover 1 to 100 "
+                        "numerator degrees of freedom"),
+    ("F", 0.01, 3, 1927, "F분포표(0.01).csv has no row 1927: its rows cover 1 to 1000 "
+                         "denominator degrees of freedom"),
+    ("q", 0.05, 21, 6, "Studentized Range q Table(0.05).csv has no column '21': its columns "
+                       "cover 2 to 20 groups"),
+    ("q", 0.05, 4, 1927, "Studentized Range q Table(0.05).csv has no row 1927: its rows "
+                         "cover 1 to 1000 error degrees of freedom"),
 ])
-def test_missing_labels_raise_key_error(t, which, path_level, column, row):
+def test_missing_labels_raise_key_error(t, which, path_level, column, row, message):
     table = t.load_stat_table(t.table_path(which, path_level), which != "F")
-    with pytest.raises(KeyError):
+    with pytest.raises(KeyError) as error:
         t.lookup(which, table, column, row)
+    assert error.value.args == (message,)
+
+
+def test_a_frame_from_elsewhere_is_named_the_table(t):
+    table = pd.DataFrame({"0.05": [6.314, 2.92]}, index=[1, 2])
+    with pytest.raises(KeyError) as error:
+        t.lookup("t", table, 0.05, 3)
+    assert error.value.args == ("the table has no row 3: its rows cover 1 to 2 degrees of freedom",)
 
 
 def test_a_level_without_file_raises_file_not_found(t):
@@ -294,6 +312,12 @@ def sort_cases():
         "other numbers": [Fraction(1, 3), Decimal("0.2"), 0.3, 1, Fraction(1, 5)] * 4,
         "texts": ["b", "a", "c", "a"],
         "empty": [],
+        # runs in order or in reverse order, taken in linear time
+        "in order, with ties": sorted(floats) + [1e3, 1e3, 1001],
+        "in reverse order": sorted(floats, reverse=True),
+        "in reverse order, equal values of several types": sorted(ties * 50, reverse=True),
+        "in order but for the last": list(range(1000)) + [-1],
+        "one value": [2.5],
         "long": [rng.random() for _ in range(200_000)],
     }
 

@@ -147,10 +147,25 @@ def test_large_sample_in_the_table_members(pv, capsys, name):
     x = list(rng.normal(0.2, 1, 344))
     y = 0.0 if name in T1 else list(rng.normal(0, 1, 344))
     check_against_scipy(pv, capsys, name, 0.05, x, y)
-    # ... and 2000 values fail at the lookup, after the head lines
-    with pytest.raises(KeyError):
+    # ... and 2064 values fail at the lookup, after the head lines, with a
+    # message that names the table, the row and the table's range
+    with pytest.raises(KeyError) as error:
         getattr(pv, name)(0.05, x * 6, y if name in T1 else y * 6)
+    assert error.value.args == (
+        "t분포표.csv has no row 2063: its rows cover 1 to 1000 degrees of freedom",)
     assert capsys.readouterr().out.count("\n\n") == 1
+
+
+def test_welch_beyond_the_table_names_it_and_the_p_value_form_answers(pv, capsys):
+    rng = np.random.default_rng(30)
+    x, y = list(rng.normal(0, 1, 3300)), list(rng.normal(0.05, 1.3, 3066))
+    _, dof, _ = oracle("T2_Ts", x, y)  # scipy's Welch-Satterthwaite, rounded
+    with pytest.raises(KeyError) as error:
+        pv.T2_Ts(0.05, x, y)
+    assert error.value.args == (
+        "t분포표.csv has no row %d: its rows cover 1 to 1000 degrees of freedom" % dof,)
+    capsys.readouterr()
+    check_against_scipy(pv, capsys, "T2_Tsp", 0.05, x, y)
 
 
 @pytest.mark.parametrize("name", [n for n in P_MEMBERS if n in T_MEMBERS])

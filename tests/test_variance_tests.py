@@ -122,21 +122,25 @@ def test_large_samples_agree_with_scipy(pv, capsys, name, sizes):
     check_against_oracle(pv, capsys, name, 0.05, *random_case(rng, name, *sizes))
 
 
-@pytest.mark.parametrize("name, x, y, label", [
+F_COLUMNS = "F분포표(%s).csv has no column '%s': its columns cover 1 to 100 numerator degrees of freedom"
+
+
+@pytest.mark.parametrize("name, x, y, message", [
     # beyond the F tables' 100 numerator columns; the two-sided members look
     # up the lower point (columns = the denominator's degrees of freedom) first
-    *((n, 102, 103, "102") for n in ("FVar2_Tscr", "FVar2_Ts")),
-    *((n, 102, 5, "101") for n in ("FVar2_Rcr", "FVar2_R")),
-    *((n, 5, 103, "102") for n in ("FVar2_Lcr", "FVar2_L")),
+    *((n, 102, 103, F_COLUMNS % ("0.025", "102")) for n in ("FVar2_Tscr", "FVar2_Ts")),
+    *((n, 102, 5, F_COLUMNS % ("0.05", "101")) for n in ("FVar2_Rcr", "FVar2_R")),
+    *((n, 5, 103, F_COLUMNS % ("0.05", "102")) for n in ("FVar2_Lcr", "FVar2_L")),
     # the chi-square table has rows up to 1000 degrees of freedom
-    *((n, 1002, None, 1001) for n in CHI if method(n) != "p"),
+    *((n, 1002, None, "chi.csv has no row 1001: its rows cover 1 to 1000 degrees of freedom")
+      for n in CHI if method(n) != "p"),
 ])
-def test_degrees_of_freedom_beyond_the_table(pv, capsys, name, x, y, label):
+def test_degrees_of_freedom_beyond_the_table(pv, capsys, name, x, y, message):
     rng = np.random.default_rng(x)
     xs, ys = random_case(rng, name, x, y)
     with pytest.raises(KeyError) as error:
         getattr(pv, name)(0.05, xs, ys)
-    assert error.value.args == (label,)
+    assert error.value.args == (message,)
     assert [line[:2] for line in capsys.readouterr().out.split("\n") if line] == ["1.", "2."]
 
 

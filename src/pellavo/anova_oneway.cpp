@@ -223,8 +223,8 @@ py::object q(const Args& args) {
   py::object table = load_stat_table(percent(qTable_csv, a));
   // df[str(len(A))][int(N - k)]: the column is read before the groups'
   // lengths are summed for the row.
-  py::object column = subscript(table, py::str(len_of(A)));
-  return subscript(column, int_of(error_dof(A)));
+  py::object column = table_column(StatTable::q, table, py::str(len_of(A)));
+  return table_row(StatTable::q, table, column, error_dof(A));
 }
 
 // The group at 0-based `position` (the typed group number less 1). A typed

@@ -13,10 +13,18 @@ namespace pel {
 
 namespace {
 
-// The names typed at the prompt, split at every comma, untrimmed.
-py::list read_names() {
+// The names typed at the prompt, split at every comma, untrimmed: one for
+// each of the `count` variables, else ValueError giving both counts.
+py::list read_names(Py_ssize_t count) {
   py::object line = prompt("\n설명변수(X1,X2,...) : ");
-  return line.attr(PEL_ID("split"))(",");
+  py::list names = line.attr(PEL_ID("split"))(",");
+  Py_ssize_t k = py_len(names);
+  if (k != count)
+    raise_format(PyExc_ValueError,
+                 "%zd name%s typed for %zd variable%s: type one name for each variable, "
+                 "separated by commas",
+                 k, k == 1 ? " was" : "s were", count, count == 1 ? "" : "s");
+  return names;
 }
 
 // sum((v - Mean(x)) ** 2 for v in x), the mean looked up by name per term.
@@ -98,7 +106,7 @@ void require_one_length(py::handle X) {
 py::object PearsonCor(const Args& a) {
   py::tuple X = sized_all(a.star());
   require_one_length(X);
-  py::list names = read_names();
+  py::list names = read_names(py_len(X));
   Py_ssize_t k = py_len(names);
   Cells cells(names, k);
   for (Py_ssize_t i = 0; i < k; ++i) {
@@ -124,13 +132,11 @@ double t_of(py::handle cor, py::handle df) {
 
 // The correlation rows, a blank row, a row naming the columns, and the
 // p-value rows. The degrees of freedom come from the first sample and serve
-// every pair. Cells sit at row positions counted from the number of samples
-// n: with fewer names than samples the last p-value lands beyond the table
-// and the call fails.
+// every pair.
 py::object Corcoeff_Test(const Args& a) {
   py::tuple X = sized_all(a.star());
   require_one_length(X);
-  py::list names = read_names();
+  py::list names = read_names(py_len(X));
   py::object df = sub(len_of(item(X, 0)), py_int(2));
   double v = as_double(df);
   require_positive_dof(v);

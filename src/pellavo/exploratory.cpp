@@ -46,15 +46,16 @@ py::object fillna(py::handle df, py::handle value) {
 bool equals(py::handle a, const char* text) { return truth(compare(a, py::str(text), Py_EQ)); }
 
 // "drop": rows with any missing value removed; "mean": each gap filled with
-// its column's mean; "zero": with 0. Any other method is reported and the
-// frame itself comes back.
+// its column's mean; "zero": with 0. Any other method is a ValueError, so
+// that no script goes on with its gaps in place.
 py::object missing_value(const Args& a) {
   py::handle df = a[0], method = a[1];
   if (equals(method, "drop")) return df.attr(PEL_ID("dropna"))(py::arg("axis") = 0);
   if (equals(method, "mean")) return fillna(df, df.attr(PEL_ID("mean"))());
   if (equals(method, "zero")) return fillna(df, py_int(0));
-  pel::print("Invalid method");
-  return py::reinterpret_borrow<py::object>(df);
+  raise_format(PyExc_ValueError,
+               "missing_value() method must be \"drop\", \"mean\" or \"zero\", not %R",
+               method.ptr());
 }
 
 // The summary of column y printed, then its histogram and box plot side by

@@ -143,7 +143,58 @@ void print_args(const py::tuple& args) {
   call_star(builtin(Builtin::print), shown);
 }
 
+namespace {
+
+// Data that arrive in order, or in reverse order, are common (a sorted
+// column, a ranking): they are put in order in linear time, as list.sort's
+// runs do. No Python code runs here (the values are exact floats, ints and
+// bools), so the list's own items are read and moved in place. Returns false
+// when the list is in neither order, or holds a value of another kind.
+bool sort_ordered(PyObject* list) {
+  const Py_ssize_t n = PyList_GET_SIZE(list);
+  bool ascending = true, descending = true, ties = false;
+  double before = 0.0;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    double value;
+    if (!exact_double(PyList_GET_ITEM(list, i), value)) return false;
+    if (i > 0) {
+      ascending = ascending && before <= value;
+      descending = descending && before >= value;
+      ties = ties || before == value;
+      if (!ascending && !descending) return false;
+    }
+    before = value;
+  }
+  if (ascending) return true;  // equal values already keep their order
+  // Reversed whole, then each run of equal values reversed back, so that
+  // equal values keep their order.
+  auto reverse = [list](Py_ssize_t lo, Py_ssize_t hi) {  // [lo, hi)
+    for (--hi; lo < hi; ++lo, --hi) {
+      PyObject* v = PyList_GET_ITEM(list, lo);
+      PyList_SET_ITEM(list, lo, PyList_GET_ITEM(list, hi));
+      PyList_SET_ITEM(list, hi, v);
+    }
+  };
+  reverse(0, n);
+  if (!ties) return true;
+  Py_ssize_t run = 0;
+  double run_value = 0.0;
+  for (Py_ssize_t i = 0; i <= n; ++i) {
+    double value = 0.0;
+    if (i < n) exact_double(PyList_GET_ITEM(list, i), value);
+    if (i == n || value != run_value) {
+      if (i - run > 1) reverse(run, i);
+      run = i;
+      run_value = value;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void sort_list(py::handle list) {
+  if (sort_ordered(list.ptr())) return;
   // The elements are held by a tuple of our own while the signal handlers
   // may run, so nothing they do to the list can free one.
   py::tuple items = py::reinterpret_steal<py::tuple>(PyList_AsTuple(list.ptr()));

@@ -48,9 +48,9 @@ py::object con_interval_z(const Args& args) {
 py::object con_interval_t(const Args& args) {
   py::handle x = args[0], a = args[1];
   py::object df = load_stat_table(T_csv);
-  py::object column = subscript(df, percent_g(true_div(a, py_int(2))));
+  py::object column = table_column(StatTable::t, df, percent_g(true_div(a, py_int(2))));
   py::object dof = sub(len_of(x), py_int(1));
-  py::object cr = subscript(column, int_of(dof));
+  py::object cr = table_row(StatTable::t, df, column, dof);
   auto bound = [&](bool upper) {
     py::object m = PEL_GLOBAL("Mean")(x);
     py::object sd = PEL_GLOBAL("Std")(x);

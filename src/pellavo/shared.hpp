@@ -35,8 +35,16 @@ inline py::object load_stat_table(const char* relative_path,
   return load_stat_table(py::str(relative_path), encoding);
 }
 
-// Label lookups, exact (KeyError when a label is missing); the cell comes
-// back as pandas gives it.
+// Label lookups, exact; the cell comes back as pandas gives it. A missing
+// label is a KeyError. Where the label counts something (degrees of freedom,
+// the numerator's degrees of freedom in F, the groups in q) the message names
+// the table's file, the label asked for and the range the table covers; a
+// level without a column of t or chi-square keeps pandas' KeyError(label).
+enum class StatTable { t, chi, F, q };
+// table[label], for a lookup whose row is computed after its column is read.
+py::object table_column(StatTable which, py::handle table, py::handle label);
+// column[int(row)], `column` being read from `table`.
+py::object table_row(StatTable which, py::handle table, py::handle column, py::handle row);
 py::object t_table_lookup(py::handle table, py::handle p, py::handle dof);    // table["%g" % p][int(dof)]
 py::object chi_table_lookup(py::handle table, py::handle p, py::handle dof);  // the same layout
 py::object f_table_lookup(py::handle table, py::handle v, py::handle w);      // table["%g" % v][int(w)]
