@@ -403,8 +403,8 @@ NAN = float("nan")
     ("bi_equal_Ht([[10, 20, 30], [5, 6]])", "x is ragged"),
     ("chi_ind_Ts([[10, -20, 30], [5, 6, 7]])", "x[0][1] = -20 is negative"),
     ("bi_equal_Ht([[10, -20, 30], [5, 6, 7]])", "x[0][1] = -20 is negative"),
-    ("chi_ind_Ts([[10, NAN, 30], [30, 60, 25]])", "x[0][1] = nan is NaN"),
-    ("bi_equal_Ht([[10, NAN, 30], [30, 60, 25]])", "x[0][1] = nan is NaN"),
+    ("chi_ind_Ts([[10, NAN, 30], [30, 60, 25]])", "x[0] has a missing value (NaN) at position 1"),
+    ("bi_equal_Ht([[10, NAN, 30], [30, 60, 25]])", "x[0] has a missing value (NaN) at position 1"),
     ("chi_ind_Ts(np.array([[10, 20], [30, -1]]))", "x[1][1] = -1 is negative"),
     ("bi_equal_Ht(pd.DataFrame([[10, 20], [30, np.inf]]))", "x.values[1][1] = inf is infinite"),
     # given expected counts
@@ -415,7 +415,7 @@ NAN = float("nan")
      "the expected counts y add up to 59.0, the observed counts x to 58: the two totals must agree within 1 %"),
     ("Po1_Ts2([30, 50, 20], [33, 33, 32.9])", "add up to 98.9, the observed counts x to 100"),
     ("Po1_Ts2([30, -5, 20], [20, 10, 15])", "x[1] = -5 is negative"),
-    ("Po1_Ts2([30, 50, 20], [40, NAN, 20])", "y[1] = nan is NaN"),
+    ("Po1_Ts2([30, 50, 20], [40, NAN, 20])", "y has a missing value (NaN) at position 1"),
     ("Po1_Ts2([30, 50, 20], [50, 50])", "x and y are paired by position but have 3 and 2"),
     # Poisson: the values 0, 1, ..., k in order, a frequency for each
     ("Po1_Ts([1, 2, 3, 4, 5], [20, 30, 25, 15, 10])", "x[0] = 1 where 0 is due"),
@@ -428,7 +428,7 @@ NAN = float("nan")
     ("fit_expected_value([10, 20, -30], [0.2, 0.3, 0.5], 1)", "x[2] = -30 is negative"),
     # ages
     ("classify_age(AGES[:29] + [-5])", "x[29] = -5 is negative: ages are"),
-    ("classify_age2([NAN] + AGES)", "x[0] = nan is NaN: ages are"),
+    ("classify_age2([NAN] + AGES)", "x has a missing value (NaN) at position 0"),
 ])
 def test_data_that_cannot_be_counts_are_refused_before_printing(pv, capsys, call, message):
     names = dict(vars(pv), NAN=NAN, np=np, pd=pd, AGES=AGES)

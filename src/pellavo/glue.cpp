@@ -298,29 +298,20 @@ void require_count_within(py::handle count, py::handle size, const char* count_n
 namespace {
 
 // What keeps a real number from being a count: nullptr when it is one.
-// `real` tells whether v is a real number at all (numbers.Real, looked up
-// once per check in `Real`).
-const char* count_fault(PyObject* v, py::object& Real, bool& real) {
+// `real` tells whether v is a real number at all (is_real_number).
+const char* count_fault(PyObject* v, bool& real) {
   real = true;
   if (PyLong_Check(v)) {
     int negative = PyObject_RichCompareBool(v, py_int(0).ptr(), Py_LT);
     if (negative < 0) rethrow();
     return negative ? "negative" : nullptr;
   }
-  double d;
-  if (PyFloat_Check(v)) {
-    d = PyFloat_AS_DOUBLE(v);
-  } else {
-    if (!Real) Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
-    int is = PyObject_IsInstance(v, Real.ptr());
-    if (is < 0) rethrow();
-    if (!is) {
-      real = false;
-      return nullptr;
-    }
-    d = PyFloat_AsDouble(v);
-    if (d == -1.0 && PyErr_Occurred()) rethrow();
+  if (!is_real_number(v)) {
+    real = false;
+    return nullptr;
   }
+  double d = PyFloat_AsDouble(v);
+  if (d == -1.0 && PyErr_Occurred()) rethrow();
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return "infinite";
   return d < 0 ? "negative" : nullptr;
@@ -331,14 +322,13 @@ const char* count_fault(PyObject* v, py::object& Real, bool& real) {
 bool require_non_negative(py::handle values, const std::string& name, const char* what) {
   if (PyIter_Check(values.ptr())) return false;
   py::object it = steal(PyObject_GetIter(values.ptr()));
-  py::object Real;
   bool all_real = true;
   Py_ssize_t i = 0;
   while (PyObject* raw = PyIter_Next(it.ptr())) {
     py::object v = py::reinterpret_steal<py::object>(raw);
     poll_signals();
     bool real;
-    if (const char* fault = count_fault(v.ptr(), Real, real))
+    if (const char* fault = count_fault(v.ptr(), real))
       raise_format(PyExc_ValueError, "%s[%zd] = %S is %s: %s are finite numbers of 0 or more",
                    name.c_str(), i, v.ptr(), fault, what);
     all_real = all_real && real;
@@ -380,14 +370,17 @@ std::pair<py::object, py::object> paired_samples(py::handle first, py::handle se
   return {a, b};
 }
 
+bool is_real_number(py::handle v) {
+  if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
+  py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
+  int is = PyObject_IsInstance(v.ptr(), Real.ptr());
+  if (is < 0) rethrow();
+  return is == 1;
+}
+
 bool real_number(py::handle v, double& out) {
   PyObject* o = v.ptr();
-  if (!PyFloat_Check(o) && !PyLong_Check(o)) {
-    py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
-    int is = PyObject_IsInstance(o, Real.ptr());
-    if (is < 0) rethrow();
-    if (!is) return false;
-  }
+  if (!is_real_number(v)) return false;
   out = PyFloat_AsDouble(o);
   if (out == -1.0 && PyErr_Occurred()) {
     // an int beyond a double's range is beyond any bound checked here

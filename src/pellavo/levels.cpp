@@ -82,16 +82,6 @@ bool within_levels(py::handle v) {
 
 }  // namespace
 
-bool is_real_number(py::handle v) {
-  if (PyFloat_Check(v.ptr()) || PyLong_Check(v.ptr())) return true;
-  py::object numbers = py::reinterpret_steal<py::object>(PyImport_ImportModule("numbers"));
-  if (!numbers) rethrow();
-  py::object real = numbers.attr("Real");
-  int is = PyObject_IsInstance(v.ptr(), real.ptr());
-  if (is < 0) rethrow();
-  return is == 1;
-}
-
 void require_level(const Row& row, const Args& args) {
   const Level* level = level_of(row.name);
   if (!level) return;

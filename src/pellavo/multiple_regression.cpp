@@ -11,6 +11,7 @@
 #include "regression.hpp"
 #include "shared.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -53,6 +54,8 @@ py::object create_row(const Args& a) {
 // [create_row(i, x_list) for i in range(len(y))], create_row looked up by
 // name. Every predictor list is paired with y by position: one of another
 // length is refused before any row is built.
+// When `create_row` is this module's own, each row is built here as it
+// would build it, without a call per row: the same objects, in less time.
 py::list design_rows(py::handle x_list, py::handle y) {
   Py_ssize_t n = py_len(y);
   Py_ssize_t k = py_len(x_list);
@@ -61,10 +64,63 @@ py::list design_rows(py::handle x_list, py::handle y) {
   py::list rows;
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
-    py::object row = PEL_GLOBAL("create_row")(py_int(i), x_list);
+    py::object fn = PEL_GLOBAL("create_row");
+    py::object index = py_int(i);
+    py::object row;
+    if (is_own(fn, create_row)) {
+      std::array<PyObject*, 2> slots{index.ptr(), x_list.ptr()};
+      row = create_row(Args(slots.data(), slots.size(), nullptr));
+    } else {
+      row = fn(index, x_list);
+    }
     rows.append(row);
   }
   return rows;
+}
+
+// The design matrix filled directly, when `create_row` is this module's own
+// and every predictor is a list or tuple of Python ints and floats: each
+// value converted as numpy converts it into a float64 array (correctly
+// rounded), so the array is the one float64_array(design_rows(...)) makes.
+// None otherwise (a value of another type, an int beyond a double).
+py::object direct_design(py::handle x_list, Py_ssize_t n) {
+  if (!is_own(PEL_GLOBAL("create_row"), create_row)) return py::none();
+  if (!PyList_CheckExact(x_list.ptr()) && !PyTuple_CheckExact(x_list.ptr())) return py::none();
+  const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    PyObject* column = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
+    if (!PyList_CheckExact(column) && !PyTuple_CheckExact(column)) return py::none();
+    if (PySequence_Fast_GET_SIZE(column) != n) return py::none();
+  }
+  py::object X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
+  Py_buffer view;
+  if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE) < 0) rethrow();
+  double* out = static_cast<double*>(view.buf);
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < n; ++i) {
+    poll_signals();
+    out[i * (k + 1)] = 1.0;
+    for (Py_ssize_t j = 0; ok && j < k; ++j) {
+      PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
+      double d;
+      if (PyFloat_CheckExact(v)) {
+        d = PyFloat_AS_DOUBLE(v);
+      } else if (PyLong_Check(v)) {
+        d = PyLong_AsDouble(v);
+        if (d == -1.0 && PyErr_Occurred()) {
+          PyErr_Clear();
+          ok = false;
+        }
+      } else {
+        ok = false;
+        d = 0;
+      }
+      out[i * (k + 1) + j + 1] = d;
+    }
+  }
+  PyBuffer_Release(&view);
+  if (!ok) return py::none();
+  return X;
 }
 
 py::object np_dot(py::handle a, py::handle b) { return PEL_GLOBAL_ATTR("np", "dot")(a, b); }
@@ -79,6 +135,12 @@ py::object np_inv(py::handle a) {
 // large predictors (timestamps, high powers), and object arrays are refused
 // by the inverse. Floats give the same array either way.
 py::object design_matrix(py::handle x_list, py::handle y) {
+  Py_ssize_t n = py_len(y);
+  Py_ssize_t k = py_len(x_list);
+  for (Py_ssize_t j = 0; j < k; ++j)
+    require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+  py::object X = direct_design(x_list, n);
+  if (!X.is_none()) return X;
   return float64_array(design_rows(x_list, y));
 }
 

@@ -450,6 +450,10 @@ std::pair<py::object, py::object> paired_samples(py::handle first, py::handle se
                                                  const std::string& first_name,
                                                  const std::string& second_name);
 
+// A real number: an int (bool too), a float, or any numbers.Real (numpy
+// and sympy numbers, Fraction).
+bool is_real_number(py::handle v);
+
 // The value of a real number (int, float, bool, or any numbers.Real: numpy
 // and sympy numbers, Fraction) as a double: false for anything else (a sympy
 // symbol, a string), which is left to the arithmetic that meets it.
