@@ -22,6 +22,22 @@ py::object attr(py::handle obj, PyObject* name) {
 // order.
 py::object values_list(py::handle obj) { return steal(PySequence_List(obj.ptr())); }
 
+// The values of each of the first `count` items of S as a list, every one of
+// `expected` values; ValueError otherwise, from `format` filled with the
+// item's position, its count and `expected`.
+std::vector<py::object> items_of_length(py::handle S, Py_ssize_t count, Py_ssize_t expected,
+                                        const char* format) {
+  std::vector<py::object> out;
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    py::object s_i = item(S, i);
+    py::object values = values_list(s_i);
+    Py_ssize_t n = PyList_GET_SIZE(values.ptr());
+    if (n != expected) raise_format(PyExc_ValueError, format, i, n, expected);
+    out.push_back(values);
+  }
+  return out;
+}
+
 // A NaN, which equals nothing, not even itself.
 bool is_nan(py::handle v) {
   if (PyFloat_Check(v.ptr())) return std::isnan(PyFloat_AS_DOUBLE(v.ptr()));
@@ -154,21 +170,14 @@ void require_frames_match(py::handle A, py::handle B, Py_ssize_t groups, Py_ssiz
 }
 
 void require_items_match(py::handle A, py::handle B, Py_ssize_t groups, Py_ssize_t levels) {
-  py::list items;
-  for (Py_ssize_t j = 0; j < levels; ++j) {
-    py::object b = item(B, j);
-    py::object values = values_list(b);
-    Py_ssize_t n = PyList_GET_SIZE(values.ptr());
-    if (n != groups)
-      raise_format(PyExc_ValueError,
-                   "B[%zd] has %zd values but A has %zd groups: with one observation per cell "
-                   "each item of B holds one value per level of factor 1",
-                   j, n, groups);
-    items.append(values);
-  }
+  std::vector<py::object> items = items_of_length(
+      B, levels, groups,
+      "B[%zd] has %zd values but A has %zd groups: with one observation per cell "
+      "each item of B holds one value per level of factor 1");
   for (Py_ssize_t k = 0; k < groups; ++k) {
     py::list column;
-    for (py::handle values : items) column.append(py::reinterpret_borrow<py::list>(values)[k]);
+    for (const py::object& values : items)
+      column.append(py::handle(PyList_GET_ITEM(values.ptr(), k)));
     py::object a_k = item(A, k);
     py::list group = py::reinterpret_steal<py::list>(values_list(a_k).release());
     std::string where = "position " + std::to_string(k) + " of the items";
@@ -200,29 +209,14 @@ void require_same_block_observations(py::handle A, py::handle B) {
   Py_ssize_t k = py_len(A);
   Py_ssize_t b = py_len(B);
   if (k == 0 || b == 0) return;
-  std::vector<py::object> treatments, blocks;
-  for (Py_ssize_t i = 0; i < k; ++i) {
-    py::object a_i = item(A, i);
-    py::object values = values_list(a_i);
-    Py_ssize_t n = PyList_GET_SIZE(values.ptr());
-    if (n != b)
-      raise_format(PyExc_ValueError,
-                   "A[%zd] has %zd values but B has %zd blocks: each treatment sample of A holds "
-                   "one observation per block",
-                   i, n, b);
-    treatments.push_back(values);
-  }
-  for (Py_ssize_t j = 0; j < b; ++j) {
-    py::object b_j = item(B, j);
-    py::object values = values_list(b_j);
-    Py_ssize_t n = PyList_GET_SIZE(values.ptr());
-    if (n != k)
-      raise_format(PyExc_ValueError,
-                   "B[%zd] has %zd values but A has %zd treatments: each block sample of B holds "
-                   "one observation per treatment",
-                   j, n, k);
-    blocks.push_back(values);
-  }
+  std::vector<py::object> treatments = items_of_length(
+      A, k, b,
+      "A[%zd] has %zd values but B has %zd blocks: each treatment sample of A holds "
+      "one observation per block");
+  std::vector<py::object> blocks = items_of_length(
+      B, b, k,
+      "B[%zd] has %zd values but A has %zd treatments: each block sample of B holds "
+      "one observation per treatment");
   for (Py_ssize_t i = 0; i < k; ++i) {
     for (Py_ssize_t j = 0; j < b; ++j) {
       poll_signals();
