@@ -264,9 +264,20 @@ PyObject* function_vectorcall(PyObject* self, PyObject* const* args,
       PyTuple_SET_ITEM(star, i, Py_NewRef(args[np + i]));
   }
 
+  // Calls of this module's functions nested in one thread are held to the
+  // interpreter's recursion limit, as calls of Python functions are: the
+  // interpreter's own count of C calls allows more levels than the C stack
+  // of a thread holds at the depth of one of our calls (a function rebound
+  // to one that calls it back would otherwise overflow the stack).
+  thread_local int nested = 0;
   PyObject* result = nullptr;
-  if (Py_EnterRecursiveCall(" while calling a Python object") == 0) {
+  if (nested >= Py_GetRecursionLimit()) {
+    PyErr_SetString(PyExc_RecursionError,
+                    "maximum recursion depth exceeded while calling a Python object");
+  } else if (Py_EnterRecursiveCall(" while calling a Python object") == 0) {
+    ++nested;
     result = run_body(f, slots, static_cast<std::size_t>(np), star);
+    --nested;
     Py_LeaveRecursiveCall();
   }
   Py_XDECREF(star);
