@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pel {
 
@@ -266,12 +267,20 @@ Fit refit(py::handle x_list, py::handle y) {
   py::list X = design_rows(x_list, y);
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   Py_ssize_t terms = py_len(beta);
+  // Subscripting a numpy array, a list or a tuple gives the same value every
+  // time: its coefficients are read once, not once per row.
+  std::vector<py::object> coefficients;
+  py::object ndarray = PEL_GLOBAL_ATTR("np", "ndarray");
+  const bool plain = PyList_CheckExact(beta.ptr()) || PyTuple_CheckExact(beta.ptr()) ||
+                     Py_TYPE(beta.ptr()) == reinterpret_cast<PyTypeObject*>(ndarray.ptr());
+  if (plain)
+    for (Py_ssize_t j = 0; j < terms; ++j) coefficients.push_back(item(beta, j));
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
     poll_signals();
     py::object row = item(X, i);
     py::object s = py_int(0);
     for (Py_ssize_t j = 0; j < terms; ++j) {
-      py::object b = item(beta, j);
+      py::object b = plain ? coefficients[static_cast<std::size_t>(j)] : item(beta, j);
       s = add(s, mul(b, item(row, j)));
     }
     fit.y_pred.append(s);
