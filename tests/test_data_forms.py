@@ -156,7 +156,7 @@ def test_p2_ts_on_uint8_counts(pv, capsys):
     assert statistic(out) == pytest.approx(-1.96392, abs=1e-5)
 
 
-def test_reproducers_of_series_read_by_label(pv, capsys):
+def test_relabelled_series_pair_by_position(pv, capsys):
     s = pd.Series([1, 2, 3, 4, 5], index=[4, 3, 2, 1, 0])
     b0, b1 = pv.est_sl_Reg_equation(s, [2, 4, 5, 4, 5])
     # np.polyfit([1, 2, 3, 4, 5], [2, 4, 5, 4, 5], 1) -> [0.6, 2.2]

@@ -83,7 +83,7 @@ X = [78.2, 84.1, 80.5, 79.9, 83.3, 81.0, 82.6]
     "Z1_Tscr(5, X, 80, 2)", "con_interval_z(6, X, 5)", "two_tailed_pred_interval_p(5)",
     "con_interval_z(2, X, 0.95)", "one_tailed_pred_interval_p(0.95)", "Tukey(5, X, X[1:])",
 ])
-def test_reproducers(pv, capsys, call):
+def test_percent_and_confidence_levels_are_refused_before_printing(pv, capsys, call):
     with pytest.raises(ValueError, match="not a significance level"):
         eval(call, vars(pv), {"X": X})
     assert capsys.readouterr().out == ""
