@@ -211,8 +211,13 @@ def test_nearly_collinear_vif(pv, capsys):
     with warnings.catch_warnings():
         # statsmodels divides by 1 - R² = 0 for a and b
         warnings.simplefilter("ignore", RuntimeWarning)
+        # newer statsmodels also warns that this design is poorly conditioned,
+        # which is the point of the case
+        warnings.filterwarnings("ignore", "The design matrix is poorly conditioned", UserWarning)
         theirs = [variance_inflation_factor(exog, i) for i in (1, 2, 3)]
-    assert theirs[:2] == [math.inf, math.inf]
+    # statsmodels 0.14 gives inf for a and b; 0.15 standardizes the columns
+    # first and gives about 1e15, the same collinearity left at rounding level
+    assert all(v > 1e14 for v in theirs[:2])
     # c on a and b by mpmath
     _, sse = oracle([A, near(1e-9)], C)
     expected = float(1 / (1 - r_squared(C, sse)))
