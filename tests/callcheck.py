@@ -25,8 +25,16 @@ class CallTimeout(Exception):  # a slow call is not a crash
     pass
 
 
+# The timer repeats until the call is over: code that catches broad
+# exceptions (pandas does, in places) can swallow one CallTimeout, and the
+# call would then run unbounded.
+REPEAT_SECONDS = 0.25
+_timing = False
+
+
 def _alarm(signum, frame):
-    raise CallTimeout()
+    if _timing:
+        raise CallTimeout()
 
 
 def argument_pool():
@@ -91,16 +99,21 @@ def shapes(f):
 
 def call(f, args, kwargs):
     """'ok' or the exception's type name; never lets an exception out."""
+    global _timing
     try:
-        signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS)
+        _timing = True
+        signal.setitimer(signal.ITIMER_REAL, CALL_SECONDS, REPEAT_SECONDS)
         try:
             f(*args, **kwargs)
             return "ok"
         except Exception as exc:  # every outcome but a crash is fine
             return type(exc).__name__
         finally:
+            _timing = False
             signal.setitimer(signal.ITIMER_REAL, 0)
     except CallTimeout:  # the timer ran out just as the call returned
+        _timing = False
+        signal.setitimer(signal.ITIMER_REAL, 0)
         return "CallTimeout"
 
 

@@ -120,14 +120,10 @@ def test_polynomials_of_years(pv, capsys, figures, start, degree):
     capsys.readouterr()
     beta = pv.nonlinear_Reg_equation(years, Y, degree)
     out = capsys.readouterr().out
-    if degree == 2:
-        assert out == equation_line(expected) + "\n"
-    else:
-        # raw powers of years have a condition near 1e7 once centred: the
-        # coefficients keep about 9 digits (an intercept of 4.5e7 printed
-        # with 3 decimals would need 11)
-        assert out == equation_line(beta) + "\n"
-        np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-8)
+    # every printed digit: the intercept of a cubic (4.5e7, three decimals)
+    # needs 11, which powers of years less their middle keep
+    assert out == equation_line(expected) + "\n"
+    np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-12)
     got_rss = rss(powers(years, degree), Y, beta)
     assert float(got_rss) == pytest.approx(float(expected_rss), rel=1e-6)
     # the drawn curve is the oracle's polynomial
@@ -156,8 +152,12 @@ def test_raw_powers_of_years_at_degree_four(pv, capsys):
     # the same sums of raw powers)
     years = list(range(2015, 2025))
     x_list = powers(years, 4)
-    _, expected_rss = oracle(x_list, Y)
+    expected, expected_rss = oracle(x_list, Y)
     beta = pv.nonlinear_Reg_equation(years, Y, 4)
+    # the coefficients themselves are right to the last few bits (fitted in
+    # powers of years less their middle); their residual sum of squares
+    # through raw powers keeps about 4 digits
+    np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-12)
     assert float(rss(x_list, Y, beta)) == pytest.approx(float(expected_rss), rel=1e-4)
     r2 = pv.iCodeR2(x_list, Y)
     capsys.readouterr()

@@ -385,6 +385,76 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
   return result;
 }
 
+// Powers of x are nearly dependent wherever x lies far from 0 compared with
+// its spread (years, say): centring the columns of x, x^2, x^3 leaves them
+// almost parallel, and the stable solution keeps only about 1/condition of
+// the coefficients' digits. In t = x - c, with c the middle of the range, the
+// powers are well conditioned, and the same least-squares polynomial
+// sum(a_m t^m) is exactly sum(b_k x^k) with
+//     b_k = sum over m >= k of a_m * C(m, k) * (-c)^(m - k),
+// summed as exact fractions and rounded once. Only when every x - c is exact,
+// so that the points are the same points; None otherwise.
+py::object shifted_polynomial_fit(py::handle X, py::handle Y) {
+  std::vector<double> x, y;
+  Py_ssize_t n = 0, p = 0, ny = 0, one = 0;
+  if (!read_finite(X, 2, x, n, p) || p < 2) return py::none();
+  if (!read_finite(Y, 1, y, ny, one) || ny != n) return py::none();
+  for (Py_ssize_t i = 0; i < n; ++i)
+    if (x[static_cast<std::size_t>(i)] != 1.0) return py::none();
+  const double* v = x.data() + n;  // the column of x^1
+  const auto [low, high] = std::minmax_element(v, v + n);
+  const double c = 0.5 * *low + 0.5 * *high;
+  if (c == 0) return py::none();
+  std::vector<double> t(static_cast<std::size_t>(n * p));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    const double d = v[i] - c;
+    // exact when the rounding error of the subtraction (Knuth's two-sum) is 0
+    const double back = d - v[i];
+    const double error = (v[i] - (d - back)) + (-c - back);
+    if (error != 0) return py::none();
+    double power = 1;
+    for (Py_ssize_t j = 0; j < p; ++j) {
+      t[static_cast<std::size_t>(i * p + j)] = power;
+      power *= d;
+    }
+  }
+  py::object T = float_array(t).attr(PEL_ID("reshape"))(n, p);
+  py::object Yarray = float_array(y);
+  LeastSquares shifted = least_squares(T, Yarray, Dependent::refuse, [&] {
+    py::object Tt = T.attr(PEL_ID("T"));
+    py::object inverse = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(matmul(Tt, T));
+    return ExplicitInverse{inverse, matmul(matmul(inverse, Tt), Yarray)};
+  });
+  std::vector<double> a;
+  Py_ssize_t terms = 0, unused = 0;
+  if (!read_finite(shifted.beta, 1, a, terms, unused) || terms != p) return py::none();
+
+  py::object Fraction = steal(PyImport_ImportModule("fractions")).attr(PEL_ID("Fraction"));
+  py::object minus_c = Fraction(-c);
+  std::vector<double> b(static_cast<std::size_t>(p));
+  for (Py_ssize_t k = 0; k < p; ++k) {
+    py::object total = py_int(0), binomial = py_int(1), shift = py_int(1);
+    for (Py_ssize_t m = k; m < p; ++m) {
+      if (m > k) {
+        // C(m, k) = C(m - 1, k) * m / (m - k), exact in integers
+        binomial = floor_div(mul(binomial, py_int(m)), py_int(m - k));
+        shift = mul(shift, minus_c);
+      }
+      py::object term = mul(mul(Fraction(a[static_cast<std::size_t>(m)]), binomial), shift);
+      total = add(total, term);
+    }
+    PyObject* rounded = PyNumber_Float(total.ptr());
+    if (!rounded) {
+      PyErr_Clear();  // beyond the range of a double
+      return py::none();
+    }
+    b[static_cast<std::size_t>(k)] = PyFloat_AS_DOUBLE(rounded);
+    Py_DECREF(rounded);
+    if (!std::isfinite(b[static_cast<std::size_t>(k)])) return py::none();
+  }
+  return float_array(b);
+}
+
 void require_varying_response(py::handle y) {
   bool all_equal = true, all_floats = true;
   py::object first;

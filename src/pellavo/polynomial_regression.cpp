@@ -48,7 +48,9 @@ py::list powers_of(py::handle v, py::handle degree) {
 
 // beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree],
 // wherever that agrees with the stable least-squares solution of the
-// prelude's least_squares, and that solution otherwise; a design of
+// prelude's least_squares, and otherwise the same polynomial fitted in the
+// powers of v less the middle of its range (shifted_polynomial_fit), or
+// that stable solution where the shift is not exact; a design of
 // dependent columns (fewer than degree + 1 distinct values of x) raises
 // LinAlgError. The equation "Y = b0*X^0 + b1*X^1 + ..." is printed once the
 // fit succeeds.
@@ -60,12 +62,18 @@ py::object nonlinear_Reg_equation(const Args& a) {
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
   py::object Y = np.attr(PEL_ID("array"))(y);
-  py::object beta = least_squares(X, Y, Dependent::refuse, [&] {
+  LeastSquares fit = least_squares(X, Y, Dependent::refuse, [&] {
     py::object XT = X.attr(PEL_ID("T"));
     py::object inverse = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(matmul(XT, X));
     py::object b = matmul(matmul(inverse, XT), Y);
     return ExplicitInverse{inverse, b};
-  }).beta;
+  });
+  py::object beta = fit.beta;
+  if (!fit.inverse) {
+    // the raw powers were too ill-conditioned for the textbook answer
+    py::object shifted = shifted_polynomial_fit(X, Y);
+    if (!shifted.is_none()) beta = shifted;
+  }
 
   std::string equation;
   Py_ssize_t terms = py_len(beta);

@@ -382,6 +382,14 @@ struct LeastSquares {
 LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
                            const std::function<ExplicitInverse()>& explicit_inverse);
 
+// The least-squares polynomial of a design whose columns are the powers
+// x^0, x^1, ..., x^(p-1) of one variable, found in the powers of x less the
+// middle of its range and converted back exactly: where the raw powers are
+// too ill-conditioned for the explicit inverse, the coefficients keep nearly
+// every digit. None where that shift of x is not exact, or the design is not
+// such an array of finite values.
+py::object shifted_polynomial_fit(py::handle X, py::handle Y);
+
 // A response whose values are all equal, or whose spread is at the rounding
 // level of its values, has no variation for R², F or t to measure:
 // ZeroDivisionError("float division by zero"), as dividing by its zero total
