@@ -181,6 +181,62 @@ def test_statistic_types(pv):
     np.testing.assert_allclose(residuals, [-0.3, 0.9, -0.9, 0.3])
 
 
+def _sums_data():
+    rng = np.random.default_rng(11)
+    floats = [[float(v) for v in rng.normal(0, 1, 200)] for _ in range(3)]
+    y = [float(v) for v in rng.normal(0, 1, 200)]
+    ints = [[int(v) for v in rng.integers(-50, 50, 60)] for _ in range(2)]
+    y_ints = [int(v) for v in rng.integers(0, 1000, 60)]
+    years = [list(range(1990, 2030))]
+    return {
+        "floats": (floats, y),
+        "ints": (ints, y_ints),
+        "years": (years, [0.1 * i + (i % 7) for i in range(40)]),
+        "arrays": ([np.array(x) for x in floats], np.array(y)),
+        "numpy scalars": ([list(np.array(x)) for x in floats], list(np.array(y))),
+        # squares that underflow, and squares that overflow: numpy's own
+        # warnings and errors decide
+        "tiny": ([[v * 1e-160 for v in floats[0]]], [v * 1e-160 for v in y]),
+        "huge": ([floats[0]], [v * 1e160 for v in y]),
+        # intercept only, fitted values 0: SSE is 2 * (1.323529 ** 2), and
+        # numpy squares with the C library's pow, 1.751729013841, where
+        # 1.323529 * 1.323529 rounds to 1.7517290138409998
+        "one square": ([], [1.323529, -1.323529]),
+    }
+
+
+SUMS_DATA = _sums_data()
+
+
+def _outcome(f, x_list, y):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            value = f(x_list, y)
+        except FloatingPointError as exc:
+            value = repr(exc)
+    return value, [str(w.message) for w in caught]
+
+
+@pytest.mark.parametrize("errors", ["warn", "raise"])
+@pytest.mark.parametrize("case", sorted(SUMS_DATA))
+def test_sums_of_squares_are_the_object_arithmetic(pv, monkeypatch, case, errors):
+    # The oracle is the module's own object arithmetic (numpy scalars times
+    # Python numbers), which it falls back to for a create_row of another's.
+    x_list, y = SUMS_DATA[case]
+    with np.errstate(all=errors):
+        fast = [_outcome(getattr(pv, name), x_list, y) for name in ("Y_i_SSR", "Y_i_SSE")]
+        own = pv.create_row
+        monkeypatch.setattr(pv, "create_row", lambda i, x_list: own(i, x_list))
+        slow = [_outcome(getattr(pv, name), x_list, y) for name in ("Y_i_SSR", "Y_i_SSE")]
+    if case == "one square":
+        assert fast[1][0] == 2 * 1.751729013841
+    for (value, caught), (expected, expected_caught) in zip(fast, slow):
+        assert type(value) is type(expected)
+        assert value == expected or (np.isnan(value) and np.isnan(expected))
+        assert caught == expected_caught
+
+
 @pytest.mark.parametrize("name, x_list, y", [
     ("Y_i_MSR", [], [1.0, 2.0, 4.0]),       # no predictors: divided by k = 0
     ("Y_i_MSE", [[1, 2]], [3.0, 5.0]),      # n = k + 1

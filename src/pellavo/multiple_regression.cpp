@@ -12,6 +12,7 @@
 #include "shared.hpp"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,18 +255,200 @@ py::object multiple_linear_Reg_equation(const Args& a) {
 
 // --- sums of squares ---------------------------------------------------------------
 
+// --- the same arithmetic on doubles -------------------------------------------------
+//
+// The sums of squares below multiply and add numpy float64 scalars with
+// Python numbers: IEEE double operations, each rounded once, which numpy
+// follows with a warning (or an error, as np.seterr says) when one
+// overflows, is invalid or underflows. Where every operand is a double (a
+// float, or an int that a double holds exactly) and no operation comes near
+// any of those, the same operations carried out on doubles, in the same
+// order, give the very same bits without an object per operation. Everywhere
+// else the objects do the work.
+
+constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+
+// numpy's float64 scalar and array types, as numpy itself defines them.
+struct NumpyTypes {
+  PyTypeObject* float64;
+  PyTypeObject* ndarray;
+};
+
+const NumpyTypes& numpy_types() {
+  static NumpyTypes types = [] {
+    py::object numpy = steal(PyImport_ImportModule("numpy"));
+    py::object float64 = numpy.attr(PEL_ID("float64"));
+    py::object ndarray = numpy.attr(PEL_ID("ndarray"));
+    // numpy stays imported for the life of the interpreter, and its types with it
+    return NumpyTypes{reinterpret_cast<PyTypeObject*>(float64.release().ptr()),
+                      reinterpret_cast<PyTypeObject*>(ndarray.release().ptr())};
+  }();
+  return types;
+}
+
+// The value of a float, a numpy float64 or an int that a double holds
+// exactly: what numpy converts it to in arithmetic with a float64.
+bool double_value(PyObject* v, double& out) {
+  if (PyFloat_CheckExact(v) || Py_TYPE(v) == numpy_types().float64) {
+    out = PyFloat_AS_DOUBLE(v);
+    return true;
+  }
+  if (PyLong_CheckExact(v)) {
+    int overflow = 0;
+    long long i = PyLong_AsLongLongAndOverflow(v, &overflow);
+    if (overflow || (i == -1 && PyErr_Occurred())) {
+      PyErr_Clear();
+      return false;
+    }
+    out = static_cast<double>(i);
+    return std::fabs(out) <= kExactIntegers;
+  }
+  return false;
+}
+
+// A result that no warning of numpy's could have come with: finite, and not
+// in the range where a rounded result underflows.
+bool quiet(double result) {
+  return std::isfinite(result) && (result == 0 || std::fabs(result) >= DBL_MIN);
+}
+
+// a * b, when quiet: a zero product of two non-zero factors has underflowed.
+bool quiet_product(double a, double b, double& out) {
+  out = a * b;
+  return quiet(out) && (out != 0 || a == 0 || b == 0);
+}
+
+// v ** 2 as numpy computes it for a float64 and the int 2: the C library's
+// pow(v, 2.0), which is not always v * v rounded. The exponent is read at
+// run time so that the compiler cannot turn the call into v * v.
+bool quiet_square(double v, double& out) {
+  static volatile double two = 2.0;
+  out = std::pow(v, two);
+  return quiet(out) && (out != 0 || v == 0);
+}
+
+// The values of an exact numpy float64 array of one dimension.
+bool float64_values(py::handle array, std::vector<double>& out) {
+  if (Py_TYPE(array.ptr()) != numpy_types().ndarray) return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    PyErr_Clear();
+    return false;
+  }
+  struct Release {
+    Py_buffer* v;
+    ~Release() { PyBuffer_Release(v); }
+  } release{&view};
+  const char* f = view.format ? view.format : "";
+  if (*f == '@' || *f == '=' || *f == '<') ++f;
+  if (view.ndim != 1 || std::string(f) != "d") return false;
+  out.resize(static_cast<std::size_t>(view.shape[0]));
+  const char* base = static_cast<const char*>(view.buf);
+  for (Py_ssize_t i = 0; i < view.shape[0]; ++i)
+    out[static_cast<std::size_t>(i)] = *reinterpret_cast<const double*>(base + i * view.strides[0]);
+  return true;
+}
+
+// The values of a list or tuple of floats and exactly held ints, or of an
+// exact numpy float64 array (whose items are np.float64 scalars).
+bool sequence_values(py::handle sequence, std::vector<double>& out) {
+  PyObject* s = sequence.ptr();
+  if (Py_TYPE(s) == numpy_types().ndarray) return float64_values(sequence, out);
+  if (!PyList_CheckExact(s) && !PyTuple_CheckExact(s)) return false;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(s);
+  out.resize(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i)
+    if (!double_value(PySequence_Fast_GET_ITEM(s, i), out[static_cast<std::size_t>(i)])) return false;
+  return true;
+}
+
+// --- sums of squares ---------------------------------------------------------------
+
 // A fresh fit and its fitted values: y_pred[i] = sum(beta[j] * X[i][j]), the
-// terms added to int 0 in increasing j (the intercept term first).
+// terms added to int 0 in increasing j (the intercept term first). `fast`:
+// the fitted values are the doubles in `values`, exactly the np.float64
+// values the objects would hold; `y_pred` is then left empty.
 struct Fit {
   Py_ssize_t n;
   py::list y_pred;
+  bool fast = false;
+  std::vector<double> values;
 };
+
+// The rows [1, x_list[0][i], ...] as doubles, without building them, when
+// `create_row` is this module's own and every predictor is a list or tuple
+// of floats and exactly held ints, or a float64 array (reading those has no
+// effect a caller could see, so skipping the rows changes nothing but the
+// time).
+bool predictor_values(py::handle x_list, Py_ssize_t n, std::vector<std::vector<double>>& columns) {
+  if (!is_own(PEL_GLOBAL("create_row"), create_row)) return false;
+  if (!PyList_CheckExact(x_list.ptr()) && !PyTuple_CheckExact(x_list.ptr())) return false;
+  const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
+  columns.resize(static_cast<std::size_t>(k));
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::handle column = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
+    if (!sequence_values(column, columns[static_cast<std::size_t>(j)])) return false;
+    if (static_cast<Py_ssize_t>(columns[static_cast<std::size_t>(j)].size()) != n) return false;
+  }
+  return true;
+}
+
+// The fitted values on doubles: false where an object would have been
+// needed or numpy could have warned.
+bool fitted_values(const std::vector<std::vector<double>>& columns, const std::vector<double>& beta,
+                   Py_ssize_t n, std::vector<double>& out) {
+  if (beta.size() != columns.size() + 1) return false;
+  out.resize(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
+    double s = 0, term = 0;
+    for (std::size_t j = 0; j < beta.size(); ++j) {
+      const double value = j == 0 ? 1.0 : columns[j - 1][static_cast<std::size_t>(i)];
+      if (!quiet_product(beta[j], value, term)) return false;
+      s += term;
+      if (!quiet(s)) return false;
+    }
+    out[static_cast<std::size_t>(i)] = s;
+  }
+  return true;
+}
+
+// np.float64(v), the type the object arithmetic gives.
+py::object float64_of(double v) {
+  py::object float64 = py::reinterpret_borrow<py::object>(
+      reinterpret_cast<PyObject*>(numpy_types().float64));
+  return float64(py_float(v));
+}
+
+// np.float64 objects of the fitted values, for the object arithmetic.
+void materialize(Fit& fit) {
+  if (!fit.fast) return;
+  for (double v : fit.values) fit.y_pred.append(float64_of(v));
+  fit.fast = false;
+}
 
 Fit refit(py::handle x_list, py::handle y) {
   Fit fit;
   fit.n = py_len(y);
-  py::list X = design_rows(x_list, y);
+  std::vector<std::vector<double>> columns;
+  const bool plain_rows = fit.n > 0 && predictor_values(x_list, fit.n, columns);
+  py::list X;
+  if (plain_rows) {
+    // the pairing design_rows checks, with its messages
+    const Py_ssize_t k = py_len(x_list);
+    for (Py_ssize_t j = 0; j < k; ++j)
+      require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+  } else {
+    X = design_rows(x_list, y);
+  }
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  std::vector<double> coefficients_as_doubles;
+  if (plain_rows && float64_values(beta, coefficients_as_doubles) &&
+      fitted_values(columns, coefficients_as_doubles, fit.n, fit.values)) {
+    fit.fast = true;
+    return fit;
+  }
+  if (plain_rows) X = design_rows(x_list, y);
   Py_ssize_t terms = py_len(beta);
   // Subscripting a numpy array, a list or a tuple gives the same value every
   // time: its coefficients are read once, not once per row.
@@ -302,13 +485,52 @@ py::object squares_about_mean(py::handle values, py::handle y) {
   return total;
 }
 
+// The same sum over fitted values held as doubles, when this module's own
+// `Mean` gives a float; None where the objects are needed.
+py::object squares_about_mean(const Fit& fit, py::handle y) {
+  py::object fn = PEL_GLOBAL("Mean");
+  if (!is_own_named(fn, "Mean")) return py::none();
+  py::object mean_object = fn(y);
+  if (!PyFloat_CheckExact(mean_object.ptr()) && Py_TYPE(mean_object.ptr()) != numpy_types().float64)
+    return py::none();
+  const double mean = PyFloat_AS_DOUBLE(mean_object.ptr());
+  double total = 0, square = 0;
+  for (double v : fit.values) {
+    poll_signals();
+    const double d = v - mean;
+    if (!quiet(d) || !quiet_square(d, square)) return py::none();
+    total += square;
+    if (!quiet(total)) return py::none();
+  }
+  return float64_of(total);
+}
+
 py::object SSR(py::handle x_list, py::handle y) {
   Fit fit = refit(x_list, y);
+  if (fit.fast) {
+    py::object total = squares_about_mean(fit, y);
+    if (!total.is_none()) return total;
+    materialize(fit);
+  }
   return squares_about_mean(fit.y_pred, y);
 }
 
 py::object SSE(py::handle x_list, py::handle y) {
   Fit fit = refit(x_list, y);
+  if (fit.fast) {
+    std::vector<double> observed;
+    bool fast = sequence_values(y, observed) && static_cast<Py_ssize_t>(observed.size()) == fit.n;
+    double total = 0, square = 0;
+    for (Py_ssize_t i = 0; fast && i < fit.n; ++i) {
+      poll_signals();
+      const double d = observed[static_cast<std::size_t>(i)] - fit.values[static_cast<std::size_t>(i)];
+      fast = quiet(d) && quiet_square(d, square);
+      total += square;
+      fast = fast && quiet(total);
+    }
+    if (fast) return float64_of(total);
+    materialize(fit);
+  }
   py::object total = py_int(0);
   for (Py_ssize_t i = 0; i < fit.n; ++i) {
     poll_signals();
