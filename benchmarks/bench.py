@@ -455,9 +455,8 @@ def least_squares_costs():
           base, "np.linalg.lstsq", target=2)
 
     # The tests at the size of the fit above, then at ten times that, where
-    # the sums of squares, formed value by value as Python numbers, outweigh
-    # the fit (no target there).
-    for n, target in ((100, 1.3), (1000, None)):
+    # the sums of squares of the refits weigh more than the fits.
+    for n in (100, 1000):
         x_list = [[rng.gauss(0, 1) for _ in range(n)] for _ in range(3)]
         y = [sum(x[i] for x in x_list) + rng.gauss(0, 1) for i in range(n)]
         X = sm.add_constant(np.column_stack(x_list))
@@ -465,9 +464,9 @@ def least_squares_costs():
             f_test = best_of(lambda: pv.Beta_i_F_Rp(0.05, x_list, y), number=20)
             t_test = best_of(lambda: pv.Beta_j_T_Tsp(0.05, 1, x_list, y), number=20)
         base = best_of(lambda: sm.OLS(y, X).fit().f_pvalue, number=20)
-        ratio(f"Beta_i_F_Rp on {n} x 3", f_test, base, "OLS fit and its F test", target=target)
+        ratio(f"Beta_i_F_Rp on {n} x 3", f_test, base, "OLS fit and its F test", target=1.3)
         base = best_of(lambda: sm.OLS(y, X).fit().pvalues[1], number=20)
-        ratio(f"Beta_j_T_Tsp on {n} x 3", t_test, base, "OLS fit and its t test", target=target)
+        ratio(f"Beta_j_T_Tsp on {n} x 3", t_test, base, "OLS fit and its t test", target=1.3)
 
     n = 1000
     df = pd.DataFrame({name: [rng.gauss(0, 1) for _ in range(n)] for name in "abc"})

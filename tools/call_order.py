@@ -48,7 +48,7 @@ PURE = {
     "back",
     "empty", "c_str", "data", "length",
     "PyFloat_AS_DOUBLE", "PyTuple_GET_ITEM", "PyList_GET_ITEM", "PyTuple_GET_SIZE",
-    "PyList_GET_SIZE", "PyInterpreterState_Get", "PyInterpreterState_Main",
+    "PyList_GET_SIZE", "PyInterpreterState_Get", "PyInterpreterState_Main", "Py_TYPE",
     # the system
     "sysconf",
     # this module's helpers on C++ values

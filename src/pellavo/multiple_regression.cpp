@@ -289,7 +289,8 @@ const NumpyTypes& numpy_types() {
 // The value of a float, a numpy float64 or an int that a double holds
 // exactly: what numpy converts it to in arithmetic with a float64.
 bool double_value(PyObject* v, double& out) {
-  if (PyFloat_CheckExact(v) || Py_TYPE(v) == numpy_types().float64) {
+  const NumpyTypes& numpy = numpy_types();
+  if (PyFloat_CheckExact(v) || Py_TYPE(v) == numpy.float64) {
     out = PyFloat_AS_DOUBLE(v);
     return true;
   }
@@ -491,7 +492,8 @@ py::object squares_about_mean(const Fit& fit, py::handle y) {
   py::object fn = PEL_GLOBAL("Mean");
   if (!is_own_named(fn, "Mean")) return py::none();
   py::object mean_object = fn(y);
-  if (!PyFloat_CheckExact(mean_object.ptr()) && Py_TYPE(mean_object.ptr()) != numpy_types().float64)
+  const NumpyTypes& numpy = numpy_types();
+  if (!PyFloat_CheckExact(mean_object.ptr()) && Py_TYPE(mean_object.ptr()) != numpy.float64)
     return py::none();
   const double mean = PyFloat_AS_DOUBLE(mean_object.ptr());
   double total = 0, square = 0;
