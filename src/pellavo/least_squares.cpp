@@ -414,6 +414,7 @@ py::object shifted_polynomial_fit(py::handle X, py::handle Y) {
     if (error != 0) return py::none();
     double power = 1;
     for (Py_ssize_t j = 0; j < p; ++j) {
+      if (!std::isfinite(power)) return py::none();  // beyond a double: nothing to gain
       t[static_cast<std::size_t>(i * p + j)] = power;
       power *= d;
     }
