@@ -58,51 +58,6 @@ Dgeqp3 dgeqp3() {
   return routine;
 }
 
-// The values of a real numpy array (or anything with the buffer interface) of
-// `ndim` dimensions as doubles, column by column: out[i + j * rows]. False
-// when the object is not such an array, is empty, or holds a value that is
-// not finite; no rank or fit is judged then.
-bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_t& rows,
-                 Py_ssize_t& cols) {
-  if (!PyObject_CheckBuffer(array.ptr())) return false;
-  Py_buffer view;
-  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
-    PyErr_Clear();
-    return false;
-  }
-  struct Release {
-    Py_buffer* v;
-    ~Release() { PyBuffer_Release(v); }
-  } release{&view};
-  if (view.ndim != ndim || !view.format) return false;
-  const char* f = view.format;
-  if (*f == '@' || *f == '=' || *f == '<') ++f;
-  const char kind = f[0];
-  if (f[1] != '\0') return false;
-  if (kind != 'd' && kind != 'l' && kind != 'q' && kind != 'i' && kind != '?') return false;
-  rows = view.shape[0];
-  cols = ndim == 2 ? view.shape[1] : 1;
-  if (rows <= 0 || cols <= 0) return false;
-  out.resize(static_cast<std::size_t>(rows * cols));
-  const char* base = static_cast<const char*>(view.buf);
-  for (Py_ssize_t j = 0; j < cols; ++j) {
-    for (Py_ssize_t i = 0; i < rows; ++i) {
-      const char* p = base + i * view.strides[0] + (ndim == 2 ? j * view.strides[1] : 0);
-      double v;
-      switch (kind) {
-        case 'd': v = *reinterpret_cast<const double*>(p); break;
-        case 'l': v = static_cast<double>(*reinterpret_cast<const long*>(p)); break;
-        case 'q': v = static_cast<double>(*reinterpret_cast<const long long*>(p)); break;
-        case 'i': v = static_cast<double>(*reinterpret_cast<const int*>(p)); break;
-        default: v = *reinterpret_cast<const bool*>(p) ? 1.0 : 0.0; break;
-      }
-      if (!std::isfinite(v)) return false;
-      out[static_cast<std::size_t>(i + j * rows)] = v;
-    }
-  }
-  return true;
-}
-
 // A column of n values made ready for the factorization: first divided by the
 // power of two nearest above its largest magnitude (exact, and no square of a
 // value of 1e300 or 1e-300 can then overflow or vanish), its mean taken off
@@ -170,6 +125,48 @@ py::object float_array(const std::vector<double>& values) {
 }
 
 }  // namespace
+
+bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_t& rows,
+                 Py_ssize_t& cols, bool doubles_only) {
+  if (!PyObject_CheckBuffer(array.ptr())) return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    PyErr_Clear();
+    return false;
+  }
+  struct Release {
+    Py_buffer* v;
+    ~Release() { PyBuffer_Release(v); }
+  } release{&view};
+  if (view.ndim != ndim || !view.format) return false;
+  const char* f = view.format;
+  if (*f == '@' || *f == '=' || *f == '<') ++f;
+  const char kind = f[0];
+  if (f[1] != '\0') return false;
+  if (kind != 'd' && kind != 'l' && kind != 'q' && kind != 'i' && kind != '?') return false;
+  if (doubles_only && kind != 'd') return false;
+  rows = view.shape[0];
+  cols = ndim == 2 ? view.shape[1] : 1;
+  if (rows <= 0 || cols <= 0) return false;
+  out.resize(static_cast<std::size_t>(rows * cols));
+  const char* base = static_cast<const char*>(view.buf);
+  for (Py_ssize_t j = 0; j < cols; ++j) {
+    for (Py_ssize_t i = 0; i < rows; ++i) {
+      const char* p = base + i * view.strides[0] + (ndim == 2 ? j * view.strides[1] : 0);
+      double v;
+      switch (kind) {
+        case 'd': v = *reinterpret_cast<const double*>(p); break;
+        case 'l': v = static_cast<double>(*reinterpret_cast<const long*>(p)); break;
+        case 'q': v = static_cast<double>(*reinterpret_cast<const long long*>(p)); break;
+        case 'i': v = static_cast<double>(*reinterpret_cast<const int*>(p)); break;
+        default: v = *reinterpret_cast<const bool*>(p) ? 1.0 : 0.0; break;
+      }
+      if (!std::isfinite(v)) return false;
+      out[static_cast<std::size_t>(i + j * rows)] = v;
+    }
+  }
+  return true;
+}
 
 LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
                            const std::function<ExplicitInverse()>& explicit_inverse) {

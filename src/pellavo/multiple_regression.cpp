@@ -328,26 +328,11 @@ bool quiet_square(double v, double& out) {
   return quiet(out) && (out != 0 || v == 0);
 }
 
-// The values of an exact numpy float64 array of one dimension.
+// The values of an exact numpy float64 array of one dimension, all finite.
 bool float64_values(py::handle array, std::vector<double>& out) {
   if (Py_TYPE(array.ptr()) != numpy_types().ndarray) return false;
-  Py_buffer view;
-  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
-    PyErr_Clear();
-    return false;
-  }
-  struct Release {
-    Py_buffer* v;
-    ~Release() { PyBuffer_Release(v); }
-  } release{&view};
-  const char* f = view.format ? view.format : "";
-  if (*f == '@' || *f == '=' || *f == '<') ++f;
-  if (view.ndim != 1 || std::string(f) != "d") return false;
-  out.resize(static_cast<std::size_t>(view.shape[0]));
-  const char* base = static_cast<const char*>(view.buf);
-  for (Py_ssize_t i = 0; i < view.shape[0]; ++i)
-    out[static_cast<std::size_t>(i)] = *reinterpret_cast<const double*>(base + i * view.strides[0]);
-  return true;
+  Py_ssize_t rows = 0, cols = 0;
+  return read_finite(array, 1, out, rows, cols, /*doubles_only=*/true);
 }
 
 // The values of a list or tuple of floats and exactly held ints, or of an

@@ -356,6 +356,13 @@ py::object float64_array(py::handle data);
 // or a Y that is not one, is not judged: the explicit inverse answers or fails
 // as it would.
 
+// The values of a real numpy array (or anything with the buffer interface) of
+// `ndim` dimensions as doubles, column by column: out[i + j * rows]. False
+// when the object is not such an array (of float64 alone, with
+// `doubles_only`), is empty, or holds a value that is not finite.
+bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_t& rows,
+                 Py_ssize_t& cols, bool doubles_only = false);
+
 // The explicit inverse of X^T X and the coefficients computed through it.
 struct ExplicitInverse {
   py::object inverse;
