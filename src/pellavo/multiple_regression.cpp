@@ -417,7 +417,11 @@ Fit refit(py::handle x_list, py::handle y) {
   Fit fit;
   fit.n = py_len(y);
   std::vector<std::vector<double>> columns;
-  const bool plain_rows = fit.n > 0 && predictor_values(x_list, fit.n, columns);
+  // The rows are built after the fit only when the fit is this module's own,
+  // which neither changes the predictors nor rebinds `create_row`.
+  const bool plain_rows = fit.n > 0 &&
+                          is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation) &&
+                          predictor_values(x_list, fit.n, columns);
   py::list X;
   if (plain_rows) {
     // the pairing design_rows checks, with its messages
