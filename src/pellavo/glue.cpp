@@ -255,7 +255,12 @@ std::pair<py::object, py::object> unpack2(py::handle value) {
 
 py::object float64_array(py::handle data) {
   py::object np = PEL_GLOBAL("np");
-  py::object array = np.attr(PEL_ID("array"))(data);
+  // numpy reads a list through its items while it converts them, and an
+  // item's __float__ may empty the caller's list: a list is handed over as a
+  // tuple of our own, which numpy reads the same way.
+  py::object held = PyList_Check(data.ptr()) ? py::object(items_of(data))
+                                              : py::reinterpret_borrow<py::object>(data);
+  py::object array = np.attr(PEL_ID("array"))(held);
   py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
   std::string k = py::cast<std::string>(kind);
   bool convert = k == "i" || k == "u" || k == "b" || (k == "O" && all_real(array));
@@ -430,8 +435,8 @@ void require_distribution(py::handle probabilities, const char* name) {
   // twelve digits: the total as a reader would write it, not its last bits
   char* text = PyOS_double_to_string(sum, 'g', 12, 0, nullptr);
   if (!text) rethrow();
+  Release release([&] { PyMem_Free(text); });
   std::string shown(text);
-  PyMem_Free(text);
   raise_format(PyExc_ValueError,
                "%s holds probabilities, which add up to 1, but they add up to %s", name,
                shown.c_str());
