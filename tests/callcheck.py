@@ -329,7 +329,7 @@ def _outer(rows, trigger, hostile):
     """The outer list; with `hostile` = "column", its first inner list is a
     Column whose dunders act on the outer list; with "number", the numbers of
     the first inner list act on that inner list; with "outer number", on the
-    outer list."""
+    outer list. (With "response", the numbers of y act on y.)"""
     Column.trigger = Number.trigger = trigger
     inner = [list(map(float, r)) for r in rows]
     if hostile == "column":
@@ -353,6 +353,8 @@ def _nested(kind):
     def make(trigger, hostile):
         if kind == "table":
             return (_outer(TABLE, trigger, hostile),)
+        if kind == "x_list" and hostile == "response":
+            return [list(map(float, r)) for r in PREDICTORS], _flat(RESPONSE, trigger, hostile)
         if kind == "x_list":
             return _outer(PREDICTORS, trigger, hostile), list(RESPONSE)
         if kind == "groups":
@@ -427,8 +429,13 @@ def hostile_calls(name):
     """(label, thunk) for every hostile call of one function."""
     family = next(f for f, cases in HOSTILE_CASES.items() if name in cases)
     before, make, after = HOSTILE_CASES[family][name]
-    flat = family == "goodness of fit"  # lists of numbers, no inner lists
-    for hostile in ("number",) if flat else ("column", "number", "outer number"):
+    if family == "goodness of fit":  # lists of numbers, no inner lists
+        kinds = ("number",)
+    elif family == "predictor lists" and name != "create_row":  # y, a list of numbers, too
+        kinds = ("column", "number", "outer number", "response")
+    else:
+        kinds = ("column", "number", "outer number")
+    for hostile in kinds:
         for action in ("empty", "grow"):
             for k in HOSTILE_KS:
                 def thunk(hostile=hostile, action=action, k=k):

@@ -253,13 +253,24 @@ std::pair<py::object, py::object> unpack2(py::handle value) {
   return {std::move(got[0]), std::move(got[1])};
 }
 
+namespace {
+
+// A list as a tuple of its items, for numpy to read (see np_array).
+py::object held_for_numpy(py::handle data) {
+  if (PyList_Check(data.ptr())) return items_of(data);
+  return py::reinterpret_borrow<py::object>(data);
+}
+
+}  // namespace
+
+py::object np_array(py::handle data) {
+  py::object held = held_for_numpy(data);
+  return PEL_GLOBAL_ATTR("np", "array")(held);
+}
+
 py::object float64_array(py::handle data) {
   py::object np = PEL_GLOBAL("np");
-  // numpy reads a list through its items while it converts them, and an
-  // item's __float__ may empty the caller's list: a list is handed over as a
-  // tuple of our own, which numpy reads the same way.
-  py::object held = PyList_Check(data.ptr()) ? py::object(items_of(data))
-                                              : py::reinterpret_borrow<py::object>(data);
+  py::object held = held_for_numpy(data);
   py::object array = np.attr(PEL_ID("array"))(held);
   py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
   std::string k = py::cast<std::string>(kind);

@@ -680,7 +680,7 @@ py::object iCodeR2(const Args& a) {
 py::object cal_residuals(const Args& a) {
   py::handle x_list = a[0];
   py::object X = design_matrix(x_list, a[1]);
-  py::object y = PEL_GLOBAL_ATTR("np", "array")(a[1]);
+  py::object y = np_array(a[1]);
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   py::object y_pred = np_dot(X, beta);
   return sub(y, y_pred).attr(PEL_ID("tolist"))();

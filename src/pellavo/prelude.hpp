@@ -385,6 +385,11 @@ class OwnOnce {
 // makes it, so bad data fails where it would have.
 py::object float64_array(py::handle data);
 
+// np.array(data). numpy reads a list through its items while it converts
+// them, and an item's __float__ may empty the caller's list under it: a list
+// is handed over as a tuple of its items, which numpy reads the same way.
+py::object np_array(py::handle data);
+
 // --- least squares ---------------------------------------------------------------
 //
 // Every fit of a design X to a response Y goes through least_squares: one
