@@ -27,8 +27,10 @@
 // column. So no borrowed pointer, size, item pointer or buffer view of a
 // caller's object survives such a step: take a strong reference or a copy
 // first (items_of below holds the items of a list in a tuple of our own), or
-// read the size and items again after the step. Containers the body made
-// itself and hands to no other code may be read through borrowed items.
+// read the size and items again after the step; pybind11's range-for over a
+// py::list walks the list's own item array, so a caller's list is walked
+// through its iterator or a snapshot. Containers the body made itself and
+// hands to no other code may be read through borrowed items.
 // Every buffer view and every allocation the C API hands over is given back
 // by a Release guard, on every way out, an exception from a signal check
 // included. The arguments are never written into: a changed value goes into a
