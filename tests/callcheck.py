@@ -5,6 +5,11 @@ with it):
 
     python callcheck.py crash NAME...   every call returns or raises a Python exception
     python callcheck.py leak NAME...    repeated calls do not grow the heap
+    python callcheck.py hostile NAME... calls whose containers change under them
+                                        (HOSTILE_CASES) return or raise
+    python callcheck.py emptied NAME... fits whose predictors a signal handler
+                                        empties return or raise
+    python callcheck.py interrupted NAME...  fits cut by Ctrl-C hold no memory
 
 The last line printed is a summary; a crash shows as a non-zero exit status.
 """
@@ -14,6 +19,7 @@ import io
 import math
 import signal
 import sys
+import time
 
 import numpy as np
 import pandas as pd
@@ -247,12 +253,325 @@ def leak(pv, names):
     print(f"leak check: {len(names)} functions, {len(grown)} growing")
 
 
+# --- containers that change while a function reads them ---------------------------------
+
+class Trigger:
+    """Counts the dunder calls of the hostile objects of one call; on the
+    k-th it empties or grows its target list, once."""
+
+    fired = 0  # calls in which a trigger acted
+
+    def __init__(self, k, action):
+        self.k, self.action, self.calls, self.target = k, action, 0, None
+
+    def tick(self):
+        self.calls += 1
+        if self.calls != self.k or self.target is None:
+            return
+        Trigger.fired += 1
+        if self.action == "empty":
+            self.target.clear()
+        else:  # grow: another item like the first, or a number
+            self.target.append(list(self.target[0]) if self.target and
+                               isinstance(self.target[0], list) else 1.0)
+
+
+class Column(list):
+    """A column (an inner list) whose length, iteration and indexing tick."""
+
+    trigger = None
+
+    def __len__(self):
+        self.trigger.tick()
+        return list.__len__(self)
+
+    def __iter__(self):
+        self.trigger.tick()
+        return list.__iter__(self)
+
+    def __getitem__(self, i):
+        self.trigger.tick()
+        return list.__getitem__(self, i)
+
+
+def _ticking(name):
+    base = getattr(float, name)
+
+    def method(self, *args):
+        self.trigger.tick()
+        return base(self, *args)
+
+    method.__name__ = name
+    return method
+
+
+class Number(float):
+    """A number whose conversion, comparisons, hash and arithmetic tick."""
+
+    trigger = None
+    vars().update({name: _ticking(name) for name in (
+        "__float__", "__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__", "__hash__",
+        "__add__", "__radd__", "__sub__", "__rsub__", "__mul__", "__rmul__", "__truediv__",
+        "__rtruediv__", "__pow__", "__int__", "__abs__", "__neg__")})
+
+
+# The nested data of each kind: the outer list of inner lists of numbers.
+TABLE = [[10, 20, 30], [30, 60, 25], [15, 25, 35]]
+PREDICTORS = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+RESPONSE = [3.0, 4.0, 6.0, 7.0, 10.0, 11.0, 14.0, 16.0]
+GROUPS = [[5, 6, 7, 8], [6, 8, 9, 10], [4, 5, 5, 7]]
+CELLS = [[5, 6, 7], [8, 9, 7], [4, 6, 5]]  # A; B is its transpose
+AGES = [28, 55, 26, 35, 43, 47, 47, 10, 35, 26, 65, 57, 34, 28, 43, 20, 30, 53, 27, 32, 34,
+        43, 18, 38, 29, 44, 67, 48, 45, 43]
+
+
+def _outer(rows, trigger, hostile):
+    """The outer list; with `hostile` = "column", its first inner list is a
+    Column whose dunders act on the outer list; with "number", the numbers of
+    the first inner list act on that inner list; with "outer number", on the
+    outer list. (With "response", the numbers of y act on y.)"""
+    Column.trigger = Number.trigger = trigger
+    inner = [list(map(float, r)) for r in rows]
+    if hostile == "column":
+        inner[0] = Column(inner[0])
+    else:
+        inner[0] = [Number(v) for v in inner[0]]
+    outer = list(inner)
+    trigger.target = inner[0] if hostile == "number" else outer
+    return outer
+
+
+def _flat(values, trigger, hostile):
+    """A flat list of numbers that act on the list itself."""
+    Number.trigger = trigger
+    out = [Number(v) for v in values]
+    trigger.target = out
+    return out
+
+
+def _nested(kind):
+    def make(trigger, hostile):
+        if kind == "table":
+            return (_outer(TABLE, trigger, hostile),)
+        if kind == "x_list" and hostile == "response":
+            return [list(map(float, r)) for r in PREDICTORS], _flat(RESPONSE, trigger, hostile)
+        if kind == "x_list":
+            return _outer(PREDICTORS, trigger, hostile), list(RESPONSE)
+        if kind == "groups":
+            return tuple(_outer(GROUPS, trigger, hostile))
+        A = _outer(CELLS, trigger, hostile)
+        B = [[float(A_i[j]) for A_i in CELLS] for j in range(len(CELLS[0]))]
+        return A, B
+    return make
+
+
+def _goodness(kind):
+    def make(trigger, hostile):
+        if kind == "counts and probabilities":
+            return _flat([10, 20, 30], trigger, hostile), [0.2, 0.3, 0.5]
+        if kind == "values and frequencies":
+            return _flat([0, 1, 2, 3, 4], trigger, hostile), [10.0, 18.0, 12.0, 6.0, 4.0]
+        return (_flat(AGES, trigger, hostile),)
+    return make
+
+
+# family: {name: (arguments before the nested data, maker of the nested data, after)}
+HOSTILE_CASES = {family: {} for family in (
+    "contingency tables", "predictor lists", "groups", "A and B", "goodness of fit")}
+_cases = HOSTILE_CASES["contingency tables"]
+for _name in ("chi_ind_Ts", "bi_equal_Ht"):
+    _cases[_name] = ((), _nested("table"), ())
+_cases = HOSTILE_CASES["predictor lists"]
+for _name in ("est_mul_Reg_equation", "Y_i_SSR", "Y_i_MSR", "Y_i_SSE", "Y_i_MSE",
+              "multiple_linear_F", "multiple_linear_AOVtbl", "iCodeR2", "cal_residuals"):
+    _cases[_name] = ((), _nested("x_list"), ())
+_cases["m_plot_residuals"] = ((), _nested("x_list"), ("x",))
+_cases["multiple_linear_Reg_model"] = ((), _nested("x_list"), ([1.0, 2.0, 3.0],))
+_cases["multiple_linear_Reg_equation"] = ((), _nested("x_list"), ([1.0, 2.0, 3.0],))
+_cases["create_row"] = ((3,), lambda t, h: (_nested("x_list")(t, h)[0],), ())
+for _name in ("Beta_i_F_Rcr", "Beta_i_F_Rp"):
+    _cases[_name] = ((0.05,), _nested("x_list"), ())
+for _name in ("Beta_j_T_Tscr", "Beta_j_T_Tsp"):
+    _cases[_name] = ((0.05, 1), _nested("x_list"), ())
+for _name in ("dummy_sel", "dummy_sel0", "dummy_sel1", "dummy_multiple_linear_AOVtbl"):
+    _cases[_name] = ((1, 4), _nested("x_list"), ())
+_cases = HOSTILE_CASES["groups"]
+for _name in ("SSTR", "MSTR", "SSE", "MSE", "Fstt", "SST", "SST2", "AOVtbl", "q", "q_ci",
+              "SSTR1", "SSTR2", "SSINT", "MSTR1", "MSTR2", "MSINT", "SSB", "MSB", "PearsonCor",
+              "Corcoeff_Test", "scatter_plots"):
+    _cases[_name] = ((), _nested("groups"), ())
+for _name in ("FAOVp", "FAOVcr", "FAOV", "Ow_AOVp", "Ow_AOVcr", "Ow_AOV", "Tukey"):
+    _cases[_name] = ((0.05,), _nested("groups"), ())
+_cases = HOSTILE_CASES["A and B"]
+for _name in ("SSE2", "MSE2", "Fstt1", "Fstt2", "Fint", "AOVtbl2", "SSEB", "MSEB", "Fsttrd",
+              "Fsttb", "BAOVtbl"):
+    _cases[_name] = ((), _nested("A and B"), ())
+for _name in ("Tw_AOV", "B_AOV", "Fsttrd_testp", "Fsttrd_testcr", "Fsttrd_test",
+              "Fsttb_testp", "Fsttb_testcr", "Fsttb_test"):
+    _cases[_name] = ((0.05,), _nested("A and B"), ())
+_cases = HOSTILE_CASES["goodness of fit"]
+for _name in ("fit_chi", "pea_res"):
+    _cases[_name] = ((), _goodness("counts and probabilities"), ())
+_cases["fit_expected_value"] = ((), _goodness("counts and probabilities"), (1,))
+for _name in ("Po1_Ts", "Po1_Ts2"):
+    _cases[_name] = ((), _goodness("values and frequencies"), ())
+for _name in ("Z1_fit_Ts", "classify_age", "classify_age2"):
+    _cases[_name] = ((), _goodness("ages"), ())
+del _cases, _name
+
+HOSTILE_KS = (1, 2, 3, 5, 8, 13)
+# What the functions that prompt read: the names of the lists, the level.
+HOSTILE_STDIN = {"PearsonCor": "a,b,c\n", "Corcoeff_Test": "a,b,c\n", "q": "0.05\n",
+                 "q_ci": "0.05\n"}
+
+
+def hostile_calls(name):
+    """(label, thunk) for every hostile call of one function."""
+    family = next(f for f, cases in HOSTILE_CASES.items() if name in cases)
+    before, make, after = HOSTILE_CASES[family][name]
+    if family == "goodness of fit":  # lists of numbers, no inner lists
+        kinds = ("number",)
+    elif family == "predictor lists" and name != "create_row":  # y, a list of numbers, too
+        kinds = ("column", "number", "outer number", "response")
+    else:
+        kinds = ("column", "number", "outer number")
+    for hostile in kinds:
+        for action in ("empty", "grow"):
+            for k in HOSTILE_KS:
+                def thunk(hostile=hostile, action=action, k=k):
+                    trigger = Trigger(k, action)
+                    return before + tuple(make(trigger, hostile)) + after
+                yield f"{name}: {hostile} {action}s on call {k}", thunk
+
+
+def hostile(pv, names):
+    import matplotlib.pyplot as plt
+
+    real_stdout = sys.stdout
+    count = 0
+    for name in names:
+        f = getattr(pv, name)
+        for label, arguments in hostile_calls(name):
+            quiet()
+            sys.stdin = io.StringIO(HOSTILE_STDIN.get(name, ""))
+            print(label, file=sys.stderr, flush=True)  # the last one names a crash
+            call(f, arguments(), {})
+            count += 1
+            if count % 50 == 0:
+                plt.close("all")
+    sys.stdout = real_stdout
+    print(f"hostile check: {count} calls returned or raised, {Trigger.fired} of them changed "
+          "their data")
+
+
+# --- fits whose predictors change, or that are cut, while the design is filled ---------
+
+FITS = ("est_mul_Reg_equation", "iCodeR2", "Y_i_SSE")
+
+
+def fit_data(n, k=5):
+    """k predictor lists and a response of n floats, independent of one another."""
+    values = np.random.default_rng(7).integers(0, 1000, size=(k + 1, n)).astype(float)
+    *X, Y = values.tolist()
+    return X, Y
+
+
+def _timed(f, args, delay, handler):
+    """f(*args) with `handler` run by a timer after `delay` seconds, only while
+    the call runs; the call's outcome and whether the handler ran in it."""
+    state = {"armed": False, "ran": False}
+
+    def on_timer(signum, frame):
+        if state["armed"]:
+            state["ran"] = True
+            handler()
+
+    signal.signal(signal.SIGALRM, on_timer)
+    outcome = "ok"
+    try:
+        state["armed"] = True
+        signal.setitimer(signal.ITIMER_REAL, delay)
+        try:
+            f(*args)
+        finally:
+            state["armed"] = False
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except (Exception, KeyboardInterrupt) as exc:
+        outcome = type(exc).__name__
+    finally:
+        signal.signal(signal.SIGALRM, _alarm)
+    return outcome, state["ran"]
+
+
+def emptied(pv, names):
+    """A signal handler empties the first predictor list during a fit of
+    10**6 rows: each fit returns or raises."""
+    X, Y = fit_data(10**6)
+    first = X[0]
+    count = ran = 0
+    for name in names:
+        for delay in (0.005, 0.03, 0.1):
+            X[0] = list(first)
+            quiet()
+            outcome, hit = _timed(getattr(pv, name), (X, Y), delay, X[0].clear)
+            sys.stdout = sys.__stdout__
+            print(f"{name}, emptied after {delay} s: {outcome}", file=sys.stderr, flush=True)
+            count += 1
+            ran += hit
+    print(f"emptied check: {count} fits returned or raised, {ran} emptied in the call")
+
+
+def interrupted(pv, names):
+    """Forty fits of 2 * 10**5 rows, each cut by a KeyboardInterrupt at
+    another moment, hold no memory afterwards: none traced by tracemalloc,
+    none of numpy's arrays (traced in numpy's own domain)."""
+    import tracemalloc
+
+    X, Y = fit_data(2 * 10**5)
+    functions = [getattr(pv, name) for name in names]
+    quiet()
+    start = time.perf_counter()
+    for f in functions:
+        f(X, Y)  # numpy's and the module's first-use state, before the count
+    full = (time.perf_counter() - start) / len(functions)
+
+    def interrupt():
+        raise KeyboardInterrupt
+
+    tracemalloc.start()
+    gc.collect()
+    before = tracemalloc.take_snapshot()
+    cut = 0
+    for i in range(40):
+        # the moments crowd the start of a fit, where the design is filled
+        delay = max(1e-4, full * ((i + 1) / 40) ** 2)
+        outcome, _ = _timed(functions[i % len(functions)], (X, Y), delay, interrupt)
+        cut += outcome == "KeyboardInterrupt"
+    gc.collect()
+    after = tracemalloc.take_snapshot()
+    tracemalloc.stop()
+    sys.stdout = sys.__stdout__
+
+    def held(domain=None):
+        filters = [tracemalloc.DomainFilter(True, domain)] if domain is not None else []
+        old = before.filter_traces(filters) if filters else before
+        new = after.filter_traces(filters) if filters else after
+        return (sum(s.size for s in new.statistics("filename")) -
+                sum(s.size for s in old.statistics("filename")))
+
+    numpy_domain = np.lib.tracemalloc_domain
+    print(f"interrupted check: 40 fits, {cut} cut, {held()} bytes held, "
+          f"{held(numpy_domain)} of them by numpy")
+
+
 def main():
     signal.signal(signal.SIGALRM, _alarm)
     import Quenlor.Pellavo as pv
 
     mode, names = sys.argv[1], sys.argv[2:]
-    {"crash": crash, "leak": leak}[mode](pv, names)
+    modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
+             "interrupted": interrupted}
+    modes[mode](pv, names)
 
 
 if __name__ == "__main__":

@@ -79,6 +79,27 @@ def test_check_reports_the_line_and_exits_nonzero(tmp_path, capsys):
     assert capsys.readouterr().out.startswith("%s:2: 2 arguments of report(...)" % path)
 
 
+@pytest.mark.parametrize("source, count", [
+    # a view or memory given back by a guard, on every way out: not flagged
+    ("void f(py::handle o) {\n  Py_buffer view;\n"
+     "  if (PyObject_GetBuffer(o.ptr(), &view, PyBUF_SIMPLE) < 0) rethrow();\n"
+     "  Release release([&] { PyBuffer_Release(&view); });\n  check_signals();\n}", 0),
+    ("void f() {\n  char* t = make();\n  Release release([&] { PyMem_Free(t); });\n}", 0),
+    # given back by hand, where a signal check before it skips it: flagged
+    ("void f(py::handle o) {\n  Py_buffer view;\n"
+     "  if (PyObject_GetBuffer(o.ptr(), &view, PyBUF_SIMPLE) < 0) rethrow();\n"
+     "  check_signals();\n  PyBuffer_Release(&view);\n}", 2),
+    ("void f() {\n  char* t = make();\n  use(t);\n  PyMem_Free(t);\n}", 1),
+    # a view never given back
+    ("void f(py::handle o) {\n  Py_buffer view;\n  PyObject_GetBuffer(o.ptr(), &view, 0);\n}", 1),
+    # the caller's list or tuple itself where a copy was meant
+    ("py::object f(py::handle x) { return steal(PySequence_Fast(x.ptr(), \"x\")); }", 1),
+    ("py::object f(py::handle t) { return steal(PyTuple_GetSlice(t.ptr(), 0, 3)); }", 1),
+])
+def test_check_flags_lifetimes(tmp_path, source, count):
+    assert len(findings(source, tmp_path)) == count
+
+
 # --- bad input, first failing step -----------------------------------------------------
 
 def q_table(a):

@@ -174,6 +174,55 @@ def test_series_argument_is_not_changed(pv):
     pd.testing.assert_series_equal(s, before)
 
 
+# Every data form the README names, numpy scalars among them: each is read as
+# its values in a list, and none may be changed or replaced in the caller's
+# list or tuple that holds it.
+HELD_FORMS = dict(FORMS)
+HELD_FORMS.update({
+    np.dtype(t).name + " array": (lambda v, t=t: np.array(v, dtype=t))
+    for t in (np.int8, np.uint16, np.uint32, np.uint64, np.float16, np.bool_)})
+HELD_FORMS["int8 Series, text index"] = lambda v: pd.Series(
+    np.array(v, np.int8), index=[chr(ord("a") + i) for i in range(len(v))], name="v")
+HELD_FORMS["uint8 scalars"] = lambda v: [np.uint8(e) for e in v]
+
+
+def fingerprint(container):
+    """What must stay as it was: the container's items, and of each its dtype,
+    index, name and values."""
+    items = []
+    for e in container:
+        items.append((id(e), type(e), getattr(e, "dtype", None),
+                      list(e.index) if isinstance(e, pd.Series) else None,
+                      getattr(e, "name", None), np.atleast_1d(np.asarray(e)).tolist()))
+    return type(container), len(container), items
+
+
+HELD_CASES = [
+    ("est_mul_Reg_equation", lambda c: (c([x, z]), Y)),
+    ("Y_i_SSR", lambda c: (c([x, z]), Y)),
+    ("Beta_j_T_Tscr", lambda c: (0.05, 1, c([x, z]), Y)),
+    ("chi_ind_Ts", lambda c: (c([x, y, z]),)),
+    ("SSEB", lambda c: (c([x, y, z]), c([D([X[i], Y[i], Z[i]]) for i in range(len(X))]))),
+    ("Tw_AOV", lambda c: (0.05, c([x, y, z]), c([D([X[i], Y[i], Z[i]]) for i in range(len(X))]))),
+]
+
+
+@pytest.mark.parametrize("container", [list, tuple])
+@pytest.mark.parametrize("case", HELD_CASES, ids=lambda c: c[0])
+def test_containers_of_every_form_are_never_changed(pv, capsys, case, container):
+    name, arguments = case
+    for form_name, form in HELD_FORMS.items():
+        args = arguments(lambda items: container(form(d.values) for d in items))
+        held = [(a, fingerprint(a)) for a in args if isinstance(a, (list, tuple))]
+        try:
+            getattr(pv, name)(*args)
+        except Exception:  # some forms are no data for the function: still unchanged
+            pass
+        for a, before in held:
+            assert fingerprint(a) == before, form_name
+    capsys.readouterr()
+
+
 def test_data_frame_as_predictor_list_is_refused(pv, capsys):
     df = pd.DataFrame({"a": X, "b": Z})
     for name, args in [("est_mul_Reg_equation", (df, Y)), ("Beta_j_T_Tscr", (0.05, 1, df, Y)),

@@ -4,11 +4,14 @@ Each check runs every bound function in fresh interpreters (callcheck.py),
 split across workers; new functions are covered as they are bound."""
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 from pathlib import Path
 
 import pytest
+
+import callcheck
 
 DRIVER = Path(__file__).with_name("callcheck.py")
 WORKERS = max(2, min(8, os.cpu_count() or 2))
@@ -39,3 +42,39 @@ def test_every_function(mode):
         assert proc.returncode == 0, f"{chunk}: exit {proc.returncode}\n{proc.stderr[-4000:]}"
         assert "LEAK" not in proc.stdout, proc.stdout
         assert proc.stdout.strip().splitlines()[-1].startswith(f"{mode} check:")
+
+
+# --- the caller's objects change while a call reads them ---------------------------------
+
+def summary(proc, mode):
+    assert proc.returncode == 0, f"exit {proc.returncode}\n{proc.stderr[-4000:]}"
+    last = proc.stdout.strip().splitlines()[-1]
+    assert last.startswith(f"{mode} check:"), proc.stdout[-2000:]
+    return [int(number) for number in re.findall(r"-?\d+", last)]
+
+
+@pytest.mark.parametrize("family", list(callcheck.HOSTILE_CASES))
+def test_containers_changed_during_a_call(family):
+    # Every function that takes nested data, called with an inner list, or a
+    # number, that empties or grows its list or the outer one on the k-th
+    # call of its dunders, for several k: a result or an exception each time.
+    proc = run_driver("hostile", list(callcheck.HOSTILE_CASES[family]))
+    calls, changed = summary(proc, "hostile")
+    assert changed * 5 >= calls, proc.stdout[-500:]  # most calls did meet a change
+
+
+def test_predictors_emptied_by_a_signal_handler():
+    # A handler empties x_list[0] of a fit of 10**6 rows at three moments,
+    # the first while the design matrix is filled.
+    proc = run_driver("emptied", list(callcheck.FITS))
+    fits, emptied = summary(proc, "emptied")
+    assert fits == 9 and emptied >= 6, proc.stderr[-2000:]
+
+
+def test_fits_cut_by_ctrl_c_hold_no_memory():
+    # A fit left through a KeyboardInterrupt while its design is filled used
+    # to keep the whole design (n * (k + 1) * 8 bytes, 9.6 MB here) alive.
+    proc = run_driver("interrupted", list(callcheck.FITS))
+    fits, cut, held, by_numpy = summary(proc, "interrupted")[:4]
+    assert fits == 40 and cut >= 20
+    assert held < 1_000_000 and by_numpy < 100_000, proc.stdout[-500:]

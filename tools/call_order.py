@@ -8,6 +8,9 @@ prompt) must therefore never be two arguments of one C++ call, nor two
 operands of one such operator: each is named first, in order, or the two go
 through a braced initializer list, whose elements C++17 evaluates in order.
 
+It also checks the lifetime rules that can be read from the source (see
+check_lifetimes below).
+
 This script tokenizes C++ sources and reports every call with two or more
 arguments, and every operator expression with two or more operands, that
 each contain a call to something that can reach Python. A call reaches
@@ -411,12 +414,83 @@ class Checker:
                 self.expression(item.items, item.line)
 
 
+# --- lifetimes ------------------------------------------------------------------------
+#
+# What is given back must be given back on every way out, an exception from a
+# signal check included: a buffer view or memory from the C API is released
+# only by a `Release` guard (prelude.hpp), and a block that takes a buffer
+# view holds the guard that releases it. The C API calls that hand back the
+# caller's own object instead of a copy are not used: PySequence_Fast returns
+# a list argument itself, whose size and items change when Python code runs,
+# and a slice of a whole tuple is the tuple itself.
+
+GIVE_BACK = {"PyBuffer_Release", "PyMem_Free", "PyObject_Free", "PyMem_RawFree"}
+TAKE = {"PyObject_GetBuffer": "PyBuffer_Release"}
+SHARES = {
+    "PySequence_Fast": "returns a list argument itself, whose size and items change when "
+                       "Python code runs; hold the items with items_of",
+    "PyTuple_GetSlice": "returns a whole tuple itself, not a copy",
+}
+
+
+def is_guard(items, k):
+    """items[k] is the `(` or `{` group of a declaration `Release name(...)`."""
+    return (isinstance(items[k], Group) and items[k].kind in ("(", "{") and k >= 2
+            and is_token(items[k - 1]) and items[k - 1].kind == "name"
+            and is_token(items[k - 2], "Release"))
+
+
+def calls_below(g):
+    """The callees called anywhere inside g."""
+    found = set()
+    for k, item in enumerate(g.items):
+        if isinstance(item, Group):
+            callee = callee_of(g.items, k)
+            if callee:
+                found.add(callee)
+            found |= calls_below(item)
+    return found
+
+
+def check_lifetimes(root, checker):
+    def walk(g, guarded):
+        items = g.items
+        taken = []   # (callee, line) taken in this block, not in a block inside it
+        guards = set()
+        def scan(items, guarded):
+            for k, item in enumerate(items):
+                if not isinstance(item, Group):
+                    continue
+                callee = callee_of(items, k)
+                if callee in GIVE_BACK and not guarded:
+                    checker.report(item.line, "%s outside a Release guard: an exception "
+                                   "(a signal check) skips it" % callee)
+                if callee in SHARES:
+                    checker.report(item.line, "%s %s" % (callee, SHARES[callee]))
+                if callee in TAKE:
+                    taken.append((callee, item.line))
+                inner_guarded = guarded or is_guard(items, k)
+                if is_guard(items, k):
+                    guards.update(calls_below(item))
+                if item.kind == "{" and not is_lambda_body(items, k):
+                    walk(item, inner_guarded)
+                else:
+                    scan(item.items, inner_guarded)
+        scan(items, guarded)
+        for callee, line in taken:
+            if TAKE[callee] not in guards:
+                checker.report(line, "%s without a Release guard in the same block calling "
+                               "%s" % (callee, TAKE[callee]))
+    walk(root, False)
+
+
 def check_file(path):
     source = Path(path).read_text(encoding="utf-8")
     tokens, marked = tokenize(source)
     root = build(tokens)
     checker = Checker(path, marked)
     checker.block(root)
+    check_lifetimes(root, checker)
     return checker.found
 
 

@@ -39,11 +39,13 @@ void require_count_table(py::handle x) {
     }
   }
   if (!PyList_Check(columns.ptr()) && !PyTuple_Check(columns.ptr())) return;
-  py::object fast = steal(PySequence_Fast(columns.ptr(), "columns"));
-  const Py_ssize_t k = PySequence_Fast_GET_SIZE(fast.ptr());
+  // The columns held by a tuple of our own: a column's __len__ or __iter__
+  // may empty or grow the caller's table while they are checked.
+  py::tuple held = items_of(columns);
+  const Py_ssize_t k = PyTuple_GET_SIZE(held.ptr());
   std::vector<Py_ssize_t> lengths;
   for (Py_ssize_t j = 0; j < k; ++j) {
-    PyObject* column = PySequence_Fast_GET_ITEM(fast.ptr(), j);
+    PyObject* column = PyTuple_GET_ITEM(held.ptr(), j);
     if (PyUnicode_Check(column) || PyBytes_Check(column) || PyDict_Check(column)) return;
     Py_ssize_t n = PyObject_Size(column);
     if (n < 0) {
@@ -56,7 +58,7 @@ void require_count_table(py::handle x) {
   for (Py_ssize_t n : lengths) (n < 0 ? unsized : sized) = true;
   if (sized && unsized) return;
   if (unsized) {
-    require_non_negative(fast, name, "counts");
+    require_non_negative(held, name, "counts");
     return;
   }
   for (Py_ssize_t j = 1; j < k; ++j) {
@@ -67,7 +69,7 @@ void require_count_table(py::handle x) {
                  name.c_str(), name.c_str(), lengths[0], name.c_str(), j, lengths[j]);
   }
   for (Py_ssize_t j = 0; j < k; ++j) {
-    PyObject* column = PySequence_Fast_GET_ITEM(fast.ptr(), j);
+    PyObject* column = PyTuple_GET_ITEM(held.ptr(), j);
     require_non_negative(column, name + "[" + std::to_string(j) + "]", "counts");
   }
 }

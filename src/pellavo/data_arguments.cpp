@@ -134,40 +134,32 @@ py::object scalar_as_read(py::handle value) {
 
 // A new list or tuple (the container's own exact type) when an element has
 // to be read otherwise, else an empty object. With `inside`, the elements'
-// own elements are not looked into.
+// own elements are not looked into. The caller's container is never written
+// into, a tuple no more than a list.
 py::object container_as_read(py::handle container, bool inside) {
   const bool is_list = PyList_CheckExact(container.ptr());
-  Py_ssize_t n = is_list ? PyList_GET_SIZE(container.ptr()) : PyTuple_GET_SIZE(container.ptr());
   // A list that starts with a Python number is taken for a list of numbers
   // and passed on without a look at every element.
-  if (n > 0) {
+  if (is_list ? PyList_GET_SIZE(container.ptr()) > 0 : PyTuple_GET_SIZE(container.ptr()) > 0) {
     PyObject* first = is_list ? PyList_GET_ITEM(container.ptr(), 0)
                               : PyTuple_GET_ITEM(container.ptr(), 0);
     if (PyFloat_CheckExact(first) || PyLong_CheckExact(first) || PyBool_Check(first))
       return py::object();
   }
-  py::object out;
+  // The elements are read from a snapshot of our own: an element's attribute
+  // reads run Python code, which may change the caller's list.
+  py::tuple items = items_of(container);
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  py::object out;  // a new list of the elements, once one is read otherwise
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
-    // A list may change under the element's own attribute reads: its size
-    // and items are read afresh.
-    if (is_list && i >= PyList_GET_SIZE(container.ptr())) break;
-    py::handle element = is_list ? PyList_GET_ITEM(container.ptr(), i)
-                                 : PyTuple_GET_ITEM(container.ptr(), i);
-    py::object keep = py::reinterpret_borrow<py::object>(element);
-    py::object read = data_as_read(keep, inside);
+    py::handle element = PyTuple_GET_ITEM(items.ptr(), i);
+    py::object read = data_as_read(element, inside);
     if (!read) continue;
-    if (!out) out = is_list ? steal(PyList_GetSlice(container.ptr(), 0, n))
-                            : steal(PyTuple_GetSlice(container.ptr(), 0, n));
-    if (is_list) {
-      if (PyList_SetItem(out.ptr(), i, read.release().ptr()) < 0) rethrow();
-    } else {
-      // A tuple fresh from GetSlice is ours alone until it is returned.
-      PyObject* old = PyTuple_GET_ITEM(out.ptr(), i);
-      PyTuple_SET_ITEM(out.ptr(), i, read.release().ptr());
-      Py_DECREF(old);
-    }
+    if (!out) out = steal(PySequence_List(items.ptr()));
+    if (PyList_SetItem(out.ptr(), i, read.release().ptr()) < 0) rethrow();
   }
+  if (out && !is_list) out = steal(PyList_AsTuple(out.ptr()));
   return out;
 }
 

@@ -13,8 +13,8 @@
 //   widened as above;
 // - arrays and Series one level inside a list or tuple argument (a list of
 //   predictor Series, the groups of a star parameter) are read the same way,
-//   in a new list or tuple; the caller's list is never changed, and numpy
-//   scalars among its elements stay as they are;
+//   in a new list or tuple; the caller's list or tuple is never changed, and
+//   numpy scalars among its elements stay as they are;
 // - a pandas DataFrame given where a list of predictors is expected (`x_list`,
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns.

@@ -96,12 +96,14 @@ bool numpy_counting_type(PyTypeObject* t) {
 //   compares with a Python number, or a numpy scalar of another type, in a
 //   common precision: np.float32(0.1) == 0.1 although their hashes differ.)
 bool one_pass_counts(PyObject* list) {
-  const Py_ssize_t n = PyList_GET_SIZE(list);
-  if (n == 0) return true;
+  if (PyList_GET_SIZE(list) == 0) return true;
 
-  PyTypeObject* first = Py_TYPE(PyList_GET_ITEM(list, 0));
-  if (!plain_value(PyList_GET_ITEM(list, 0)) && numpy_counting_type(first)) {
-    for (Py_ssize_t i = 0; i < n; ++i)
+  // The list is the caller's, and looking numpy's types up may run Python
+  // code: the first element is held, the size read again.
+  py::object head = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, 0));
+  PyTypeObject* first = Py_TYPE(head.ptr());
+  if (!plain_value(head.ptr()) && numpy_counting_type(first)) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i)
       if (Py_TYPE(PyList_GET_ITEM(list, i)) != first) return false;
     return true;
   }
@@ -110,7 +112,8 @@ bool one_pass_counts(PyObject* list) {
   bool looked_up = false, has_decimal = false, has_binary_float = false;
   for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
     poll_signals();  // a signal handler may change the list
-    PyObject* v = PyList_GET_ITEM(list, i);
+    py::object held = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, i));
+    PyObject* v = held.ptr();
     PyTypeObject* t = Py_TYPE(v);
     if (plain_value(v)) {
       has_binary_float = has_binary_float || t == &PyFloat_Type || t == &PyComplex_Type;

@@ -253,9 +253,25 @@ std::pair<py::object, py::object> unpack2(py::handle value) {
   return {std::move(got[0]), std::move(got[1])};
 }
 
+namespace {
+
+// A list as a tuple of its items, for numpy to read (see np_array).
+py::object held_for_numpy(py::handle data) {
+  if (PyList_Check(data.ptr())) return items_of(data);
+  return py::reinterpret_borrow<py::object>(data);
+}
+
+}  // namespace
+
+py::object np_array(py::handle data) {
+  py::object held = held_for_numpy(data);
+  return PEL_GLOBAL_ATTR("np", "array")(held);
+}
+
 py::object float64_array(py::handle data) {
   py::object np = PEL_GLOBAL("np");
-  py::object array = np.attr(PEL_ID("array"))(data);
+  py::object held = held_for_numpy(data);
+  py::object array = np.attr(PEL_ID("array"))(held);
   py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
   std::string k = py::cast<std::string>(kind);
   bool convert = k == "i" || k == "u" || k == "b" || (k == "O" && all_real(array));
@@ -430,8 +446,8 @@ void require_distribution(py::handle probabilities, const char* name) {
   // twelve digits: the total as a reader would write it, not its last bits
   char* text = PyOS_double_to_string(sum, 'g', 12, 0, nullptr);
   if (!text) rethrow();
+  Release release([&] { PyMem_Free(text); });
   std::string shown(text);
-  PyMem_Free(text);
   raise_format(PyExc_ValueError,
                "%s holds probabilities, which add up to 1, but they add up to %s", name,
                shown.c_str());

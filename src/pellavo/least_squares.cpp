@@ -134,10 +134,7 @@ bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_
     PyErr_Clear();
     return false;
   }
-  struct Release {
-    Py_buffer* v;
-    ~Release() { PyBuffer_Release(v); }
-  } release{&view};
+  Release release([&] { PyBuffer_Release(&view); });
   if (view.ndim != ndim || !view.format) return false;
   const char* f = view.format;
   if (*f == '@' || *f == '=' || *f == '<') ++f;

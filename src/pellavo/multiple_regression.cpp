@@ -14,6 +14,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,25 +85,46 @@ py::list design_rows(py::handle x_list, py::handle y) {
 // and every predictor is a list or tuple of Python ints and floats: each
 // value converted as numpy converts it into a float64 array (correctly
 // rounded), so the array is the one float64_array(design_rows(...)) makes.
-// None otherwise (a value of another type, an int beyond a double).
+// None otherwise (a value of another type, an int beyond a double), and when
+// a signal handler run during the fill has changed the predictors: the rows
+// are then built as design_rows builds them, from the lists as they are now.
 py::object direct_design(py::handle x_list, Py_ssize_t n) {
   if (!is_own(PEL_GLOBAL("create_row"), create_row)) return py::none();
   if (!PyList_CheckExact(x_list.ptr()) && !PyTuple_CheckExact(x_list.ptr())) return py::none();
   const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
-  for (Py_ssize_t j = 0; j < k; ++j) {
-    PyObject* column = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
-    if (!PyList_CheckExact(column) && !PyTuple_CheckExact(column)) return py::none();
-    if (PySequence_Fast_GET_SIZE(column) != n) return py::none();
-  }
+  // The predictors as they were checked: x_list of k lists or tuples of n
+  // values each. Only Python code can change that, and none runs in the fill
+  // but the signal handlers; the shape is checked again after each of them.
+  auto shape_holds = [&] {
+    if (PySequence_Fast_GET_SIZE(x_list.ptr()) != k) return false;
+    for (Py_ssize_t j = 0; j < k; ++j) {
+      PyObject* column = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
+      if (!PyList_CheckExact(column) && !PyTuple_CheckExact(column)) return false;
+      if (PySequence_Fast_GET_SIZE(column) != n) return false;
+    }
+    return true;
+  };
+  if (!shape_holds()) return py::none();
   py::object X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
+  // np.empty may itself be someone else's and run Python code.
+  if (!shape_holds()) return py::none();
   Py_buffer view;
-  if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE) < 0) rethrow();
+  if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE | PyBUF_FORMAT) < 0)
+    rethrow();
+  Release release([&] { PyBuffer_Release(&view); });
+  const char* format = view.format ? view.format : "";
+  if (*format == '@' || *format == '=' || *format == '<') ++format;
+  if (std::strcmp(format, "d") != 0 ||
+      view.len != static_cast<Py_ssize_t>(sizeof(double)) * n * (k + 1))
+    return py::none();
   double* out = static_cast<double*>(view.buf);
-  bool ok = true;
-  for (Py_ssize_t i = 0; ok && i < n; ++i) {
-    poll_signals();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    if ((i & 0x3FF) == 0) {
+      check_signals();
+      if (!shape_holds()) return py::none();
+    }
     out[i * (k + 1)] = 1.0;
-    for (Py_ssize_t j = 0; ok && j < k; ++j) {
+    for (Py_ssize_t j = 0; j < k; ++j) {
       PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
       double d;
       if (PyFloat_CheckExact(v)) {
@@ -111,17 +133,14 @@ py::object direct_design(py::handle x_list, Py_ssize_t n) {
         d = PyLong_AsDouble(v);
         if (d == -1.0 && PyErr_Occurred()) {
           PyErr_Clear();
-          ok = false;
+          return py::none();
         }
       } else {
-        ok = false;
-        d = 0;
+        return py::none();
       }
       out[i * (k + 1) + j + 1] = d;
     }
   }
-  PyBuffer_Release(&view);
-  if (!ok) return py::none();
   return X;
 }
 
@@ -661,7 +680,7 @@ py::object iCodeR2(const Args& a) {
 py::object cal_residuals(const Args& a) {
   py::handle x_list = a[0];
   py::object X = design_matrix(x_list, a[1]);
-  py::object y = PEL_GLOBAL_ATTR("np", "array")(a[1]);
+  py::object y = np_array(a[1]);
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   py::object y_pred = np_dot(X, beta);
   return sub(y, y_pred).attr(PEL_ID("tolist"))();

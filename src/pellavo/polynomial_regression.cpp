@@ -18,7 +18,7 @@ std::string dtype_kind(py::handle array) {
 // integer design matrix multiplies in int64 and wraps without a word once the
 // powers grow. Anything else is used as given.
 py::object design_values(py::handle x) {
-  py::object array = PEL_GLOBAL_ATTR("np", "array")(x);
+  py::object array = np_array(x);
   if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 1) return py::reinterpret_borrow<py::object>(x);
   std::string kind = dtype_kind(array);
   if (kind == "i" || kind == "u" || kind == "b")
@@ -61,7 +61,7 @@ py::object nonlinear_Reg_equation(const Args& a) {
   py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
-  py::object Y = np.attr(PEL_ID("array"))(y);
+  py::object Y = np_array(y);
   LeastSquares fit = least_squares(X, Y, Dependent::refuse, [&] {
     py::object XT = X.attr(PEL_ID("T"));
     py::object inverse = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(matmul(XT, X));

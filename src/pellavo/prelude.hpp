@@ -18,6 +18,25 @@
 // list_of({f(x), g(y)}) needs no names. tools/call_order.py checks the rule
 // in the test suite; an exception where both orders give the same result is
 // marked on its line, or the line above, with `// any order: <why>`.
+//
+// Lifetimes. Python code can run at many steps of a body: a column's
+// __len__, __iter__ or __getitem__, an element's __float__, __eq__, __lt__ or
+// __hash__, any attribute read, and a signal check (poll_signals,
+// check_signals), which runs the signal handlers. That code can change the
+// caller's objects: empty a list, grow it, drop the table that holds a
+// column. So no borrowed pointer, size, item pointer or buffer view of a
+// caller's object survives such a step: take a strong reference or a copy
+// first (items_of below holds the items of a list in a tuple of our own), or
+// read the size and items again after the step; pybind11's range-for over a
+// py::list walks the list's own item array, so a caller's list is walked
+// through its iterator or a snapshot. Containers the body made itself and
+// hands to no other code may be read through borrowed items.
+// Every buffer view and every allocation the C API hands over is given back
+// by a Release guard, on every way out, an exception from a signal check
+// included. The arguments are never written into: a changed value goes into a
+// new container (a slice of a whole tuple is the tuple itself, not a copy).
+// tools/call_order.py checks the parts of this rule that can be read from the
+// source.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -117,6 +136,32 @@ inline void poll_signals() {
 inline py::object steal(PyObject* o) {
   if (!o) rethrow();
   return py::reinterpret_steal<py::object>(o);
+}
+
+// Gives back what a scope took from the C API, on every way out, an exception
+// included: a buffer view, memory to free.
+//
+//     Py_buffer view;
+//     if (PyObject_GetBuffer(obj, &view, flags) < 0) rethrow();
+//     Release release([&] { PyBuffer_Release(&view); });
+template <typename F>
+class Release {
+ public:
+  explicit Release(F give_back) : give_back_(std::move(give_back)) {}
+  ~Release() { give_back_(); }
+  Release(const Release&) = delete;
+  Release& operator=(const Release&) = delete;
+
+ private:
+  F give_back_;
+};
+
+// The items of a list or tuple held in a tuple of our own, with strong
+// references: a snapshot that Python code run later cannot change or free.
+// A tuple is its own snapshot; any other iterable is read through its
+// iterator.
+inline py::tuple items_of(py::handle sequence) {
+  return py::reinterpret_steal<py::tuple>(steal(PySequence_Tuple(sequence.ptr())).release());
 }
 
 // ---------------------------------------------------------------------------
@@ -341,6 +386,11 @@ class OwnOnce {
 // defeat numpy.linalg); any other dtype (floats, complex, strings) as numpy
 // makes it, so bad data fails where it would have.
 py::object float64_array(py::handle data);
+
+// np.array(data). numpy reads a list through its items while it converts
+// them, and an item's __float__ may empty the caller's list under it: a list
+// is handed over as a tuple of its items, which numpy reads the same way.
+py::object np_array(py::handle data);
 
 // --- least squares ---------------------------------------------------------------
 //

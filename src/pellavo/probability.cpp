@@ -78,7 +78,8 @@ py::object dis_pmf(const Args& a) {
   zip_each(x, y, [&](py::handle value, py::handle frequency) {
     PyObject* seen = PyDict_GetItemWithError(counts.ptr(), value.ptr());
     if (!seen && PyErr_Occurred()) rethrow();
-    py::object count = seen ? add(seen, frequency) : py::reinterpret_borrow<py::object>(frequency);
+    py::object held = py::reinterpret_borrow<py::object>(seen);  // the addition runs Python code
+    py::object count = seen ? add(held, frequency) : py::reinterpret_borrow<py::object>(frequency);
     if (PyDict_SetItem(counts.ptr(), value.ptr(), count.ptr()) < 0) rethrow();
   });
   py::dict pmf_dict;

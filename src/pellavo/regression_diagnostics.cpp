@@ -270,7 +270,14 @@ py::object recursive_combinations(const Args& a) {
 // pair is plotted point by point, so the lists have one length, checked (an
 // iterator read into a list first) before any figure is opened.
 py::object scatter_plots(const Args& a) {
-  py::tuple lists = sized_all(a.star());
+  // A list is plotted from a tuple of its items: numpy reads a list through
+  // its items while it converts them, and an item's __float__ may empty it.
+  py::tuple samples = sized_all(a.star());
+  py::list held;
+  for (py::handle sample : samples)
+    held.append(PyList_Check(sample.ptr()) ? py::object(items_of(sample))
+                                           : py::reinterpret_borrow<py::object>(sample));
+  py::tuple lists = steal(PyList_AsTuple(held.ptr()));
   for (Py_ssize_t k = 1; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
     require_paired(PyTuple_GET_ITEM(lists.ptr(), 0), PyTuple_GET_ITEM(lists.ptr(), k), "List 1",
                    "List " + std::to_string(k + 1));
