@@ -443,16 +443,33 @@ def test_regression_table(pv):
 def test_slope_test_p_values_match_statsmodels(pv, capsys, n, seed):
     x, y = random_data(n, seed)
     res = ols(x, y)
-    out, _ = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
+    out, verdict = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
     got = fields(out)
     assert float(got["검정통계량"]) == pytest.approx(res.tvalues[1], rel=1e-5)
-    # the one-tail area rounded to 4 decimals, shown doubled
-    assert got["p값"] == "%g" % (round(res.pvalues[1] / 2, 4) * 2)
+    # the two-sided p-value, unrounded
+    assert float(got["p값"]) == pytest.approx(res.pvalues[1], rel=1e-5, abs=1e-300)
+    assert verdict == (REJECT if res.pvalues[1] < 0.05 else RETAIN)
     out, verdict = run(capsys, pv, "Beta_F_Rp", 0.05, x, y)
     got = fields(out)
     assert float(got["검정통계량"]) == pytest.approx(res.fvalue, rel=1e-5)
     assert float(got["p값"]) == pytest.approx(res.f_pvalue, rel=1e-5, abs=1e-300)
     assert verdict == (REJECT if res.f_pvalue < 0.05 else RETAIN)
+
+
+@pytest.mark.parametrize("x, y, p", [
+    # two-sided p-values of the slope from statsmodels OLS (t and F agree)
+    ([1, 2, 3, 4, 5, 6, 7], [0, 5, 6, 12, 10, 13, 8], "0.0499513"),  # just below 0.05
+    ([1, 2, 3, 4, 5, 6], [1, 3, 2, 5, 7, 8], "0.00327741"),
+    (list(range(1, 13)), [2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1, 18.0, 19.9, 22.2, 23.8],
+     "7.34796e-18"),
+])
+def test_t_and_f_p_value_tests_agree(pv, capsys, x, y, p):
+    # t² = F for one predictor: the two tests print one p-value and one verdict
+    out_t, verdict_t = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
+    out_f, verdict_f = run(capsys, pv, "Beta_F_Rp", 0.05, x, y)
+    assert fields(out_t)["p값"] == fields(out_f)["p값"] == p
+    assert verdict_t == verdict_f == REJECT
+    assert run(capsys, pv, "Beta_j_T_Tsp", 0.05, 1, [x], y)[1] == REJECT
 
 
 @pytest.mark.parametrize("name", SLOPE_TESTS)
@@ -492,7 +509,7 @@ def test_negative_slope_keeps_its_sign_in_the_report(pv, capsys):
     out, verdict = run(capsys, pv, "Beta_T_Tscr", 0.05, X5, y)
     assert out.startswith("1.검정통계량: -2.12132\n") and verdict == RETAIN
     out, verdict = run(capsys, pv, "Beta_T_Tsp", 0.05, X5, y)
-    assert fields(out)["p값"] == "0.124" and verdict == RETAIN
+    assert fields(out)["p값"] == "0.124027" and verdict == RETAIN  # statsmodels OLS
 
 
 # --- R², intervals -----------------------------------------------------------------------------

@@ -391,14 +391,10 @@ py::str run_t(const Member& m, const Args& args) {
     report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
     return verdict(in_region(Tail::two_sided, t, lower, cr));
   }
-  // The area beyond |t| in one tail, rounded to four decimals; the report
-  // shows it doubled and the decision compares it with a / 2.
-  TailAreas areas = t_areas(t, v);
-  py::object I = round_to(py_float(std::min(areas.lower, areas.upper)), 4);
-  report.percent("p값 : %g", mul(I, py_int(2)));
-  report.percent("유의수준 : %g", a);
-  // a / 2 only now, for the decision after the last line
-  return verdict(rejects_by_p(I, true_div(a, py_int(2))));
+  // The two-sided p-value, unrounded: the report shows twice the area beyond
+  // |t| in one tail and the decision compares that area with a / 2, so the
+  // printed value and the verdict agree, and agree with the F test.
+  return verdict(report_p_decision(report, Tail::two_sided, t_areas(t, v), a));
 }
 
 py::str run_F(const Member& m, const Args& args) {
