@@ -162,8 +162,8 @@ def test_con_interval_p_counts_outside_the_sample_are_refused(pv, n, x, message)
     (lambda pv: pv.con_interval_z(-2, [1, 2, 3], 0.05),
      r"^con_interval_z\(\): s = -2 is not a standard deviation: "),
     (lambda pv: pv.con_interval_p(120, 0.65, 0.05),
-     r"^con_interval_p\(\): x = 0.65 is not a whole number of successes: .* out of n = 120 it "
-     r"stands for x = 78 successes"),
+     r"^con_interval_p\(\): x = 0.65 is not a whole number: .* out of n = 120 it "
+     r"stands for x = 78, "),
     (lambda pv: pv.con_interval_p(120.5, 60, 0.05), r"^con_interval_p\(\): n = 120.5 is not a "),
 ])
 def test_interval_parameters_are_refused(pv, call, message):

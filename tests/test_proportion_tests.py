@@ -86,11 +86,11 @@ def test_a_count_outside_its_sample_is_refused(pv, capsys, name, args, message):
     ("P2_Un", (0.05, 10, 1, 20.5, 1), r"^P2_Un\(\): ny = 20.5 is not a sample size: "),
     # a proportion given for the count: 0.65 of 120 stands for 78
     ("P1_Up", (0.05, 120, 0.65, 0.55),
-     r"^P1_Up\(\): x = 0.65 is not a whole number of successes: it looks like a proportion; "
-     r"out of n = 120 it stands for x = 78 successes, the count to give$"),
-    ("P2_Tscr", (0.05, 100, 40, 200, 0.3), r"out of ny = 200 it stands for y = 60 successes"),
+     r"^P1_Up\(\): x = 0.65 is not a whole number: counts of successes are whole numbers, and "
+     r"this looks like a proportion; out of n = 120 it stands for x = 78, the count to give$"),
+    ("P2_Tscr", (0.05, 100, 40, 200, 0.3), r"out of ny = 200 it stands for y = 60, "),
     ("P2_Ts", (0.05, 120, 78.5, 100, 50),
-     r"^P2_Ts\(\): x = 78.5 is not a whole number of successes: counts are whole numbers$"),
+     r"^P2_Ts\(\): x = 78.5 is not a whole number: counts of successes are whole numbers$"),
     ("P1_Ts", (0.05, 120, float("inf"), 0.5), r"^P1_Ts\(\): x = inf is not a whole number"),
 ])
 def test_parameters_without_an_answer_are_refused(pv, capsys, name, args, message):

@@ -170,7 +170,8 @@ void check(const Row& row, const Args& args, const Parameter& p) {
     case Kind::successes:
       // NaN is no count at all: the range check of the count refuses it
       if (std::isnan(d) || whole_number(v, d)) return;
-      refuse_fractional_count(row.name, p.name, v, "successes", args[p.size], p.size_name);
+      refuse_fractional_count(row.name, p.name, v, "counts of successes", args[p.size],
+                              p.size_name);
   }
 }
 
@@ -182,27 +183,45 @@ bool whole_number(py::handle v, double& value) {
   return std::isfinite(value) && value == std::floor(value);
 }
 
-void refuse_fractional_count(const char* function, const std::string& name, py::handle v,
+void refuse_fractional_count(const char* function_name, const std::string& name, py::handle v,
                              const char* what, py::handle size, const char* size_name) {
+  std::string prefix = function_name ? std::string(function_name) + "(): " : std::string();
+  const char* function = prefix.c_str();
   double d;
   bool fraction = real_number(v, d) && d > 0.0 && d < 1.0;
   double n;
   if (fraction && size && size_name && whole_number(size, n)) {
     py::object count = mul(v, size);
     raise_format(PyExc_ValueError,
-                 "%s(): %s = %S is not a whole number of %s: it looks like a proportion; "
-                 "out of %s = %S it stands for %s = %S %s, the count to give",
+                 "%s%s = %S is not a whole number: %s are whole numbers, and this looks "
+                 "like a proportion; out of %s = %S it stands for %s = %S, the count to give",
                  function, name.c_str(), v.ptr(), what, size_name, size.ptr(), name.c_str(),
-                 round_of(count).ptr(), what);
+                 round_of(count).ptr());
   }
   if (fraction)
     raise_format(PyExc_ValueError,
-                 "%s(): %s = %S is not a whole number of %s: it looks like a proportion; "
-                 "give the counts themselves",
+                 "%s%s = %S is not a whole number: %s are whole numbers, and this looks "
+                 "like a proportion; give the counts themselves",
                  function, name.c_str(), v.ptr(), what);
-  raise_format(PyExc_ValueError, "%s(): %s = %S is not a whole number of %s: counts are whole "
-               "numbers",
+  raise_format(PyExc_ValueError, "%s%s = %S is not a whole number: %s are whole numbers",
                function, name.c_str(), v.ptr(), what);
+}
+
+bool require_counts(py::handle values, const std::string& name, const char* what) {
+  bool all_real = require_non_negative(values, name, what);
+  if (PyIter_Check(values.ptr())) return all_real;  // walked once only, by whatever reads it
+  py::object it = steal(PyObject_GetIter(values.ptr()));
+  Py_ssize_t i = 0;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    double d;
+    if (real_number(v, d) && !whole_number(v, d))
+      refuse_fractional_count(nullptr, name + "[" + std::to_string(i) + "]", v, what);
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+  return all_real;
 }
 
 void require_parameters(const Row& row, const Args& args) {

@@ -32,12 +32,18 @@ void require_parameters(const Row& row, const Args& args);
 // not a real number.
 bool whole_number(py::handle v, double& value);
 
-// The message for a count that is not a whole number: "<name> = <v> is not a
-// whole number of <what>", with, for a fraction between 0 and 1, that it
-// looks like a proportion and, when `size` is given, the count it stands for.
+// The message for a count that is not a whole number: "<function>(): <name> =
+// <v> is not a whole number" (without the function when it is null), with, for a fraction between 0 and 1, that it looks like a
+// proportion and, when `size` is given, the count it stands for.
 [[noreturn]] void refuse_fractional_count(const char* function, const std::string& name,
                                           py::handle v, const char* what,
                                           py::handle size = py::handle(),
                                           const char* size_name = nullptr);
+
+// Observed counts: require_non_negative(values, name, what), then every
+// element that is a real number a whole number, refused as above
+// ("x[1] = 0.25 is not a whole number: counts are whole numbers, ..."). Returns whether
+// every element was a real number.
+bool require_counts(py::handle values, const std::string& name, const char* what = "counts");
 
 }  // namespace pel
