@@ -120,7 +120,9 @@ PAIRED_CALLS = [
 ]
 
 
-@pytest.mark.parametrize("name, before, after", PAIRED_CALLS)
+# simple_linear_Reg_equation does not read y: it evaluates the line at x
+@pytest.mark.parametrize("name, before, after",
+                         [c for c in PAIRED_CALLS if c[0] != "simple_linear_Reg_equation"])
 @pytest.mark.parametrize("y, lengths", [(Y5 + [7], "5 and 6"), (Y5[:3], "5 and 3")])
 def test_y_of_another_length_than_x_is_refused(pv, capsys, figures, name, before, after,
                                                y, lengths):
@@ -225,6 +227,12 @@ def test_line_at_the_mean_of_x(pv, capsys, monkeypatch):
     # the coefficients come back through the module's simple_linear_Reg_model
     monkeypatch.setattr(pv, "simple_linear_Reg_model", lambda x, y, B0, B1: (10, 1))
     assert pv.simple_linear_Reg_equation(LINE_X, LINE_Y, 0.0, 2.0) == 12.0
+
+
+def test_line_at_new_values_of_x(pv, capsys):
+    # y is not read: 2.2 + 0.6 * Mean([6, 7]) = 6.1, whatever the length of y
+    out, result = run(capsys, pv, "simple_linear_Reg_equation", [6, 7], Y5, 2.2, 0.6)
+    assert result == pytest.approx(6.1, rel=1e-15) and len(out.splitlines()) == 2
 
 
 # --- residuals -----------------------------------------------------------------------------

@@ -123,10 +123,10 @@ py::object simple_linear_Reg_model(const Args& args) {
 }
 
 // The equation printed by simple_linear_Reg_model, then the line's value at
-// the mean of x.
+// the mean of x. y is passed on unread: x may be new values of any number.
 py::object simple_linear_Reg_equation(const Args& args) {
-  auto xy = samples(args);
-  py::handle x = xy.first, y = xy.second;
+  py::object x = sized(args[0]);
+  py::handle y = args[1];
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));
