@@ -328,10 +328,13 @@ def test_q_ci(pv, capsys, stdin, i, j):
         assert (lower, upper) == pytest.approx((0.4948741801924066, 5.505125819807594))
 
 
-@pytest.mark.parametrize("answers", ["0\n1\n", "-1\n1\n", "4\n1\n", "1\n0\n", "1\n4\n"])
-def test_q_ci_group_numbers_outside_the_groups(pv, capsys, stdin, answers):
+@pytest.mark.parametrize("answers, number", [
+    ("0\n1\n", 0), ("-1\n1\n", -1), ("4\n1\n", 4), ("1\n0\n", 0), ("1\n4\n", 4),
+])
+def test_q_ci_group_numbers_outside_the_groups(pv, capsys, stdin, answers, number):
     stdin(answers + "0.05\n")
-    with pytest.raises(IndexError, match="tuple index out of range"):
+    with pytest.raises(IndexError, match=rf"^q_ci\(\): there is no group {number}: the groups "
+                                         r"are numbered 1 to 3, in the order they are given$"):
         pv.q_ci(*NINE)
     # both numbers were asked for, the level was not
     assert capsys.readouterr().out == "i ==> j ==> "

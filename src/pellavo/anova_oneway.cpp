@@ -228,11 +228,17 @@ py::object q(const Args& args) {
 }
 
 // The group at 0-based `position` (the typed group number less 1). A typed
-// number outside 1..k is refused as a tuple index out of range: a number
-// below 1 would otherwise count from the end of the groups.
+// number outside 1..k is refused with IndexError: a number below 1 would
+// otherwise count from the end of the groups.
 py::object group_at(py::handle A, py::handle position) {
-  if (less_than(position, py_int(0)))
-    raise(PyExc_IndexError, "tuple index out of range");
+  const Py_ssize_t k = py_len(A);
+  if (less_than(position, py_int(0)) || !less_than(position, py_int(k))) {
+    py::object typed = add(position, py_int(1));
+    raise_format(PyExc_IndexError,
+                 "q_ci(): there is no group %S: the groups are numbered 1 to %zd, in the order "
+                 "they are given",
+                 typed.ptr(), k);
+  }
   return subscript(A, position);
 }
 
