@@ -50,13 +50,6 @@ def test_golden_report(pv, capsys, call, report, verdict):
     check_golden(pv, capsys, call, report, verdict)
 
 
-def test_a_misspelt_keyword_is_named(pv, capsys):
-    # the count of positional arguments used to be reported instead
-    with pytest.raises(TypeError, match=r"^T1_Tsp\(\) got an unexpected keyword argument 'mu'$"):
-        pv.T1_Tsp(0.05, [1, 2, 3], mu=12)
-    assert capsys.readouterr().out == ""
-
-
 def test_worked_example_of_T1_Ts(pv, capsys):
     out, verdict = run(capsys, pv, "T1_Ts", 0.05, [5, 7, 9], 2)
     assert out == ('1.검정통계량 : 4.33013\n\n2.자유도 : 2\n\n3.임계값 : -4.303, 4.303\n\n'

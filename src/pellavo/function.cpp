@@ -189,28 +189,6 @@ PyObject* function_vectorcall(PyObject* self, PyObject* const* args,
   const bool exact = nd == 0 && !has_star;
   const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
 
-  // 0. Keywords that name no named parameter, named as Python names them,
-  // before any count: a misspelt keyword is the fault to report.
-  if (nkw > 0) {
-    for (Py_ssize_t k = 0; k < nkw; ++k) {
-      if (!PyUnicode_Check(PyTuple_GET_ITEM(kwnames, k))) {
-        keywords_must_be_strings(name);
-        return nullptr;
-      }
-    }
-    if (np == 0) {
-      unexpected_keyword(name, PyTuple_GET_ITEM(kwnames, nkw - 1));
-      return nullptr;
-    }
-    for (Py_ssize_t k = 0; k < nkw; ++k) {
-      PyObject* key = PyTuple_GET_ITEM(kwnames, k);
-      if (param_index(f, key) < 0) {
-        unexpected_keyword(name, key);
-        return nullptr;
-      }
-    }
-  }
-
   // 1. The count of positional arguments.
   if (nargs > np && !has_star) {
     count_error(name, exact ? "exactly" : "at most", np, nargs);
@@ -250,13 +228,33 @@ PyObject* function_vectorcall(PyObject* self, PyObject* const* args,
     slots[i] = value;
   }
 
-  // 3. The remaining keywords, in the caller's order: one that names a
-  // parameter filled positionally.
-  for (Py_ssize_t k = 0; k < nkw; ++k) {
-    PyObject* key = PyTuple_GET_ITEM(kwnames, k);
-    if (param_index(f, key) < nargs) {
-      multiple_values(name, key);
+  // 3. The remaining keywords, in the caller's order.
+  if (nkw > 0) {
+    if (np == 0) {
+      for (Py_ssize_t k = 0; k < nkw; ++k) {
+        if (!PyUnicode_Check(PyTuple_GET_ITEM(kwnames, k))) {
+          keywords_must_be_strings(name);
+          return nullptr;
+        }
+      }
+      unexpected_keyword(name, PyTuple_GET_ITEM(kwnames, nkw - 1));
       return nullptr;
+    }
+    for (Py_ssize_t k = 0; k < nkw; ++k) {
+      PyObject* key = PyTuple_GET_ITEM(kwnames, k);
+      if (!PyUnicode_Check(key)) {
+        keywords_must_be_strings(name);
+        return nullptr;
+      }
+      Py_ssize_t j = param_index(f, key);
+      if (j < 0) {
+        unexpected_keyword(name, key);
+        return nullptr;
+      }
+      if (j < nargs) {
+        multiple_values(name, key);
+        return nullptr;
+      }
     }
   }
 
