@@ -328,10 +328,13 @@ def test_q_ci(pv, capsys, stdin, i, j):
         assert (lower, upper) == pytest.approx((0.4948741801924066, 5.505125819807594))
 
 
-@pytest.mark.parametrize("answers", ["0\n1\n", "-1\n1\n", "4\n1\n", "1\n0\n", "1\n4\n"])
-def test_q_ci_group_numbers_outside_the_groups(pv, capsys, stdin, answers):
+@pytest.mark.parametrize("answers, number", [
+    ("0\n1\n", 0), ("-1\n1\n", -1), ("4\n1\n", 4), ("1\n0\n", 0), ("1\n4\n", 4),
+])
+def test_q_ci_group_numbers_outside_the_groups(pv, capsys, stdin, answers, number):
     stdin(answers + "0.05\n")
-    with pytest.raises(IndexError, match="tuple index out of range"):
+    with pytest.raises(IndexError, match=rf"^q_ci\(\): there is no group {number}: the groups "
+                                         r"are numbered 1 to 3, in the order they are given$"):
         pv.q_ci(*NINE)
     # both numbers were asked for, the level was not
     assert capsys.readouterr().out == "i ==> j ==> "
@@ -379,6 +382,28 @@ def test_tukey_agrees_with_scipy(pv, capsys, seed):
             tol = 0.005 + abs(table_q - exact_q) * se + 1e-9
             lo, hi = next(got)
             assert abs(lo - ci.low[i - 1, j - 1]) <= tol and abs(hi - ci.high[i - 1, j - 1]) <= tol
+
+
+@pytest.mark.parametrize("groups", [
+    # group 1 minus group 2: (-5.0994, -0.0026), shown rounded as (-5.1, -0.0)
+    ([5, 6, 7, 8], [7.551, 8.551, 9.551, 10.551], [20, 21, 22, 23]),
+    # the same pair just holding 0: (-5.0974, 0.0006), shown as (-5.1, 0.0)
+    ([5, 6, 7, 8], [7.549, 8.549, 9.549, 10.549], [20, 21, 22, 23]),
+    NINE, ([8, 10, 12], [9, 9, 9, 13], [7, 9, 10, 10, 11, 13], [10, 11, 12]),
+])
+def test_tukey_decides_as_q_ci_interval(pv, capsys, stdin, groups):
+    out, _ = run(capsys, pv, "Tukey", 0.05, *groups)
+    k = len(groups)
+    for i in range(1, k + 1):
+        for j in range(i + 1, k + 1):
+            stdin(f"{i}\n{j}\n0.05\n")
+            lower, upper = pv.q_ci(*groups)
+            said = "  %d번째와 %d번째의 모평균은 서로 다르지 않고,\n" % (i, j) in out
+            assert said == (lower <= 0 <= upper)
+    # statsmodels' Tukey HSD (exact q) agrees on the first pair of the first case
+    if groups[1][0] == 7.551:
+        assert pairwise_tukeyhsd(np.concatenate(groups), np.repeat([1, 2, 3], 4)).reject[0]
+        assert "(-5.1, -0.0)" in out and "1번째와 2번째" not in out
 
 
 @pytest.mark.parametrize("columns", [80, 200])

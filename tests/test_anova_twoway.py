@@ -80,8 +80,8 @@ def test_frame_form_agrees_with_statsmodels(pv, capsys, seed, c, J, n, interacti
 
     assert pv.Tw_AOV(0.05, A, B) is None
     printed = section_p_values(capsys.readouterr().out)
-    expected = [round(float(t.loc[e, "PR(>F)"]), 4) for e in (ei, e1, e2)]
-    assert printed == expected[:len(printed)]
+    expected = [float(t.loc[e, "PR(>F)"]) for e in (ei, e1, e2)]
+    assert printed == pytest.approx(expected[:len(printed)], rel=1e-5, abs=1e-300)
     assert len(printed) == (1 if expected[0] < 0.05 else 3)
 
 
@@ -277,9 +277,9 @@ def test_large_error_degrees_of_freedom_give_true_p_values(pv, capsys):
     assert t.loc["Residual", "df"] == 196
     pv.Tw_AOV(0.05, A, B)
     out = capsys.readouterr().out
-    p = [round(float(st.f.sf(t.loc[e, "F"], 1, 196)), 4)
-         for e in ("C(f1):C(f2)", "C(f1)", "C(f2)")]
-    assert section_p_values(out) == p[:len(section_p_values(out))]
+    p = [float(st.f.sf(t.loc[e, "F"], 1, 196)) for e in ("C(f1):C(f2)", "C(f1)", "C(f2)")]
+    printed = section_p_values(out)
+    assert printed == pytest.approx(p[:len(printed)], rel=1e-5, abs=1e-300)
     assert p[0] >= 0.05 and "상호작용이 없다" in out
 
 
@@ -300,20 +300,33 @@ def any_level_reads_the_05_table(pv, monkeypatch):
 
 
 @pytest.mark.parametrize("a, factor2_rejected", [
-    # factor 2: F 10.0833 on 1 and 12, scipy.stats.f.sf gives 0.00798874, printed and compared as 0.008
-    (0.008, False),                      # a tie of the rounded p-value does not reject
-    (math.nextafter(0.008, 1), True),
-    (0.00799, False),                    # the unrounded p-value is below this level
+    # factor 2: F 10.0833 on 1 and 12, scipy.stats.f.sf gives 0.00798874, printed so and
+    # decided unrounded
+    (0.00798, False),
+    (0.00799, True),                     # rounded to 4 decimals (0.008) it would not reject
+    (0.008, True),
 ])
-def test_decision_by_the_rounded_p_value(pv, capsys, any_level_reads_the_05_table, a,
-                                         factor2_rejected):
+def test_decision_by_the_unrounded_p_value(pv, capsys, any_level_reads_the_05_table, a,
+                                           factor2_rejected):
     cells = [[[4, 7, 11], [5, 9, 10], [3, 8, 10]], [[5, 9, 11], [6, 8, 12], [5, 10, 12]]]
     A, B, _ = frame_design(cells)
-    assert st.f.sf(pv.Fstt2(A, B), 1, 12) < 0.00799
+    assert 0.00798 < st.f.sf(pv.Fstt2(A, B), 1, 12) < 0.00799
     pv.Tw_AOV(a, A, B)
     out = capsys.readouterr().out
-    assert ("%-17s 0.008\n" % "  요인2의 p값 : ") in out
+    assert ("%-17s 0.00798874\n" % "  요인2의 p값 : ") in out
     assert ("[요인2에 대한 귀무가설3]을 기각한다. " in out) == factor2_rejected
+
+
+def test_interaction_verdict_near_the_level_agrees_with_statsmodels(pv, capsys):
+    # interaction F 5.31868 on 1 and 8: anova_lm's p 0.0499826, below 0.05 (rounded to
+    # 4 decimals it would read 0.05 and not reject)
+    A, B, long = frame_design([[[9, 0], [4, 1], [6, 8]], [[2, 6], [3, 4], [1, 8]]])
+    p = type1("y ~ C(f1) * C(f2)", long).loc["C(f1):C(f2)", "PR(>F)"]
+    assert 0.04995 < p < 0.05
+    pv.Tw_AOV(0.05, A, B)
+    out = capsys.readouterr().out
+    assert ("%-15s %g\n" % ("  상호작용의 p값 : ", p)) in out
+    assert out.endswith("따라서 두 요인의 상호작용이 있다.\n")
 
 
 def test_missing_table_fails_after_the_table(pv, capsys, missing_table):

@@ -22,6 +22,13 @@ ROOT = Path(__file__).resolve().parent.parent
 LEVEL_PROMPT = "유의수준은 0.05 또는 0.01 만 가능합니다. \n유의수준 : "
 
 
+class LateDecimal(Decimal):
+    """A Decimal whose reciprocal fails on its own terms."""
+
+    def __rtruediv__(self, other):
+        raise ArithmeticError("1 / ny")
+
+
 def load_checker():
     spec = importlib.util.spec_from_file_location("call_order", ROOT / "tools" / "call_order.py")
     module = importlib.util.module_from_spec(spec)
@@ -135,10 +142,9 @@ CASES = [
                  "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
                  id="q_ci difference of means"),
     # lines 1 to 3, then "%g" % a on line 4; a / 2 only for the decision.
-    # t = 1/sqrt(3) = 0.57735 on 1 df; scipy.stats.t.sf(1 / 3 ** 0.5, 1) = 1/3, so
-    # round(1/3, 4) * 2 = 0.6666
+    # t = 1/sqrt(3) = 0.57735 on 1 df; 2 * scipy.stats.t.sf(1 / 3 ** 0.5, 1) = 2/3
     pytest.param("Beta_T_Tsp", ("0.05", [1, 2, 3], [1, 3, 2]), "", {},
-                 "1.검정통계량 : 0.57735\n\n2.자유도 : 1\n\n3.p값 : 0.6666\n",
+                 "1.검정통계량 : 0.57735\n\n2.자유도 : 1\n\n3.p값 : 0.666667\n",
                  lambda: "%g" % "0.05", id="Beta_T_Tsp level line"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
     pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
@@ -149,9 +155,10 @@ CASES = [
     # p = (x + y) / (nx + ny): the counts are added first
     pytest.param("P2_Ts", (0.05, Fraction(10), 3.0, Decimal(10), Decimal(4)), "", {}, "",
                  lambda: 3.0 + Decimal(4), id="P2 pooled proportion"),
-    # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny; sympy's 0/0 is nan, not an error
-    pytest.param("P2_Ts", (0.05, 0, sp.Integer(0), 0.0, sp.Integer(0)), "", {}, "",
-                 lambda: 1 / 0, id="P2 radicand"),
+    # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny; sympy's 0/0 is nan, not an error.
+    # Sample sizes that are real numbers are refused below 1: Decimal is not one.
+    pytest.param("P2_Ts", (0.05, Decimal(0), sp.Integer(0), LateDecimal(0), sp.Integer(0)), "",
+                 {}, "", lambda: 1 / Decimal(0), id="P2 radicand"),
     # plt.scatter(args[a], args[b]): list a first
     pytest.param("scatter_plots", TWO_LISTS, "",
                  {"recursive_combinations": lambda i, j, n: [(5.0, 9)]}, "",

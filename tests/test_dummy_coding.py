@@ -191,7 +191,6 @@ def test_a_constant_dummy_fails_the_refit_and_stays_recoded(pv, capsys, name):
     ([[1, 2], ["x"]], False, [[[1, 0], [0, 1]], [[1]]]),
     ([[1, 2], ["x"]], True, [[[1, 0, 0], [0, 1, 0]], [[1, 0]]]),
     ([None, None], True, [[1], [1]]),
-    ([None, None], False, [[1], [1]]),
     (["b", "a", "c"], 0, [[0, 1, 0], [1, 0, 0], [0, 0, 1]]),
     ([1, 1.0, True, 0], False, [[0, 1], [0, 1], [0, 1], [1, 0]]),  # 1 == 1.0 == True
     ([[[1], [2, 2]], [3]], False, [[[[1]], [[1], [1]]], [[1]]]),
@@ -205,10 +204,27 @@ def test_one_hot_rows(pv, data, dummy_na, expected):
     assert type(cells[0]) is int
 
 
-def test_nan_gets_a_column_of_zeros(pv):
-    nan = float("nan")
-    rows = pv.my_get_dummies([1.0, nan, 1.0], False)
-    assert len(rows[0]) == 2 and [row[sorted({1.0, nan}).index(nan)] for row in rows] == [0, 0, 0]
+NAN = float("nan")
+
+
+@pytest.mark.parametrize("data", [
+    # NaN had a dead column sorted among the values, and a row without a 1
+    [1.0, NAN, 2.0],
+    # None could not be sorted with the values
+    ["a", None, "b"],
+    [3, None, 1, NAN, 3],
+    [np.float64("nan"), 2.5, None],
+])
+@pytest.mark.parametrize("dummy_na", [True, False])
+def test_none_and_nan_are_one_missing_category_as_in_pandas(pv, data, dummy_na):
+    expected = pd.get_dummies(pd.Series(data, dtype=object), dummy_na=dummy_na)
+    assert pv.my_get_dummies(data, dummy_na) == expected.astype(int).values.tolist()
+
+
+def test_only_missing_values(pv):
+    # pandas.get_dummies: the missing column alone, or no column at all
+    assert pv.my_get_dummies([None, NAN]) == [[1], [1]]
+    assert pv.my_get_dummies([None, NAN], False) == [[], []]
 
 
 def test_default_adds_the_none_column(pv):
@@ -218,7 +234,6 @@ def test_default_adds_the_none_column(pv):
 
 @pytest.mark.parametrize("data, error", [
     ([], IndexError),
-    ([1, None], TypeError),      # None cannot be sorted with numbers
     ([1, "a"], TypeError),
     ([{1: 2}], TypeError),       # unhashable
     ([[1], 5], TypeError),       # a later element of a list of lists is not indexable

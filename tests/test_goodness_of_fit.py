@@ -162,7 +162,7 @@ def test_poisson_statistic_agrees_with_scipy(pv, capsys, seed):
     ([0, 1, 2], [0, 0, 0], ZeroDivisionError, False),
     ([-1, 0, 1], [5, 6, 7], ValueError, False),       # factorial of a negative value
     ([0, 1.5], [5, 6], TypeError, False),
-    ([0, 1], [50, 60], KeyError, True),               # 0 degrees of freedom
+    ([0, 1], [50, 60], ValueError, False),            # 0 degrees of freedom
 ])
 def test_poisson_errors(pv, capsys, x, y, error, printed):
     with pytest.raises(error):
@@ -177,10 +177,10 @@ def test_poisson_errors(pv, capsys, x, y, error, printed):
 
 
 def test_given_counts_round_each_term_to_7_places(pv, capsys):
-    # each term 0.1115**2 / 100 = 0.0001243225 rounds to 0.0001243; unrounded,
-    # st.chisquare([100.1115, 99.8885], [100, 100]).statistic = 0.000248645
-    out, verdict = run(capsys, pv, "Po1_Ts2", [100.1115, 99.8885], [100, 100])
-    assert fields(out)["검정통계량"] == "0.0002486" and verdict == RETAIN
+    # the terms 0.25 / 100.5 and 0.25 / 99.5 round to 0.0024876 and 0.0025126; unrounded,
+    # st.chisquare([101, 99], [100.5, 99.5]).statistic = 0.00500013
+    out, verdict = run(capsys, pv, "Po1_Ts2", [101, 99], [100.5, 99.5])
+    assert fields(out)["검정통계량"] == "0.0050002" and verdict == RETAIN
 
 
 @pytest.mark.parametrize("seed", range(4))
@@ -203,8 +203,8 @@ def test_given_counts_agree_with_scipy(pv, capsys, seed):
 
 @pytest.mark.parametrize("x, y, error, printed", [
     ([1, 2, 3], [1, 2], ValueError, False),   # frames of unequal columns
-    ([1, 2], [3, 0], ZeroDivisionError, True),
-    ([5], [5], KeyError, True),               # 0 degrees of freedom
+    ([1, 2], [3, 0], ValueError, False),      # an expected count of 0
+    ([5], [5], ValueError, False),            # 0 degrees of freedom
 ])
 def test_given_counts_errors(pv, capsys, x, y, error, printed):
     with pytest.raises(error):
@@ -285,9 +285,9 @@ def test_normal_fit_asks_its_helpers_by_name(pv, capsys, monkeypatch):
 
 @pytest.mark.parametrize("x, error, printed", [
     ([], ValueError, False),
-    (list(range(9)), IndexError, False),     # fewer than 10 values: no limit
-    (list(range(15)), KeyError, True),       # 3 intervals: 0 degrees of freedom
-    (["a"] * 10, TypeError, False),
+    (list(range(9)), ValueError, False),     # fewer than 10 values: no limit
+    (list(range(15)), ValueError, False),    # 3 intervals: 0 degrees of freedom
+    (["a"] * 20, TypeError, False),
 ])
 def test_normal_fit_errors(pv, capsys, x, error, printed):
     with pytest.raises(error):
@@ -407,6 +407,11 @@ NAN = float("nan")
     ("bi_equal_Ht([[10, NAN, 30], [30, 60, 25]])", "x[0] has a missing value (NaN) at position 1"),
     ("chi_ind_Ts(np.array([[10, 20], [30, -1]]))", "x[1][1] = -1 is negative"),
     ("bi_equal_Ht(pd.DataFrame([[10, 20], [30, np.inf]]))", "x.values[1][1] = inf is infinite"),
+    # a table of proportions gave 0.0137 where its counts give 3.975
+    ("chi_ind_Ts([[0.2, 0.15, 0.1], [0.25, 0.3, 0.0]])",
+     "x[0][0] = 0.2 is not a whole number: counts are whole numbers, and this looks like a "
+     "proportion; give the counts themselves"),
+    ("bi_equal_Ht(np.array([[10, 20.5], [30, 4]]))", "x[0][1] = 20.5 is not a whole number"),
     # given expected counts
     ("Po1_Ts2([30, 50, 20], [0.3, 0.5, 0.2])",
      "y adds up to 1.0, the observed counts x to 100: y holds proportions, "
@@ -458,6 +463,43 @@ def test_poisson_unobserved_value_with_frequency_0(pv, capsys):
     assert verdict == RETAIN
 
 
+@pytest.mark.parametrize("call, message", [
+    # proportions given for counts: the statistic was 0.112 against 22.39 on the counts
+    (lambda pv: pv.Po1_Ts2([0.25, 0.35, 0.4], [0.3, 0.3, 0.4]),
+     r"^x\[0\] = 0.25 is not a whole number: counts are whole numbers, and this looks like a "
+     r"proportion; give the counts themselves$"),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3], [10, 20.5, 30, 15]), r"^y\[1\] = 20.5 is not a whole number"),
+    (lambda pv: pv.fit_chi([10, 0.5], [0.5, 0.5]), r"^x\[1\] = 0.5 is not a whole number"),
+    # too few classes: the tables were printed, then "chi.csv has no row -1"
+    (lambda pv: pv.Z1_fit_Ts(list(range(12))),
+     r"^Z1_fit_Ts\(\): x has 12 values, which make 2 classes .* leaving -1 degrees of freedom"),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3], [80, 20, 2, 1]),
+     r"^Po1_Ts\(\): merging .* leaves 2 \(0, 1 이상\), which give 0 degrees of freedom"),
+    # an expected count of 0: half the tables were printed, then ZeroDivisionError
+    (lambda pv: pv.Po1_Ts2([10, 20, 0], [15, 15, 0]),
+     r"^Po1_Ts2\(\): y\[2\] = 0: class 3 expects a count of 0"),
+])
+def test_refused_before_anything_is_printed(pv, capsys, call, message):
+    with pytest.raises(ValueError, match=message):
+        call(pv)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name, ints, floats", [
+    ("Po1_Ts2", ([30, 50, 20], [33, 33, 34]), ([30.0, 50.0, 20.0], [33, 33, 34])),
+    ("Po1_Ts", ([0, 1, 2, 3, 4, 5], [0, 20, 30, 25, 15, 10]),
+     ([0, 1, 2, 3, 4, 5], [0.0, 20.0, 30.0, 25.0, 15.0, np.float64(10)])),
+    ("fit_chi", ([10, 20, 30], [0.2, 0.3, 0.5]), ([10.0, 20.0, 30.0], [0.2, 0.3, 0.5])),
+])
+def test_integer_valued_float_counts_are_counts(pv, capsys, name, ints, floats):
+    # the same statistic and verdict (the printed tables show the floats as given)
+    out, result = run(capsys, pv, name, *ints)
+    out_floats, result_floats = run(capsys, pv, name, *floats)
+    assert result_floats == result
+    if out:
+        assert fields(out_floats)["검정통계량"] == fields(out)["검정통계량"]
+
+
 @pytest.mark.parametrize("i", [0, -1, np.int64(0)])
 def test_categories_are_numbered_from_1(pv, i):
     with pytest.raises(IndexError, match="categories are numbered from 1"):
@@ -465,9 +507,9 @@ def test_categories_are_numbered_from_1(pv, i):
 
 
 def test_counts_of_every_numeric_kind_pass(pv):
-    # 0, a float, a numpy integer and a bool are counts: n = 51.5
-    x, p = [0, 20.5, np.int64(30), True], [0.1, 0.3, 0.5, 0.1]
-    expected = st.chisquare([0, 20.5, 30, 1], [51.5 * q for q in p], sum_check=False).statistic
+    # 0, an integer-valued float, a numpy integer and a bool are counts: n = 51
+    x, p = [0, 20.0, np.int64(30), True], [0.1, 0.3, 0.5, 0.1]
+    expected = st.chisquare([0, 20, 30, 1], [51 * q for q in p], sum_check=False).statistic
     assert pv.fit_chi(x, p) == pytest.approx(expected, rel=1e-12)
 
 
@@ -477,6 +519,15 @@ def test_expected_counts_within_1_percent_of_the_total_pass(pv, capsys, e):
     out, _ = run(capsys, pv, "Po1_Ts2", [30, 50, 20], e)
     chi = st.chisquare([30, 50, 20], e, sum_check=False).statistic
     assert float(fields(out)["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+def test_integer_valued_float_tables_are_counts(pv, capsys, name):
+    x = [[20, 15, 30], [30, 35, 10], [15, 25, 30]]
+    out, verdict = run(capsys, pv, name, x)
+    out_floats, verdict_floats = run(capsys, pv, name, [[float(v) for v in c] for c in x])
+    assert verdict_floats == verdict
+    assert fields(out_floats)["검정통계량"] == fields(out)["검정통계량"]
 
 
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])

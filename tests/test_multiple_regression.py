@@ -382,8 +382,7 @@ def test_equation_failures(pv, capsys, name, x, B, printed):
 @pytest.mark.parametrize("x, y, B, message", [
     # used to print the equation, then raise IndexError
     ([[1, 2, 3], [1, 2]], [1, 2, 3], [1, 1, 1],
-     r"^x\[1\] and y are paired by position but have 2 and 3 values$"),
-    ([[1, 2, 3], [1, 2, 3]], [1, 2], [1, 1, 1], r"^x\[0\] and y .* 3 and 2 values$"),
+     r"^x\[1\] and x\[0\] are paired by position but have 2 and 3 values$"),
     ([[1, 2, 3], [1, 2]], None, [1, 1, 1], r"^x\[1\] and x\[0\] .* 2 and 3 values$"),
     ([[1, 2, 3]], [1, 2, 3], [1, 1, 1],
      "^B holds 3 coefficients for 1 predictor lists: an intercept and one coefficient per list$"),
@@ -392,6 +391,14 @@ def test_equation_shapes_are_checked_before_printing(pv, capsys, x, y, B, messag
     with pytest.raises(ValueError, match=message):
         pv.multiple_linear_Reg_equation(x, y, B)
     assert capsys.readouterr().out == ""
+
+
+def test_equation_at_new_predictor_values(pv, capsys):
+    # y is not read: the equation is evaluated at x of any length; by hand,
+    # 1 + 2 * 1 + 3 * 3 = 12 and 1 + 2 * 2 + 3 * 4 = 17
+    out, fitted = run(capsys, pv, "multiple_linear_Reg_equation", [[1, 2], [3, 4]],
+                      [5, 6, 7, 8, 9], [1, 2, 3])
+    assert fitted == [12, 17] and len(out.splitlines()) == 3
 
 
 # --- tests: order of failures ---------------------------------------------------------------

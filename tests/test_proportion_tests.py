@@ -3,6 +3,7 @@ import math
 import random
 import types
 
+import numpy as np
 import pytest
 from statsmodels.stats.proportion import proportions_ztest
 
@@ -34,9 +35,6 @@ def test_reports(pv, capsys, call, golden, verdict):
     (50, 0.1, True),     # n*p0 = 5.0
     (50, 0.9, False),    # n*(1-p0) = 4.999999999999999
     (9, 0.5, False),
-    (100, 0.0, False),
-    (100, 1.0, False),
-    (100, -0.2, False),
 ])
 def test_large_sample_condition(pv, capsys, name, n, p0, holds):
     result = getattr(pv, name)(0.05, n, n // 2, p0)
@@ -48,11 +46,8 @@ def test_large_sample_condition(pv, capsys, name, n, p0, holds):
 
 
 @pytest.mark.parametrize("name, args, error", [
-    ("P1_Ts", (0.05, 0, 0, 0.5), ZeroDivisionError),
-    ("P1_Uncr", (0.05, 0, 0, 0.5), ZeroDivisionError),
     ("P2_Ts", (0.05, 10, 0, 20, 0), ZeroDivisionError),      # pooled proportion 0
     ("P2_Upcr", (0.05, 10, 10, 20, 20), ZeroDivisionError),  # pooled proportion 1
-    ("P2_Ts", (0.05, 0, 0, 10, 1), ZeroDivisionError),
     ("P1_Up", (0.05, "10", 5, 0.5), TypeError),
 ])
 def test_errors_before_the_report(pv, capsys, name, args, error):
@@ -75,6 +70,43 @@ def test_a_count_outside_its_sample_is_refused(pv, capsys, name, args, message):
     with pytest.raises(ValueError, match=message):
         getattr(pv, name)(*args)
     assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name, args, message", [
+    # a p0 outside (0, 1) used to read as a failed large-sample condition
+    ("P1_Ts", (0.05, 120, 78, 1.5), r"^P1_Ts\(\): p0 = 1.5 is not a proportion: "),
+    ("P1_Up", (0.05, 100, 50, 0.0), r"^P1_Up\(\): p0 = 0.0 is not a proportion: "),
+    ("P1_Upcr", (0.05, 100, 50, 1.0), r"^P1_Upcr\(\): p0 = 1.0 is not a proportion: "),
+    ("P1_Un", (0.05, 120, 78, 55), r"^P1_Un\(\): p0 = 55 is not a proportion: "),
+    ("P1_Uncr", (0.05, 100, 50, -0.2), r"^P1_Uncr\(\): p0 = -0.2 is not a proportion: "),
+    # no sample: used to divide by zero
+    ("P1_Ts", (0.05, 0, 0, 0.5), r"^P1_Ts\(\): n = 0 is not a sample size: "),
+    ("P1_Uncr", (0.05, 0, 0, 0.5), r"^P1_Uncr\(\): n = 0 is not a sample size: "),
+    ("P2_Ts", (0.05, 0, 0, 10, 1), r"^P2_Ts\(\): nx = 0 is not a sample size: "),
+    ("P2_Un", (0.05, 10, 1, 20.5, 1), r"^P2_Un\(\): ny = 20.5 is not a sample size: "),
+    # a proportion given for the count: 0.65 of 120 stands for 78
+    ("P1_Up", (0.05, 120, 0.65, 0.55),
+     r"^P1_Up\(\): x = 0.65 is not a whole number: counts of successes are whole numbers, and "
+     r"this looks like a proportion; out of n = 120 it stands for x = 78, the count to give$"),
+    ("P2_Tscr", (0.05, 100, 40, 200, 0.3), r"out of ny = 200 it stands for y = 60, "),
+    ("P2_Ts", (0.05, 120, 78.5, 100, 50),
+     r"^P2_Ts\(\): x = 78.5 is not a whole number: counts of successes are whole numbers$"),
+    ("P1_Ts", (0.05, 120, float("inf"), 0.5), r"^P1_Ts\(\): x = inf is not a whole number"),
+])
+def test_parameters_without_an_answer_are_refused(pv, capsys, name, args, message):
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name, ints, floats", [
+    ("P1_Up", (0.05, 120, 78, 0.55), (0.05, 120.0, 78.0, 0.55)),
+    ("P1_Tscr", (0.05, 120, 70, 0.5), (0.05, 120.0, np.float64(70.0), 0.5)),
+    ("P2_Ts", (0.05, 120, 78, 100, 50), (0.05, 120.0, 78.0, 100.0, 50.0)),
+])
+def test_integer_valued_float_counts_are_counts(pv, capsys, name, ints, floats):
+    expected = run(capsys, pv, name, *ints)
+    assert run(capsys, pv, name, *floats) == expected
 
 
 @pytest.mark.parametrize("name, args", [

@@ -120,7 +120,9 @@ PAIRED_CALLS = [
 ]
 
 
-@pytest.mark.parametrize("name, before, after", PAIRED_CALLS)
+# simple_linear_Reg_equation does not read y: it evaluates the line at x
+@pytest.mark.parametrize("name, before, after",
+                         [c for c in PAIRED_CALLS if c[0] != "simple_linear_Reg_equation"])
 @pytest.mark.parametrize("y, lengths", [(Y5 + [7], "5 and 6"), (Y5[:3], "5 and 3")])
 def test_y_of_another_length_than_x_is_refused(pv, capsys, figures, name, before, after,
                                                y, lengths):
@@ -225,6 +227,12 @@ def test_line_at_the_mean_of_x(pv, capsys, monkeypatch):
     # the coefficients come back through the module's simple_linear_Reg_model
     monkeypatch.setattr(pv, "simple_linear_Reg_model", lambda x, y, B0, B1: (10, 1))
     assert pv.simple_linear_Reg_equation(LINE_X, LINE_Y, 0.0, 2.0) == 12.0
+
+
+def test_line_at_new_values_of_x(pv, capsys):
+    # y is not read: 2.2 + 0.6 * Mean([6, 7]) = 6.1, whatever the length of y
+    out, result = run(capsys, pv, "simple_linear_Reg_equation", [6, 7], Y5, 2.2, 0.6)
+    assert result == pytest.approx(6.1, rel=1e-15) and len(out.splitlines()) == 2
 
 
 # --- residuals -----------------------------------------------------------------------------
@@ -443,16 +451,33 @@ def test_regression_table(pv):
 def test_slope_test_p_values_match_statsmodels(pv, capsys, n, seed):
     x, y = random_data(n, seed)
     res = ols(x, y)
-    out, _ = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
+    out, verdict = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
     got = fields(out)
     assert float(got["검정통계량"]) == pytest.approx(res.tvalues[1], rel=1e-5)
-    # the one-tail area rounded to 4 decimals, shown doubled
-    assert got["p값"] == "%g" % (round(res.pvalues[1] / 2, 4) * 2)
+    # the two-sided p-value, unrounded
+    assert float(got["p값"]) == pytest.approx(res.pvalues[1], rel=1e-5, abs=1e-300)
+    assert verdict == (REJECT if res.pvalues[1] < 0.05 else RETAIN)
     out, verdict = run(capsys, pv, "Beta_F_Rp", 0.05, x, y)
     got = fields(out)
     assert float(got["검정통계량"]) == pytest.approx(res.fvalue, rel=1e-5)
     assert float(got["p값"]) == pytest.approx(res.f_pvalue, rel=1e-5, abs=1e-300)
     assert verdict == (REJECT if res.f_pvalue < 0.05 else RETAIN)
+
+
+@pytest.mark.parametrize("x, y, p", [
+    # two-sided p-values of the slope from statsmodels OLS (t and F agree)
+    ([1, 2, 3, 4, 5, 6, 7], [0, 5, 6, 12, 10, 13, 8], "0.0499513"),  # just below 0.05
+    ([1, 2, 3, 4, 5, 6], [1, 3, 2, 5, 7, 8], "0.00327741"),
+    (list(range(1, 13)), [2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1, 18.0, 19.9, 22.2, 23.8],
+     "7.34796e-18"),
+])
+def test_t_and_f_p_value_tests_agree(pv, capsys, x, y, p):
+    # t² = F for one predictor: the two tests print one p-value and one verdict
+    out_t, verdict_t = run(capsys, pv, "Beta_T_Tsp", 0.05, x, y)
+    out_f, verdict_f = run(capsys, pv, "Beta_F_Rp", 0.05, x, y)
+    assert fields(out_t)["p값"] == fields(out_f)["p값"] == p
+    assert verdict_t == verdict_f == REJECT
+    assert run(capsys, pv, "Beta_j_T_Tsp", 0.05, 1, [x], y)[1] == REJECT
 
 
 @pytest.mark.parametrize("name", SLOPE_TESTS)
@@ -492,7 +517,7 @@ def test_negative_slope_keeps_its_sign_in_the_report(pv, capsys):
     out, verdict = run(capsys, pv, "Beta_T_Tscr", 0.05, X5, y)
     assert out.startswith("1.검정통계량: -2.12132\n") and verdict == RETAIN
     out, verdict = run(capsys, pv, "Beta_T_Tsp", 0.05, X5, y)
-    assert fields(out)["p값"] == "0.124" and verdict == RETAIN
+    assert fields(out)["p값"] == "0.124027" and verdict == RETAIN  # statsmodels OLS
 
 
 # --- R², intervals -----------------------------------------------------------------------------

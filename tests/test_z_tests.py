@@ -23,10 +23,10 @@ def tail(name):
 
 def with_statistic(name, z):
     """Arguments that make the member's statistic exactly z (a level of 0.05):
-    one sample [z] with m = 0, s = 1; or samples [z], [0] with xs = 1, ys = 0."""
+    one sample [z] with m = 0, s = 1; or samples [z, z], [0, 0] with xs = ys = 1."""
     if name.startswith("Z1"):
         return (0.05, [z], 0, 1)
-    return (0.05, [z], [0], 1, 0)
+    return (0.05, [z, z], [0, 0], 1, 1)
 
 
 # Z = 2 in both examples: (6 - 5) / (1 / sqrt(4)) and (6 - 4) / sqrt(1/2 + 1/2).
@@ -92,7 +92,7 @@ def test_p_value_is_the_exact_tail_area(pv, capsys, name, z):
 
 def test_two_samples_of_different_lengths(pv, capsys):
     # (2 - 1) / sqrt(2**2 / 3 + 1**2 / 1) = 0.654654; 2 * st.norm.sf(0.654654) = 0.512691
-    out, verdict = run(capsys, pv, "Z2_Tscr", 0.05, [1, 2, 3], [1], -2, 1)
+    out, verdict = run(capsys, pv, "Z2_Tscr", 0.05, [1, 2, 3], [1], 2, 1)
     assert lines(out)[0] == "1.검정통계량 : 0.654654"
     assert lines(out)[3] == "4.p값 : %g" % (2 * st.norm.sf(1 / math.sqrt(4 / 3 + 1)))
     assert verdict == RETAIN
@@ -127,11 +127,24 @@ def test_missing_table_file(pv, capsys, missing_table, name, printed):
     assert getattr(pv, name[:5])(*with_statistic(name, 2.0)) in (REJECT, RETAIN)
 
 
+@pytest.mark.parametrize("name, args, message", [
+    # a negative deviation used to give a verdict (p 0.98 where 0.0194 is right)
+    ("Z1_Up", (0.05, [12.1, 12.4, 11.8, 12.6], 11.9, -0.3), r"^Z1_Up\(\): s = -0.3 is not a "),
+    ("Z1_Tscr", (0.05, [1, 2], 0, 0.0), r"^Z1_Tscr\(\): s = 0.0 is not a standard deviation: "),
+    ("Z2_Ts", (0.05, [1, 2], [3], -1, 1), r"^Z2_Ts\(\): xs = -1 is not a standard deviation"),
+    ("Z2_Upcr", (0.05, [1, 2], [3], 1, float("nan")), r"^Z2_Upcr\(\): ys = nan is not a "),
+])
+def test_deviations_not_above_zero_are_refused(pv, capsys, name, args, message):
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr().out == ""
+
+
 @pytest.mark.parametrize("name, args, error, printed", [
     ("Z1_Tscr", (0.05, [], 0, 1), ZeroDivisionError, 0),
     ("Z2_Ts", (0.05, [1], [], 1, 1), ZeroDivisionError, 0),
-    ("Z1_Up", (0.05, [1], 0, 0), ZeroDivisionError, 0),
-    ("Z2_Un", (0.05, [1], [2], 0, 0), ZeroDivisionError, 0),
+    ("Z1_Up", (0.05, [1], 0, 0), ValueError, 0),     # no deviation: nothing to divide by
+    ("Z2_Un", (0.05, [1], [2], 0, 0), ValueError, 0),
     ("Z1_Ts", (0.05, [1], "m", 1), TypeError, 0),
     ("Z1_Up", (2, [1], 0, 1), ValueError, 0),        # not a significance level
     ("Z2_Tscr", ("a", [1], [2], 1, 1), TypeError, 1),  # the table is read, then "a" / 2 fails

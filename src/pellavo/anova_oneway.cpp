@@ -228,11 +228,17 @@ py::object q(const Args& args) {
 }
 
 // The group at 0-based `position` (the typed group number less 1). A typed
-// number outside 1..k is refused as a tuple index out of range: a number
-// below 1 would otherwise count from the end of the groups.
+// number outside 1..k is refused with IndexError: a number below 1 would
+// otherwise count from the end of the groups.
 py::object group_at(py::handle A, py::handle position) {
-  if (less_than(position, py_int(0)))
-    raise(PyExc_IndexError, "tuple index out of range");
+  const Py_ssize_t k = py_len(A);
+  if (less_than(position, py_int(0)) || !less_than(position, py_int(k))) {
+    py::object typed = add(position, py_int(1));
+    raise_format(PyExc_IndexError,
+                 "q_ci(): there is no group %S: the groups are numbered 1 to %zd, in the order "
+                 "they are given",
+                 typed.ptr(), k);
+  }
   return subscript(A, position);
 }
 
@@ -268,8 +274,10 @@ py::object q_ci(const Args& args) {
 
 // Tukey(a, *x): the Tukey-Kramer intervals of every pair of groups at level
 // a, a message for each pair whose interval holds 0, and the lower-triangular
-// table of all intervals. The bounds are rounded to 2 decimals as the table's
-// q value rounds (a numpy scalar: numpy's rounding) and shown as plain floats.
+// table of all intervals. Whether an interval holds 0 is decided on its
+// unrounded bounds, the interval q_ci gives; the table shows the bounds
+// rounded to 2 decimals as the table's q value rounds (a numpy scalar:
+// numpy's rounding), as plain floats.
 py::object Tukey(const Args& args) {
   py::handle a = args[0];
   py::tuple x = args.star();
@@ -322,11 +330,13 @@ py::object Tukey(const Args& args) {
         py::object inverse_i = true_div(one, ni);
         py::object sizes = add(inverse_i, true_div(one, nj));
         py::object h = mul(q, sqrt_of(true_div(mul(mse, sizes), two)));
-        return round_to(upper ? add(d, h) : sub(d, h), 2);
+        return upper ? add(d, h) : sub(d, h);
       };
-      py::object minus = bound(false);
-      py::object plus = bound(true);
-      results.append(py::make_tuple(py_int(j), py_int(i), minus, plus));
+      py::object lower = bound(false);
+      py::object upper = bound(true);
+      py::object minus = round_to(lower, 2);
+      py::object plus = round_to(upper, 2);
+      results.append(py::make_tuple(py_int(j), py_int(i), minus, plus, lower, upper));
     }
   }
 
@@ -334,12 +344,13 @@ py::object Tukey(const Args& args) {
   py::object zero = py_int(0);
   for (py::handle r : results) {
     py::object j = item(r, 0), i = item(r, 1), minus = item(r, 2), plus = item(r, 3);
+    py::object lower = item(r, 4), upper = item(r, 5);
     py::object shown_minus = to_float(minus);
     py::str text = py::str(py::make_tuple(shown_minus, to_float(plus)));
     py::object rows = steal(PySlice_New(j.ptr(), j.ptr(), nullptr));
     if (PyObject_SetItem(loc.ptr(), py::make_tuple(rows, int_of(i)).ptr(), text.ptr()) < 0)
       rethrow();
-    if (compare_bool(minus, zero, Py_LE) && compare_bool(zero, plus, Py_LE))
+    if (compare_bool(lower, zero, Py_LE) && compare_bool(zero, upper, Py_LE))
       report_format("  {0}번째와 {1}번째의 모평균은 서로 다르지 않고,", i, j);
   }
   pel::print(py::str("  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다."));

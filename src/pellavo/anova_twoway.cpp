@@ -263,9 +263,10 @@ py::object AOVtbl2(const Args& args) {
 // --- the report ------------------------------------------------------------------------
 
 // The upper tail area of F with v and w degrees of freedom beyond the
-// statistic, rounded to 4 decimals as a Python float.
-py::object rounded_upper_area(py::handle v, py::handle w, py::handle F) {
-  return round_to(py_float(f_areas(F, v, w).upper), 4);
+// statistic, unrounded, as a Python float: the p-value that is printed and
+// decided on.
+py::object upper_area(py::handle v, py::handle w, py::handle F) {
+  return py_float(f_areas(F, v, w).upper);
 }
 
 // print("%-<width>s" % label, value): a label padded on the right, then the
@@ -292,7 +293,7 @@ struct EffectLines {
 void print_effect(const EffectLines& e, py::handle F, py::handle a, py::handle p, py::handle cr) {
   padded(e.width, e.statistic, mod(py::str("%g"), F));
   padded(e.width, "  유의수준 : ", mod(py::str(e.level_format), a));
-  padded(e.width, e.p_value, p);
+  padded(e.width, e.p_value, percent_g(p));
   padded_template("%-15s", "  임계값 : %g", cr);
   padded_template("%-15s", "  기각역: (%g, oo)", cr);
 }
@@ -303,7 +304,7 @@ constexpr EffectLines kFactor2{"%-17s", "\n  요인2 F통계량 : ", "%g", "  �
 
 // Tw_AOV(a, A, B): assumptions, hypotheses, the table, the interaction test
 // and, when the interaction is not significant, the tests of both factors;
-// every decision by the p-value rounded to 4 decimals. Prints its verdict and
+// every decision by the unrounded p-value that is printed. Prints its verdict and
 // returns None.
 py::object Tw_AOV(const Args& args) {
   py::handle a = args[0], A = args[1], B = args[2];
@@ -325,7 +326,7 @@ py::object Tw_AOV(const Args& args) {
   py::object dfint = mul(df_a, minus_one(len_of(B)));
   py::object dferr = error_dof(A, B, is_frame(subscript(B, py_int(0))));
   py::object F = round_to(PEL_GLOBAL("Fint")(A, B), 17);
-  py::object iint = rounded_upper_area(dfint, dferr, F);
+  py::object iint = upper_area(dfint, dferr, F);
   py::object cr = f_table_lookup(df, dfint, dferr);
   print_effect(kInteraction, F, a, iint, cr);
 
@@ -342,9 +343,9 @@ py::object Tw_AOV(const Args& args) {
   py::object cr_a = f_table_lookup(df, df1, dferr);
   py::object cr_b = f_table_lookup(df, df2, dferr);
 
-  py::object i1 = rounded_upper_area(df1, dferr, F1);
+  py::object i1 = upper_area(df1, dferr, F1);
   print_effect(kFactor1, F1, a, i1, cr_a);
-  py::object i2 = rounded_upper_area(df2, dferr, F2);
+  py::object i2 = upper_area(df2, dferr, F2);
   print_effect(kFactor2, F2, a, i2, cr_b);
 
   std::string verdict_text = ans;

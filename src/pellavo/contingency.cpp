@@ -1,6 +1,7 @@
 // Chi-square tests on a contingency table: independence of its two
 // categorical variables, and homogeneity of the populations in its rows.
 #include "families.hpp"
+#include "levels.hpp"
 #include "working_tables.hpp"
 
 namespace pel {
@@ -17,7 +18,7 @@ py::object contingency_table(py::handle x) {
 
 // A table of counts given as inner lists, each a column of the table (a list
 // or tuple of them, or a 2-D array; a frame is checked by its values): every
-// column holds one count per row, and every count is a finite number of 0 or
+// column holds one count per row, and every count is a whole number of 0 or
 // more. ValueError naming the column or the count otherwise. A flat list is
 // a table of one row; other forms (a dict, a list of dicts) are left as
 // pandas reads them.
@@ -58,7 +59,7 @@ void require_count_table(py::handle x) {
   for (Py_ssize_t n : lengths) (n < 0 ? unsized : sized) = true;
   if (sized && unsized) return;
   if (unsized) {
-    require_non_negative(held, name, "counts");
+    require_counts(held, name);
     return;
   }
   for (Py_ssize_t j = 1; j < k; ++j) {
@@ -70,7 +71,7 @@ void require_count_table(py::handle x) {
   }
   for (Py_ssize_t j = 0; j < k; ++j) {
     PyObject* column = PyTuple_GET_ITEM(held.ptr(), j);
-    require_non_negative(column, name + "[" + std::to_string(j) + "]", "counts");
+    require_counts(column, name + "[" + std::to_string(j) + "]");
   }
 }
 

@@ -5,6 +5,9 @@
 #include "families.hpp"
 #include "regression.hpp"
 
+#include <cmath>
+#include <vector>
+
 namespace pel {
 
 namespace {
@@ -104,11 +107,21 @@ py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   return multiple_regression_table(x_list, y);
 }
 
+// A missing value: None, or a real number that is NaN.
+bool is_missing(py::handle v) {
+  if (v.is_none()) return true;
+  double d;
+  return real_number(v, d) && std::isnan(d);
+}
+
 // One-hot rows. A list whose first element is a list is coded list by list
 // (through the module's own name, so each inner list gets its own columns);
-// otherwise the columns are the distinct values, sorted, plus a last column
-// for None when asked for and None is not a value already. Cells compare with
-// ==, so 1, 1.0 and True share a column and a NaN matches no row.
+// otherwise the columns are the distinct values other than the missing ones,
+// sorted, plus, with `dummy_na`, a last column for the missing category.
+// None and NaN are that one category, never sorted among the values: with
+// `dummy_na` their rows hold 1 in the last column, without it their rows are
+// all zeros, as pandas.get_dummies codes them. Cells compare with ==, so 1,
+// 1.0 and True share a column.
 py::object my_get_dummies(const Args& a) {
   py::handle data = a[0], dummy_na = a[1];
   py::object first = item(data, 0);
@@ -116,18 +129,29 @@ py::object my_get_dummies(const Args& a) {
     py::object self = PEL_GLOBAL("my_get_dummies");
     return map_list(data, [&](py::handle element) { return self(element, dummy_na); });
   }
-  py::object distinct = steal(PySet_New(data.ptr()));
+  py::list present;
+  std::vector<bool> missing;
+  py::object it = steal(PyObject_GetIter(data.ptr()));
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    missing.push_back(is_missing(v));
+    if (!missing.back()) present.append(v);
+  }
+  if (PyErr_Occurred()) rethrow();
+  py::object distinct = steal(PySet_New(present.ptr()));
   py::list columns = steal(PySequence_List(distinct.ptr()));
   sort_list(columns);
-  if (truth(dummy_na)) {
-    int has_none = PySequence_Contains(columns.ptr(), Py_None);
-    if (has_none < 0) rethrow();
-    if (!has_none) columns.append(py::none());
-  }
+  const bool na_column = truth(dummy_na);
   py::object one = py_int(1), zero = py_int(0);
+  std::size_t k = 0;
   return map_list(data, [&](py::handle v) -> py::object {
     py::list row;
-    for (py::handle u : columns) row.append(truth(compare(v, u, Py_EQ)) ? one : zero);
+    const bool absent = k < missing.size() ? missing[k] : is_missing(v);
+    ++k;
+    for (py::handle u : columns)
+      row.append(!absent && truth(compare(v, u, Py_EQ)) ? one : zero);
+    if (na_column) row.append(absent ? one : zero);
     return row;
   });
 }

@@ -154,13 +154,16 @@ Py_ssize_t param_index(Function* f, PyObject* key) {
 PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
-    // Before the body: a level that is not a significance level, and data
-    // holding a NaN, are refused as the caller gave them (a Series with its
+    // Before the body: a level that is not a significance level, data
+    // holding a NaN, and a parameter no answer can come from (a p0 outside
+    // (0, 1), a deviation not above 0, a count that is not whole) are
+    // refused as the caller gave them (a Series with its
     // own labels); the body then reads numpy and pandas data by value and
     // position.
     Args given(slots, count, star);
     require_level(*f->row, given);
     refuse_missing_values(*f->row, given);
+    require_parameters(*f->row, given);
     DataArguments data(f->row->name, f->params, slots, count, star);
     py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
     if (!r) return Py_NewRef(Py_None);

@@ -3,6 +3,7 @@
 // expected counts and to a normal distribution, and the standard normal
 // distribution function with its inverse by bisection.
 #include "families.hpp"
+#include "levels.hpp"
 #include "working_tables.hpp"
 
 namespace pel {
@@ -30,7 +31,7 @@ void require_category_number(py::handle i) {
 // sum(x) * p[i - 1]: the expected count of category i (from 1).
 py::object fit_expected_value(const Args& a) {
   py::handle x = a[0], p = a[1], i = a[2];
-  require_non_negative(x, "x", "counts");
+  require_counts(x, "x");
   require_category_number(i);
   py::object n = py_sum(x);
   return mul(n, subscript(p, sub(i, py_int(1))));
@@ -42,7 +43,7 @@ py::object fit_expected_value(const Args& a) {
 // taken once, so the statistic stays linear in the number of categories.
 py::object fit_chi(const Args& a) {
   py::handle x = a[0], p = a[1];
-  require_non_negative(x, "x", "counts");
+  require_counts(x, "x");
   py::list terms;
   py::object n;
   Py_ssize_t j = 0;
@@ -62,7 +63,7 @@ py::object fit_chi(const Args& a) {
 }
 
 py::object pea_res(const Args& a) {
-  require_non_negative(a[0], "x", "counts");
+  require_counts(a[0], "x");
   return sqrt_of(PEL_GLOBAL("fit_chi")(a[0], a[1]));
 }
 
@@ -137,6 +138,36 @@ void require_values_from_zero(py::handle x) {
                misplaced, found.ptr(), misplaced);
 }
 
+// The classes that merging the small expected frequencies leaves, labelled
+// as the collapsed table labels them, must give the test at least 1 degree of
+// freedom (classes - 2: the mean is estimated): ValueError naming them,
+// before anything is printed.
+void require_poisson_classes(py::handle x, const py::list& expected_list) {
+  std::vector<py::object> expected;
+  for (py::handle e : expected_list) expected.push_back(py::reinterpret_borrow<py::object>(e));
+  const Py_ssize_t rows = static_cast<Py_ssize_t>(expected.size());
+  if (rows == 0) return;
+  const Merge m = plan_merge(expected);
+  py::list labels = py::reinterpret_steal<py::list>(steal(PySequence_List(x.ptr())).release());
+  // rows 0 .. m.upper - 1 and the top class, rows 0 .. m.lower made one
+  const Py_ssize_t classes = m.upper + 1 - (m.lower > 0 ? m.lower : 0);
+  if (classes >= 3) return;
+  std::string names;
+  auto name = [&](const py::str& text) {
+    if (!names.empty()) names += ", ";
+    names += py::cast<std::string>(text);
+  };
+  if (m.lower >= 0) name(percent("%g 이하", labels[m.lower]));
+  for (Py_ssize_t j = m.lower + 1; j < m.upper; ++j) name(py::str(labels[j]));
+  py::object upper_label =
+      m.upper_small ? sub(labels[m.upper + 1], py_int(1)) : py::object(labels[rows - 1]);
+  name(percent("%g 이상", upper_label));
+  raise_format(PyExc_ValueError,
+               "Po1_Ts(): merging the classes whose expected frequency is below 5 leaves %zd "
+               "(%s), which give %zd degrees of freedom: the test needs at least 3 classes",
+               classes, names.c_str(), classes - 2);
+}
+
 py::object Po1_Ts(const Args& a) {
   py::handle x = a[0];
   require_values_from_zero(x);
@@ -144,7 +175,7 @@ py::object Po1_Ts(const Args& a) {
   // as it was, and any sequence of frequencies will do.
   py::list y = py::reinterpret_steal<py::list>(steal(PySequence_List(a[1].ptr())).release());
   require_paired(x, y, "x", "y");
-  require_non_negative(y, "y", "frequencies");
+  require_counts(y, "y", "frequencies");
 
   // Poisson mean sum(x_i * y_i) / sum(y), then the probabilities and expected
   // frequencies of the observed values.
@@ -154,6 +185,8 @@ py::object Po1_Ts(const Args& a) {
   py::list ex_list = map_list(x, [&](py::handle xi) { return PEL_GLOBAL("po_pmf")(lambd, xi); });
   py::list exp_list =
       map_list(x, [&](py::handle xi) { return mul(PEL_GLOBAL("po_pmf")(lambd, xi), n); });
+
+  require_poisson_classes(x, exp_list);
 
   py::dict data;
   data[py::str(kProbability)] = ex_list;
@@ -279,12 +312,40 @@ void require_same_total(py::handle x, py::handle y) {
                expected.ptr(), observed.ptr());
 }
 
+// Every class expects some count, and there are at least 2 of them (the
+// test has classes - 1 degrees of freedom): ValueError naming the class or
+// the classes, before anything is printed. Expected counts that are not real
+// numbers are left to the arithmetic.
+void require_expected_classes(py::handle y) {
+  if (PyIter_Check(y.ptr())) return;
+  py::object it = steal(PyObject_GetIter(y.ptr()));
+  Py_ssize_t i = 0;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object e = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    double d;
+    if (real_number(e, d) && d == 0.0)
+      raise_format(PyExc_ValueError,
+                   "Po1_Ts2(): y[%zd] = %S: class %zd expects a count of 0, against which no "
+                   "observed count can be measured; merge it with a neighbouring class",
+                   i, e.ptr(), i + 1);
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+  if (i < 2)
+    raise_format(PyExc_ValueError,
+                 "Po1_Ts2(): %zd class%s left, which give%s %zd degrees of freedom: the test "
+                 "needs at least 2 classes",
+                 i, i == 1 ? "" : "es", i == 1 ? "s" : "", i - 1);
+}
+
 py::object Po1_Ts2(const Args& a) {
   py::handle x = a[0], y = a[1];
-  bool numbers = require_non_negative(x, "x", "counts");
+  bool numbers = require_counts(x, "x");
   numbers = require_non_negative(y, "y", "expected counts") && numbers;
   require_paired(x, y, "x", "y");
   if (numbers) require_same_total(x, y);
+  require_expected_classes(y);
   py::dict data;
   data[py::str("관측값")] = x;
   data[py::str("기대 개수")] = y;
@@ -407,6 +468,14 @@ py::object Z1_fit_Ts(const Args& a) {
   py::object cp = true_div(size, py_int(5));
   py::object k = int_of(cp);
   const Py_ssize_t intervals = py::cast<Py_ssize_t>(k);
+  // k classes leave k - 3 degrees of freedom (the mean and the standard
+  // deviation are estimated): fewer than 4 cannot be tested.
+  if (intervals < 4)
+    raise_format(PyExc_ValueError,
+                 "Z1_fit_Ts(): x has %S values, which make %zd class%s of 5 expected values "
+                 "each, leaving %zd degrees of freedom: the test needs at least 4 classes, "
+                 "that is at least 20 values",
+                 size.ptr(), intervals, intervals == 1 ? "" : "es", intervals - 3);
 
   // Cumulative probabilities step, step + step, ... of the k - 1 limits.
   py::list cp3_values;

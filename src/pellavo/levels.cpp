@@ -4,8 +4,10 @@
 // compared with p-values; above one half no test or interval means anything.
 #include "levels.hpp"
 
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace pel {
 
@@ -91,6 +93,141 @@ void require_level(const Row& row, const Args& args) {
                "%s(): %s = %S is not a significance level: %s is %s, a fraction between 0 "
                "and 0.5 such as 0.05 for 5 %%, and not the confidence level such as 0.95",
                row.name, level->name, a.ptr(), level->name, "\u03b1");
+}
+
+// --- the other parameters ------------------------------------------------------------
+
+namespace {
+
+enum class Kind { proportion, deviation, size, successes };
+
+struct Parameter {
+  std::size_t position;  // among the named parameters
+  const char* name;
+  Kind kind;
+  std::size_t size = 0;  // successes: the position and name of their sample size
+  const char* size_name = nullptr;
+};
+
+struct Family {
+  std::vector<const char*> functions;
+  std::vector<Parameter> parameters;
+};
+
+const std::vector<Family>& families() {
+  static const std::vector<Family> table = {
+      {{"P1_Ts", "P1_Tscr", "P1_Up", "P1_Upcr", "P1_Un", "P1_Uncr"},
+       {{1, "n", Kind::size}, {2, "x", Kind::successes, 1, "n"}, {3, "p0", Kind::proportion}}},
+      {{"P2_Ts", "P2_Tscr", "P2_Up", "P2_Upcr", "P2_Un", "P2_Uncr"},
+       {{1, "nx", Kind::size},
+        {2, "x", Kind::successes, 1, "nx"},
+        {3, "ny", Kind::size},
+        {4, "y", Kind::successes, 3, "ny"}}},
+      {{"Z1_Ts", "Z1_Tscr", "Z1_Up", "Z1_Upcr", "Z1_Un", "Z1_Uncr"},
+       {{3, "s", Kind::deviation}}},
+      {{"Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr"},
+       {{3, "xs", Kind::deviation}, {4, "ys", Kind::deviation}}},
+      {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
+      {{"con_interval_p"}, {{0, "n", Kind::size}, {1, "x", Kind::successes, 0, "n"}}},
+  };
+  return table;
+}
+
+const std::vector<Parameter>* parameters_of(const char* function) {
+  static const std::unordered_map<std::string_view, const std::vector<Parameter>*> by_name = [] {
+    std::unordered_map<std::string_view, const std::vector<Parameter>*> out;
+    for (const Family& family : families())
+      for (const char* name : family.functions) out.emplace(name, &family.parameters);
+    return out;
+  }();
+  auto found = by_name.find(function);
+  return found == by_name.end() ? nullptr : found->second;
+}
+
+void check(const Row& row, const Args& args, const Parameter& p) {
+  py::handle v = args[p.position];
+  double d;
+  if (!real_number(v, d)) return;
+  switch (p.kind) {
+    case Kind::proportion:
+      if (d > 0.0 && d < 1.0) return;
+      raise_format(PyExc_ValueError,
+                   "%s(): %s = %S is not a proportion: %s is the proportion of the null "
+                   "hypothesis, strictly between 0 and 1",
+                   row.name, p.name, v.ptr(), p.name);
+    case Kind::deviation:
+      if (d > 0.0) return;
+      raise_format(PyExc_ValueError,
+                   "%s(): %s = %S is not a standard deviation: %s is the population's "
+                   "standard deviation %s, greater than 0",
+                   row.name, p.name, v.ptr(), p.name, "\u03c3");
+    case Kind::size:
+      if (whole_number(v, d) && d >= 1.0) return;
+      raise_format(PyExc_ValueError,
+                   "%s(): %s = %S is not a sample size: a sample size is a whole number of 1 "
+                   "or more",
+                   row.name, p.name, v.ptr());
+    case Kind::successes:
+      // NaN is no count at all: the range check of the count refuses it
+      if (std::isnan(d) || whole_number(v, d)) return;
+      refuse_fractional_count(row.name, p.name, v, "counts of successes", args[p.size],
+                              p.size_name);
+  }
+}
+
+}  // namespace
+
+bool whole_number(py::handle v, double& value) {
+  if (!real_number(v, value)) return false;
+  if (PyLong_Check(v.ptr())) return true;  // beyond a double's range too
+  return std::isfinite(value) && value == std::floor(value);
+}
+
+void refuse_fractional_count(const char* function_name, const std::string& name, py::handle v,
+                             const char* what, py::handle size, const char* size_name) {
+  std::string prefix = function_name ? std::string(function_name) + "(): " : std::string();
+  const char* function = prefix.c_str();
+  double d;
+  bool fraction = real_number(v, d) && d > 0.0 && d < 1.0;
+  double n;
+  if (fraction && size && size_name && whole_number(size, n)) {
+    py::object count = mul(v, size);
+    raise_format(PyExc_ValueError,
+                 "%s%s = %S is not a whole number: %s are whole numbers, and this looks "
+                 "like a proportion; out of %s = %S it stands for %s = %S, the count to give",
+                 function, name.c_str(), v.ptr(), what, size_name, size.ptr(), name.c_str(),
+                 round_of(count).ptr());
+  }
+  if (fraction)
+    raise_format(PyExc_ValueError,
+                 "%s%s = %S is not a whole number: %s are whole numbers, and this looks "
+                 "like a proportion; give the counts themselves",
+                 function, name.c_str(), v.ptr(), what);
+  raise_format(PyExc_ValueError, "%s%s = %S is not a whole number: %s are whole numbers",
+               function, name.c_str(), v.ptr(), what);
+}
+
+bool require_counts(py::handle values, const std::string& name, const char* what) {
+  bool all_real = require_non_negative(values, name, what);
+  if (PyIter_Check(values.ptr())) return all_real;  // walked once only, by whatever reads it
+  py::object it = steal(PyObject_GetIter(values.ptr()));
+  Py_ssize_t i = 0;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    double d;
+    if (real_number(v, d) && !whole_number(v, d))
+      refuse_fractional_count(nullptr, name + "[" + std::to_string(i) + "]", v, what);
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+  return all_real;
+}
+
+void require_parameters(const Row& row, const Args& args) {
+  const std::vector<Parameter>* parameters = parameters_of(row.name);
+  if (!parameters) return;
+  for (const Parameter& p : *parameters) check(row, args, p);
 }
 
 }  // namespace pel

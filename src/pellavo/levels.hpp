@@ -1,7 +1,12 @@
-// The significance levels of the tests and intervals.
+// The significance levels of the tests and intervals, and the other
+// parameters a test or interval cannot give an answer without: a proportion
+// of the null hypothesis, a population standard deviation, a sample size, a
+// count of successes.
 #pragma once
 
 #include "prelude.hpp"
+
+#include <string>
 
 namespace pel {
 
@@ -9,5 +14,36 @@ namespace pel {
 // level α, refuse a real number outside (0, 0.5] (NaN too) with ValueError.
 // Anything else passes here and fails, if it fails, where it always did.
 void require_level(const Row& row, const Args& args);
+
+// Before the body of `row` runs, each of its parameters that is one of these
+// and is given a real number is checked, in parameter order; ValueError
+// naming the parameter otherwise:
+// - a proportion of the null hypothesis (p0) lies strictly between 0 and 1;
+// - a population standard deviation is greater than 0;
+// - a sample size is a whole number of 1 or more;
+// - a count of successes is a whole number; a fraction below 1 is said to be
+//   a proportion, with the count it stands for out of its sample size.
+// An integer-valued float is a whole number. Anything that is not a real
+// number passes here and fails, if it fails, where it always did.
+void require_parameters(const Row& row, const Args& args);
+
+// The value of a real number when it is a whole number (an int, or an
+// integer-valued float, finite): false otherwise, or for anything that is
+// not a real number.
+bool whole_number(py::handle v, double& value);
+
+// The message for a count that is not a whole number: "<function>(): <name> =
+// <v> is not a whole number" (without the function when it is null), with, for a fraction between 0 and 1, that it looks like a
+// proportion and, when `size` is given, the count it stands for.
+[[noreturn]] void refuse_fractional_count(const char* function, const std::string& name,
+                                          py::handle v, const char* what,
+                                          py::handle size = py::handle(),
+                                          const char* size_name = nullptr);
+
+// Observed counts: require_non_negative(values, name, what), then every
+// element that is a real number a whole number, refused as above
+// ("x[1] = 0.25 is not a whole number: counts are whole numbers, ..."). Returns whether
+// every element was a real number.
+bool require_counts(py::handle values, const std::string& name, const char* what = "counts");
 
 }  // namespace pel

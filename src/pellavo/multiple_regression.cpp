@@ -224,17 +224,16 @@ py::object multiple_linear_Reg_model(const Args& a) {
 }
 
 // Before the equation of multiple_linear_Reg_equation is printed: every
-// predictor list pairs with y and with the first list by position, and B holds
-// an intercept and one coefficient per list. Objects without a length are left
-// to whatever reads them.
-void require_equation_shapes(py::handle x, py::handle y, py::handle B) {
+// predictor list pairs with the first one by position, and B holds an
+// intercept and one coefficient per list. y is not read: the equation is
+// evaluated at predictor values of any number, new ones included. Objects
+// without a length are left to whatever reads them.
+void require_equation_shapes(py::handle x, py::handle B) {
   Py_ssize_t k = PyObject_Size(x.ptr());
   if (k < 0) {
     PyErr_Clear();
     return;
   }
-  for (Py_ssize_t j = 0; j < k; ++j)
-    require_paired(item(x, j), y, "x[" + std::to_string(j) + "]", "y");
   for (Py_ssize_t j = 1; j < k; ++j) {
     py::object first = item(x, 0);
     require_paired(item(x, j), first, "x[" + std::to_string(j) + "]", "x[0]");
@@ -255,7 +254,7 @@ void require_equation_shapes(py::handle x, py::handle y, py::handle B) {
 // every observation of the first predictor list.
 py::object multiple_linear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1];
-  require_equation_shapes(x, y, a[2]);
+  require_equation_shapes(x, a[2]);
   py::object B = PEL_GLOBAL("multiple_linear_Reg_model")(x, y, a[2]);
   Py_ssize_t m = py_len(B) - 1;
   Py_ssize_t n = py_len(item(x, 0));

@@ -123,10 +123,10 @@ py::object simple_linear_Reg_model(const Args& args) {
 }
 
 // The equation printed by simple_linear_Reg_model, then the line's value at
-// the mean of x.
+// the mean of x. y is passed on unread: x may be new values of any number.
 py::object simple_linear_Reg_equation(const Args& args) {
-  auto xy = samples(args);
-  py::handle x = xy.first, y = xy.second;
+  py::object x = sized(args[0]);
+  py::handle y = args[1];
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));
@@ -391,14 +391,10 @@ py::str run_t(const Member& m, const Args& args) {
     report_region(report, Tail::two_sided, lower, cr, kSymmetricFormat);
     return verdict(in_region(Tail::two_sided, t, lower, cr));
   }
-  // The area beyond |t| in one tail, rounded to four decimals; the report
-  // shows it doubled and the decision compares it with a / 2.
-  TailAreas areas = t_areas(t, v);
-  py::object I = round_to(py_float(std::min(areas.lower, areas.upper)), 4);
-  report.percent("p값 : %g", mul(I, py_int(2)));
-  report.percent("유의수준 : %g", a);
-  // a / 2 only now, for the decision after the last line
-  return verdict(rejects_by_p(I, true_div(a, py_int(2))));
+  // The two-sided p-value, unrounded: the report shows twice the area beyond
+  // |t| in one tail and the decision compares that area with a / 2, so the
+  // printed value and the verdict agree, and agree with the F test.
+  return verdict(report_p_decision(report, Tail::two_sided, t_areas(t, v), a));
 }
 
 py::str run_F(const Member& m, const Args& args) {

@@ -121,7 +121,8 @@ def tukey(a, groups):
             h = q * math.sqrt(mse * (1 / n[i - 1] + 1 / n[j - 1]) / 2)
             lo, hi = np.round(np.float64(d - h), 2), np.round(np.float64(d + h), 2)
             table.loc[j, i] = str((float(lo), float(hi)))
-            if lo <= 0 <= hi:
+            # decided on the unrounded bounds; the table shows them rounded
+            if d - h <= 0 <= d + h:
                 lines.append("  {0}번째와 {1}번째의 모평균은 서로 다르지 않고,".format(i, j))
     lines += ["  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다.",
               "\n4.신뢰구간 표 : \n " + str(table),
@@ -143,7 +144,8 @@ CLOSE = [[8, 10, 12], [9, 9, 9, 13], [7, 9, 10, 10, 11, 13], [10, 11, 12]]
 # the interval table is wider than the display and wraps.
 SIX = [[2, 3, 4], [5, 6, 7, 8, 9], [9, 10, 11], [3, 4, 5, 6, 7], [12, 13, 14], [1, 2, 3]]
 # Constant groups whose mean differences sit on rounding ties: 0.005 rounds to
-# 0.0 (the pair then holds 0), 2.145 to 2.14 and -2.675 to -2.68.
+# 0.0 (shown so, but the interval (0.005, 0.005) does not hold 0), 2.145 to
+# 2.14 and -2.675 to -2.68.
 TIES = [[0.005, 0.005], [0, 0], [-2.145, -2.145], [2.675, 2.675]]
 
 F_TESTS = ("FAOVp", "FAOVcr", "FAOV")

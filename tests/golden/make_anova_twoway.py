@@ -71,11 +71,11 @@ def two_way_case(a, cells):
 
     def section(width, stat_label, level_text, p_label, effect, dfn):
         F = t.loc[effect, "F"]
-        p = round(float(t.loc[effect, "PR(>F)"]), 4)
+        p = float(t.loc[effect, "PR(>F)"])
         cr = ftab["%g" % dfn][dferr]
         text = printed(width % stat_label, "%g" % F)
         text += printed(width % "  유의수준 : ", level_text % a)
-        text += printed(width % p_label, p)
+        text += printed(width % p_label, "%g" % p)
         text += printed(("%-15s" % "  임계값 : %g") % cr)
         text += printed(("%-15s" % "  기각역: (%g, oo)") % cr)
         return text, p < a
@@ -104,7 +104,7 @@ def two_way_case(a, cells):
 CROSSED = [[[1, 5, 9], [2, 6, 8], [3, 7, 9], [2, 5, 10]],
            [[8, 4, 2], [9, 5, 1], [7, 6, 2], [8, 4, 3]]]
 # nearly parallel cell means: no interaction (F 0.0833, p 0.9206), factor 1 F 91.5833
-# (p below 5e-5, printed 0.0), factor 2 F 10.0833 (p 0.008: rejected at 0.05, kept at 0.005)
+# (p 5.4e-8), factor 2 F 10.0833 (p 0.008: rejected at 0.05, kept at 0.005)
 PARALLEL = [[[4, 7, 11], [5, 9, 10], [3, 8, 10]],
             [[5, 9, 11], [6, 8, 12], [5, 10, 12]]]
 

@@ -6,7 +6,11 @@ This file records behaviour to keep, not numbers to trust: it was written by
 the module as built from commit 44578aa, before levels outside (0, 0.5] were
 refused, and test_levels.py checks that every case still prints and returns
 the same. The numbers of these reports are checked against scipy in the
-tests of each family. Run it by hand (.venv/bin/python
+tests of each family. Since then the p-value lines of Beta_T_Tsp and
+Tw_AOV print the unrounded p-values; their six lines in levels.txt were
+set by hand from the oracles: 0.124027 (statsmodels OLS, the slope of
+[2, 4, 5, 4, 5] on 1..5) and 6.52387e-11 (statsmodels anova_lm, the
+interaction of the crossed design). Run it by hand (.venv/bin/python
 tests/golden/make_levels.py) only to record such a build again.
 """
 import ast

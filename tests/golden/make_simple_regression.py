@@ -42,13 +42,12 @@ def slope_tests(a, x_text, y_text):
                  "\n3.임계값 : %s, %s" % (-cr, cr),
                  "\n4.기각역 : (-oo, %s) or (%s, oo)" % (-cr, cr)],
                 REJECT if cr < abs(t) else RETAIN))
-    # p-value of t: the one-tail area rounded to 4 decimals, shown doubled,
-    # compared with a/2
-    one_tail = round(float(res.pvalues[1]) / 2, 4)
+    # p-value of t: two-sided, unrounded (statsmodels' t-test p-value)
+    tp = float(res.pvalues[1])
     out.append((f"Beta_T_Tsp({a!r}, {x_text}, {y_text})",
                 ["1.검정통계량 : %g" % t, "\n2.자유도 : %d" % v,
-                 "\n3.p값 : %g" % (one_tail * 2), "\n4.유의수준 : %g" % a],
-                REJECT if one_tail < a / 2 else RETAIN))
+                 "\n3.p값 : %g" % tp, "\n4.유의수준 : %g" % a],
+                REJECT if tp < a else RETAIN))
     # critical value of F: the file of level a, column "1", row len(y) - 2
     fcr = float(f_table(a)["1"][w])
     out.append((f"Beta_F_Rcr({a!r}, {x_text}, {y_text})",
@@ -84,8 +83,8 @@ EXPONENTIAL = repr([round(float(v), 4) for v in RNG.exponential(1.0, 50)])
 NORMAL = repr([round(float(v), 4) for v in RNG.normal(0.0, 1.0, 50)])
 
 SECTIONS = [
-    # worked example: t 2.12132 on 3 df, cell 3.182, p 0.124; F 4.5 with the
-    # cell 10.13 and p 0.124027; all retain
+    # worked example: t 2.12132 on 3 df, cell 3.182; F 4.5 with the cell
+    # 10.13; t and F both p 0.124027; all retain
     slope_tests(0.05, X5, Y5),
     # level 0.1: t column 0.05 (2.353), F file of level 0.1 (5.54)
     slope_tests(0.1, X5, Y5),
@@ -93,9 +92,8 @@ SECTIONS = [
     slope_tests(0.01, TEN_X, "[9.8, 9.1, 8.7, 7.2, 7.5, 6.1, 5.2, 5.4, 3.9, 3.1]"),
     # nearly exact line: p 3.4e-24, all reject
     slope_tests(0.05, X5, "[2, 4.0000001, 6, 7.9999999, 10]"),
-    # slope 0.9005 with the worked example's residuals: one-tail area
-    # 0.024975 rounds to 0.025, so the t p-value shows 0.05 and retains
-    # while the F p-value 0.0499500 rejects
+    # slope 0.9005 with the worked example's residuals: t and F p-value
+    # 0.0499501, just below the level: both reject
     slope_tests(0.05, X5, "[2.3005, 4.601, 5.9015, 5.202, 6.5025]"),
     # 400 points: beyond the sizes where integrating the densities overflowed
     p_tests_only(0.05, "list(range(400))",
