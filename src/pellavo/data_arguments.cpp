@@ -17,6 +17,7 @@ struct DataTypes {
   PyObject* ndarray;
   PyObject* dtype;     // numpy.dtype: pandas' own dtypes are not one
   PyObject* integer;   // numpy.integer, every numpy integer scalar type
+  PyObject* floating;  // numpy.floating, every numpy float scalar type
   PyObject* boolean;   // numpy.bool_
   PyObject* int64;     // numpy.int64, the width integer data is widened to
   PyObject* float64;
@@ -37,6 +38,7 @@ const DataTypes& data_types() {
     t.ndarray = type_of("numpy", "ndarray");
     t.dtype = type_of("numpy", "dtype");
     t.integer = type_of("numpy", "integer");
+    t.floating = type_of("numpy", "floating");
     t.boolean = type_of("numpy", "bool_");
     t.int64 = type_of("numpy", "int64");
     t.float64 = type_of("numpy", "float64");
@@ -98,23 +100,81 @@ bool has_default_index(py::handle series) {
   return compare_bool(step, py_int(1), Py_EQ);
 }
 
-py::object series_as_read(py::handle series) {
+// The numpy dtype of pandas' nullable numbers (Int8, ..., UInt64, Float32,
+// Float64, boolean), or an empty object for any other dtype.
+py::object nullable_numpy_dtype(py::handle dtype) {
+  if (is_a(dtype, data_types().dtype)) return py::object();
+  PyObject* numpy_dtype = PyObject_GetAttrString(dtype.ptr(), "numpy_dtype");
+  if (!numpy_dtype) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
+    PyErr_Clear();
+    return py::object();
+  }
+  py::object out = steal(numpy_dtype);
+  if (!is_a(out, data_types().dtype)) return py::object();
+  std::string kind = py::cast<std::string>(out.attr(PEL_ID("kind")));
+  if (kind != "b" && kind != "i" && kind != "u" && kind != "f") return py::object();
+  return out;
+}
+
+// The values of a Series or a frame's column as numpy data read by value: a
+// nullable dtype without missing values as its numpy dtype, then widened as
+// an array is. An empty object when nothing changes.
+py::object column_as_read(py::handle column) {
   py::object out;
-  if (!has_default_index(series)) out = series.attr(PEL_ID("reset_index"))(py::arg("drop") = true);
-  py::handle current = out ? py::handle(out) : series;
-  py::object dtype = current.attr(PEL_ID("dtype"));
-  // pandas' own dtypes (nullable integers, categories) are left to pandas.
-  if (!is_a(dtype, data_types().dtype)) return out;
+  py::object dtype = column.attr(PEL_ID("dtype"));
+  if (!is_a(dtype, data_types().dtype)) {
+    // pandas' own dtypes (categories, texts, nullable numbers holding a
+    // missing value) are left to pandas.
+    py::object numpy_dtype = nullable_numpy_dtype(dtype);
+    if (!numpy_dtype || truth(column.attr(PEL_ID("hasnans")))) return out;
+    out = column.attr(PEL_ID("astype"))(numpy_dtype);
+    dtype = numpy_dtype;
+  }
+  py::handle current = out ? py::handle(out) : column;
   Widen how = widening(dtype, current);
   if (how == Widen::none) return out;
   return widened(current, how);
 }
 
+py::object series_as_read(py::handle series) {
+  py::object out;
+  if (!has_default_index(series)) out = series.attr(PEL_ID("reset_index"))(py::arg("drop") = true);
+  py::handle current = out ? py::handle(out) : series;
+  py::object read = column_as_read(current);
+  return read ? read : out;
+}
+
+// A DataFrame read column by column as a Series is, by position: a new frame
+// when a column changes, its labels kept.
+py::object frame_as_read(py::handle frame) {
+  py::object out;
+  py::object iloc = frame.attr(PEL_ID("iloc"));
+  py::object columns = frame.attr(PEL_ID("columns"));
+  Py_ssize_t n = py_len(columns);
+  for (Py_ssize_t c = 0; c < n; ++c) {
+    py::object all_rows = steal(PySlice_New(nullptr, nullptr, nullptr));
+    py::object column = item2(iloc, all_rows, py_int(c));
+    py::object read = column_as_read(column);
+    if (!read) continue;
+    if (!out) out = frame.attr(PEL_ID("copy"))();
+    out.attr(PEL_ID("isetitem"))(py_int(c), read);
+  }
+  return out;
+}
+
 // A numpy integer or boolean scalar: np.int64 of its value, or a Python int
 // for a uint64 past the largest int64; an empty object for a signed scalar
-// of 64 bits.
+// of 64 bits. A float16 or float32 scalar: np.float64 of its value.
 py::object scalar_as_read(py::handle value) {
   const DataTypes& t = data_types();
+  if (is_a(value, t.floating)) {
+    if (is_a(value, t.float64)) return py::object();
+    long size = py::cast<long>(value.attr(PEL_ID("dtype")).attr(PEL_ID("itemsize")));
+    if (size >= 8) return py::object();  // a long double keeps its width
+    py::object float64 = py::reinterpret_borrow<py::object>(t.float64);
+    return float64(value);
+  }
   if (!is_a(value, t.boolean)) {
     py::object dtype = value.attr(PEL_ID("dtype"));
     std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
@@ -135,7 +195,7 @@ py::object scalar_as_read(py::handle value) {
 // A new list or tuple (the container's own exact type) when an element has
 // to be read otherwise, else an empty object. With `inside`, the elements'
 // own elements are not looked into.
-py::object container_as_read(py::handle container, bool inside) {
+py::object container_as_read(py::handle container, bool inside, const Reading& how) {
   const bool is_list = PyList_CheckExact(container.ptr());
   Py_ssize_t n = is_list ? PyList_GET_SIZE(container.ptr()) : PyTuple_GET_SIZE(container.ptr());
   // A list that starts with a Python number is taken for a list of numbers
@@ -155,7 +215,7 @@ py::object container_as_read(py::handle container, bool inside) {
     py::handle element = is_list ? PyList_GET_ITEM(container.ptr(), i)
                                  : PyTuple_GET_ITEM(container.ptr(), i);
     py::object keep = py::reinterpret_borrow<py::object>(element);
-    py::object read = data_as_read(keep, inside);
+    py::object read = data_as_read(keep, inside, how);
     if (!read) continue;
     if (!out) out = is_list ? steal(PyList_GetSlice(container.ptr(), 0, n))
                             : steal(PyTuple_GetSlice(container.ptr(), 0, n));
@@ -188,22 +248,60 @@ void refuse_frame_as_predictors(const char* function, PyObject* param) {
                function, param);
 }
 
+// How the functions that count, code or hand back the caller's values read
+// them; every other function reads as Reading's defaults say.
+struct Kept {
+  const char* function;
+  Reading reading;
+};
+
+constexpr Kept kKept[] = {
+    // Counted as given: no arithmetic can wrap, and the modes are the
+    // caller's own elements.
+    {"Mode", {false, true, false}},
+    {"Mode_dup", {false, true, false}},
+    // Handed back or coded: the frame keeps its own column types.
+    {"missing_value", {true, false, false}},
+    {"my_get_dummies", {true, false, false}},
+    // Tables of counts: a row given as a Series is read by position, its
+    // name no label (two rows may share one).
+    {"chi_ind_Ts", {true, true, true}},
+    {"bi_equal_Ht", {true, true, true}},
+};
+
+Reading reading_of(const char* function) {
+  for (const Kept& k : kKept)
+    if (std::strcmp(function, k.function) == 0) return k.reading;
+  return Reading{};
+}
+
 }  // namespace
 
-py::object data_as_read(py::handle value, bool inside) {
+py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   PyObject* v = value.ptr();
   // The common case first: plain Python numbers and texts.
   if (PyFloat_CheckExact(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v) || v == Py_None ||
       PyBool_Check(v))
     return py::object();
   if (PyList_CheckExact(v) || PyTuple_CheckExact(v))
-    return inside ? py::object() : container_as_read(value, true);
+    return inside ? py::object() : container_as_read(value, true, how);
   const DataTypes& t = data_types();
   if (is_a(value, t.ndarray)) return array_as_read(value);
-  if (is_a(value, t.series)) return series_as_read(value);
-  // A list of numpy scalars is the caller's to keep: `Median` sorts it in
-  // place and `Mode_dup` counts its own elements.
-  if (inside) return py::object();
+  if (is_a(value, t.series)) {
+    py::object read = series_as_read(value);
+    if (!inside || !how.unnamed_series) return read;
+    py::handle current = read ? py::handle(read) : value;
+    if (current.attr(PEL_ID("name")).is_none()) return read;
+    return current.attr(PEL_ID("rename"))(py::none());
+  }
+  if (is_a(value, t.frame)) return how.frames ? frame_as_read(value) : py::object();
+  if (inside) {
+    // A list of numpy scalars is read as the array of them would be.
+    if (!how.scalars || !(is_a(value, t.integer) || is_a(value, t.boolean) ||
+                          is_a(value, t.floating)))
+      return py::object();
+    return scalar_as_read(value);
+  }
   if (is_a(value, t.integer) || is_a(value, t.boolean)) return scalar_as_read(value);
   return py::object();
 }
@@ -211,13 +309,14 @@ py::object data_as_read(py::handle value, bool inside) {
 DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const* slots,
                              std::size_t count, PyObject* star)
     : slots_(slots), given_star_(star) {
+  const Reading how = reading_of(name);
   PyObject** own = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     py::handle value = slots[i];
     PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
     if (is_a(value, data_types().frame) && holds_predictors(name, param))
       refuse_frame_as_predictors(name, param);
-    py::object read = data_as_read(value);
+    py::object read = data_as_read(value, false, how);
     if (!read) continue;
     if (!own) {
       if (count > small_.size()) {
@@ -234,7 +333,7 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
   }
   // The extra positional arguments are arguments: a list among them is
   // looked into as a list argument is.
-  if (star) star_ = container_as_read(star, false);
+  if (star) star_ = container_as_read(star, false, how);
 }
 
 }  // namespace pel
