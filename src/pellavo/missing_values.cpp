@@ -316,7 +316,8 @@ bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
     py::object mask = test(array);
     // isfinite: the first False; isnan: the first True.
     py::object at = mask.attr(m.refuses_infinite() ? PEL_ID("argmin") : PEL_ID("argmax"))();
-    bool flagged = truth(subscript(mask, at)) != m.refuses_infinite();
+    const bool finite_test = m.refuses_infinite();
+    bool flagged = truth(subscript(mask, at)) != finite_test;
     if (!flagged) return false;
     found.position = py::cast<Py_ssize_t>(at);
     found.value = subscript(array, at);
@@ -546,9 +547,11 @@ void refuse_missing_values(const Row& row, const Args& args) {
     } else if (p.shape == Shape::samples) {
       check_samples(row.name, args[p.index], p.name, false, m);
     } else {
-      // A frame is one sample only where the function takes a frame.
-      if (p.name != "df" && m.is(args[p.index].ptr(), m.frame))
-        refuse_frame(row.name, p.name, args[p.index]);
+      // A frame is one sample only where the function takes a frame, and
+      // there nothing but a frame is looked into.
+      const bool is_frame = m.is(args[p.index].ptr(), m.frame);
+      if (p.name == "df" && !is_frame) continue;
+      if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
       if (find_in_sample(args[p.index], m, found)) refuse(p.name, found);
     }
