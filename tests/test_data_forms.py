@@ -59,6 +59,19 @@ SERIES_FORMS = {
 }
 FORMS = {np.dtype(t).name + " array": (lambda v, t=t: np.array(v, dtype=t)) for t in ARRAY_TYPES}
 FORMS.update({"Series, " + k: f for k, f in SERIES_FORMS.items()})
+# Lists of numpy scalars are read as their arrays, tuples as lists, pandas'
+# nullable numbers without a missing value as their numpy values, and Series
+# that share a name by position.
+FORMS.update({
+    "tuple": tuple,
+    "list of uint8 scalars": lambda v: list(np.array(v, np.uint8)),
+    "list of int16 scalars": lambda v: list(np.array(v, np.int16)),
+    "list of float32 scalars": lambda v: list(np.array(v, np.float32)),
+    "Series, Int8": lambda v: pd.Series(v, dtype="Int8"),
+    "Series, UInt16": lambda v: pd.Series(v, dtype="UInt16"),
+    "Series, Float32": lambda v: pd.Series(v, dtype="Float32"),
+    "Series, shared name": lambda v: pd.Series(v, name="value"),
+})
 
 
 def given(arg, form):

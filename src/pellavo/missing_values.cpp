@@ -36,7 +36,7 @@ namespace {
 enum class Check {
   decide,      // missing and infinite values, and what is not a number
   order,       // missing values and what is not a number; an infinity orders
-  arithmetic,  // what is not a number (None among it); NaN, inf and pd.NA compute
+  arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
 };
 
 struct Entry {
@@ -268,7 +268,7 @@ Fault fault_of(PyObject* v, const Modules& m) {
   if (PyLong_Check(v)) return Fault::none;
   if (v == Py_None) return m.refuses_missing() ? Fault::missing : Fault::not_number;
   if ((m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
-    return m.refuses_missing() ? Fault::missing : Fault::none;
+    return m.refuses_missing() ? Fault::missing : Fault::not_number;
   if (m.is(v, m.floating)) {
     double d = PyFloat_AsDouble(v);
     if (d == -1.0 && PyErr_Occurred()) rethrow();
@@ -279,6 +279,12 @@ Fault fault_of(PyObject* v, const Modules& m) {
       m.is(v, m.series) || m.is(v, m.frame))
     return Fault::not_number;
   return Fault::none;
+}
+
+// A numpy scalar shown as the Python value it holds (4, not np.int64(4)).
+py::object plain(py::object value, const Modules& m) {
+  if (instance_of(value, m.numpy, PEL_ID("generic"))) return value.attr(PEL_ID("item"))();
+  return value;
 }
 
 // The first value that cannot be used among the items of a list or tuple.
@@ -298,7 +304,8 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
     if (fault == Fault::none) continue;
     found.fault = fault;
     found.position = i;
-    found.value = held;
+    // A text is shown as the Python value it holds ('1', not np.str_('1')).
+    found.value = fault == Fault::not_number ? plain(held, m) : held;
     return true;
   }
 }
@@ -326,7 +333,7 @@ bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
   }
   if (kind == "U" || kind == "S") {
     found.position = 0;
-    found.value = item(array, 0);
+    found.value = plain(item(array, 0), m);
     found.fault = Fault::not_number;
     return true;
   }
@@ -335,15 +342,13 @@ bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
   return first_fault_item(items.ptr(), m, found);
 }
 
-// A numpy scalar shown as the Python value it holds (4, not np.int64(4)).
-py::object plain(py::object value, const Modules& m) {
-  if (instance_of(value, m.numpy, PEL_ID("generic"))) return value.attr(PEL_ID("item"))();
-  return value;
-}
-
-// A Series is read by position, as its values.
+// A Series is read by position, as its values; pandas' own dtypes (nullable
+// numbers, texts) as objects, so that a pd.NA is seen as itself.
 bool find_in_series(py::handle series, const Modules& m, Found& found) {
-  py::object values = series.attr(PEL_ID("to_numpy"))();
+  py::object dtype = series.attr(PEL_ID("dtype"));
+  const bool own_dtype = !instance_of(dtype, m.numpy, PEL_ID("dtype"));
+  py::object to_numpy = series.attr(PEL_ID("to_numpy"));
+  py::object values = own_dtype ? to_numpy(py::arg("dtype") = py::str("object")) : to_numpy();
   if (!first_fault_in_array(values, m, found)) return false;
   py::object index = series.attr(PEL_ID("index"));
   py::object label = plain(item(index, found.position), m);
