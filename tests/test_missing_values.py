@@ -184,16 +184,17 @@ OTHER_VALUES = [
 ]
 
 
-@pytest.mark.parametrize("label, value, error, text", OTHER_VALUES,
-                         ids=[v[0] for v in OTHER_VALUES])
-@pytest.mark.parametrize("name, args, where, position", REFUSALS,
-                         ids=[case[0] for case in REFUSALS])
+OTHER_REFUSALS = [pytest.param(*case, *other, id=f"{case[0]}-{other[0]}")
+                  for other in OTHER_VALUES for case in REFUSALS
+                  if not (case[0] in ORDER_STATISTICS and other[0].endswith("inf"))]
+
+
+@pytest.mark.parametrize("name, args, where, position, label, value, error, text",
+                         OTHER_REFUSALS)
 def test_other_values_are_refused_before_anything_is_printed(
         pv, capsys, figures, stdin, name, args, where, position, label, value, error, text):
     import matplotlib.pyplot as plt
 
-    if name in ORDER_STATISTICS and label.endswith("inf"):
-        pytest.skip("an order statistic orders an infinity")
     stdin("X1,X2\n0.05\n")
     with pytest.raises(error) as raised:
         getattr(pv, name)(*replaced(args, value))

@@ -26,10 +26,10 @@
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns.
 //
-// Anything else (Python numbers and lists of them, int64 and float64 data, data
-// frames, texts) is passed on as it is, after a type check per argument; a
-// list whose first element is a Python number is taken for a list of numbers
-// without a look at the rest.
+// Anything else (Python numbers and lists of them, int64 and float64 data,
+// texts) is passed on as it is, after a type check per argument; a list whose
+// first element is a Python number is taken for a list of numbers without a
+// look at the rest.
 #pragma once
 
 #include "prelude.hpp"
