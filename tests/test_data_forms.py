@@ -332,3 +332,14 @@ def test_vif_reads_narrow_columns_as_float64(pv, capsys, dtype):
     np.testing.assert_allclose(pv.calculate_vif(narrow), expected, rtol=1e-9)
     assert (narrow.dtypes == narrow.astype(dtype).dtypes).all()  # the caller's frame as it was
     capsys.readouterr()
+
+
+def test_lists_of_numpy_scalars_inside_a_list_argument(pv, capsys):
+    # the same values as Python ints are the oracle: every report unchanged
+    groups = [[200, 180, 250, 220], [150, 170, 240, 160], [90, 110, 100, 130]]
+    as_uint8 = [list(np.array(g, np.uint8)) for g in groups]
+    assert run(capsys, pv, "Ow_AOV", 0.05, *as_uint8) == run(capsys, pv, "Ow_AOV", 0.05, *groups)
+    assert run(capsys, pv, "B_AOV", 0.05, as_uint8, [list(r) for r in zip(*as_uint8)]) == \
+        run(capsys, pv, "B_AOV", 0.05, groups, [list(r) for r in zip(*groups)])
+    assert run(capsys, pv, "chi_ind_Ts", as_uint8) == run(capsys, pv, "chi_ind_Ts", groups)
+    assert type(as_uint8[0][0]) is np.uint8

@@ -192,10 +192,21 @@ py::object scalar_as_read(py::handle value) {
   return int64(exact);
 }
 
+// A numpy scalar in a list, read as its array would be (see above).
+py::object numpy_scalar_as_read(py::handle value, const Reading& how) {
+  const DataTypes& t = data_types();
+  if (!how.scalars || !(is_a(value, t.integer) || is_a(value, t.boolean) ||
+                        is_a(value, t.floating)))
+    return py::object();
+  return scalar_as_read(value);
+}
+
 // A new list or tuple (the container's own exact type) when an element has
 // to be read otherwise, else an empty object. With `inside`, the elements'
-// own elements are not looked into.
-py::object container_as_read(py::handle container, bool inside, const Reading& how) {
+// own elements are not looked into; with `scalars_only`, only the numpy
+// scalars among the elements are read.
+py::object container_as_read(py::handle container, bool inside, const Reading& how,
+                             bool scalars_only = false) {
   const bool is_list = PyList_CheckExact(container.ptr());
   Py_ssize_t n = is_list ? PyList_GET_SIZE(container.ptr()) : PyTuple_GET_SIZE(container.ptr());
   // A list that starts with a Python number is taken for a list of numbers
@@ -215,7 +226,8 @@ py::object container_as_read(py::handle container, bool inside, const Reading& h
     py::handle element = is_list ? PyList_GET_ITEM(container.ptr(), i)
                                  : PyTuple_GET_ITEM(container.ptr(), i);
     py::object keep = py::reinterpret_borrow<py::object>(element);
-    py::object read = data_as_read(keep, inside, how);
+    py::object read =
+        scalars_only ? numpy_scalar_as_read(keep, how) : data_as_read(keep, inside, how);
     if (!read) continue;
     if (!out) out = is_list ? steal(PyList_GetSlice(container.ptr(), 0, n))
                             : steal(PyTuple_GetSlice(container.ptr(), 0, n));
@@ -283,8 +295,10 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   if (PyFloat_CheckExact(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v) || v == Py_None ||
       PyBool_Check(v))
     return py::object();
+  // A list inside a list argument (a group of `A`, a column of a table, a
+  // predictor) has its numpy scalars read, and nothing deeper.
   if (PyList_CheckExact(v) || PyTuple_CheckExact(v))
-    return inside ? py::object() : container_as_read(value, true, how);
+    return container_as_read(value, true, how, inside);
   const DataTypes& t = data_types();
   if (is_a(value, t.ndarray)) return array_as_read(value);
   if (is_a(value, t.series)) {
@@ -295,13 +309,8 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
     return current.attr(PEL_ID("rename"))(py::none());
   }
   if (is_a(value, t.frame)) return how.frames ? frame_as_read(value) : py::object();
-  if (inside) {
-    // A list of numpy scalars is read as the array of them would be.
-    if (!how.scalars || !(is_a(value, t.integer) || is_a(value, t.boolean) ||
-                          is_a(value, t.floating)))
-      return py::object();
-    return scalar_as_read(value);
-  }
+  // A list of numpy scalars is read as the array of them would be.
+  if (inside) return numpy_scalar_as_read(value, how);
   if (is_a(value, t.integer) || is_a(value, t.boolean)) return scalar_as_read(value);
   return py::object();
 }

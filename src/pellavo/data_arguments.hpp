@@ -16,9 +16,10 @@
 // - the columns of a DataFrame are read as Series are, in a new frame;
 // - arrays, Series, frames and numpy scalars one level inside a list or tuple
 //   argument (a list of predictor Series, the groups of a star parameter, a
-//   list of numpy scalars) are read the same way, in a new list or tuple;
-//   numpy float16 and float32 scalars there become float64, as their array
-//   would; the caller's list is never changed. `Mode` and `Mode_dup` count
+//   list of numpy scalars) are read the same way, in a new list or tuple, and
+//   so are numpy scalars in a list one level deeper (a group of `A`, a column
+//   of a table); numpy float16 and float32 scalars there become float64, as
+//   their array would; the caller's lists are never changed. `Mode` and `Mode_dup` count
 //   the elements of a list as given, `missing_value` and `my_get_dummies`
 //   hand back or code a frame's columns as given, and the tables of counts
 //   read a Series row by position, without its name;
