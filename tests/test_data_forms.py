@@ -307,6 +307,11 @@ def test_table_rows_that_share_a_name_are_read_by_position(pv, capsys):
     assert (out, verdict) == run(capsys, pv, "chi_ind_Ts", ROWS)
     assert run(capsys, pv, "bi_equal_Ht", named) == run(capsys, pv, "bi_equal_Ht", ROWS)
     assert [s.name for s in named] == ["count", "count"]
+    # rows with names of their own keep them as the labels of the table
+    out, own_verdict = run(capsys, pv, "chi_ind_Ts", [pd.Series(ROWS[0], name="male"),
+                                                      pd.Series(ROWS[1], name="female")])
+    assert statistic(out) == statistic(run(capsys, pv, "chi_ind_Ts", ROWS)[0])
+    assert "female" in out and own_verdict == verdict
 
 
 def test_poisson_values_from_a_float_column(pv, capsys):

@@ -275,11 +275,31 @@ constexpr Kept kKept[] = {
     // Handed back or coded: the frame keeps its own column types.
     {"missing_value", {true, false, false}},
     {"my_get_dummies", {true, false, false}},
-    // Tables of counts: a row given as a Series is read by position, its
-    // name no label (two rows may share one).
+    // Tables of counts: a row given as a Series is read by position, and
+    // without its name when the names cannot tell the rows apart.
     {"chi_ind_Ts", {true, true, true}},
     {"bi_equal_Ht", {true, true, true}},
 };
+
+// Whether the rows of a table, given as Series, cannot be told apart by
+// their names: some row is no Series or has no name, or two share one. Rows
+// with names of their own keep them as the labels of the printed table.
+bool names_collide(py::handle table) {
+  if (!PyList_Check(table.ptr()) && !PyTuple_Check(table.ptr())) return false;
+  py::object rows = steal(PySequence_List(table.ptr()));
+  py::object names = steal(PySet_New(nullptr));
+  bool any_series = false;
+  const Py_ssize_t n = PyList_GET_SIZE(rows.ptr());
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object row = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), i));
+    if (!is_a(row, data_types().series)) continue;
+    any_series = true;
+    py::object name = row.attr(PEL_ID("name"));
+    if (name.is_none()) return true;
+    if (PySet_Add(names.ptr(), name.ptr()) < 0) rethrow();
+  }
+  return any_series && PySet_GET_SIZE(names.ptr()) < n;
+}
 
 Reading reading_of(const char* function) {
   for (const Kept& k : kKept)
@@ -325,7 +345,9 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
     PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
     if (is_a(value, data_types().frame) && holds_predictors(name, param))
       refuse_frame_as_predictors(name, param);
-    py::object read = data_as_read(value, false, how);
+    Reading reading = how;
+    if (how.unnamed_series) reading.unnamed_series = names_collide(value);
+    py::object read = data_as_read(value, false, reading);
     if (!read) continue;
     if (!own) {
       if (count > small_.size()) {

@@ -22,7 +22,8 @@
 //   their array would; the caller's lists are never changed. `Mode` and `Mode_dup` count
 //   the elements of a list as given, `missing_value` and `my_get_dummies`
 //   hand back or code a frame's columns as given, and the tables of counts
-//   read a Series row by position, without its name;
+//   read Series rows by position, without their names unless each row has a
+//   name of its own;
 // - a pandas DataFrame given where a list of predictors is expected (`x_list`,
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns.
@@ -67,7 +68,7 @@ class DataArguments {
 struct Reading {
   bool scalars = true;          // numpy scalars in a list read as the array would be
   bool frames = true;           // DataFrame columns read as arrays are
-  bool unnamed_series = false;  // a Series in a list read without its name
+  bool unnamed_series = false;  // Series in a list read without their names
 };
 
 // The value as a body should read it (see above), or an empty object when
