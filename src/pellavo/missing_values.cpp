@@ -230,10 +230,11 @@ bool instance_of(py::handle value, const py::object& module, PyObject* type_name
   return r == 1;
 }
 
-PyTypeObject* type_in(const py::object& module, PyObject* name) {
-  if (!module) return nullptr;
+// module.name when it is a type, else an empty object.
+py::object type_in(const py::object& module, PyObject* name) {
+  if (!module) return py::object();
   py::object t = module.attr(py::handle(name));
-  return PyType_Check(t.ptr()) ? reinterpret_cast<PyTypeObject*>(t.ptr()) : nullptr;
+  return PyType_Check(t.ptr()) ? t : py::object();
 }
 
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
@@ -241,14 +242,17 @@ struct Modules {
   Check check;
   py::object numpy = loaded(PEL_ID("numpy"));
   py::object pandas = loaded(PEL_ID("pandas"));
-  PyTypeObject* floating = type_in(numpy, PEL_ID("floating"));  // float16, float32, ...
-  PyTypeObject* ndarray = type_in(numpy, PEL_ID("ndarray"));
-  PyTypeObject* series = type_in(pandas, PEL_ID("Series"));
-  PyTypeObject* frame = type_in(pandas, PEL_ID("DataFrame"));
+  // The types are held here for the whole check, whatever code runs meanwhile.
+  py::object floating = type_in(numpy, PEL_ID("floating"));  // float16, float32, ...
+  py::object ndarray = type_in(numpy, PEL_ID("ndarray"));
+  py::object series = type_in(pandas, PEL_ID("Series"));
+  py::object frame = type_in(pandas, PEL_ID("DataFrame"));
   py::object na = pandas ? py::object(pandas.attr(PEL_ID("NA"))) : py::object();
   py::object nat = pandas ? py::object(pandas.attr(PEL_ID("NaT"))) : py::object();
   explicit Modules(Check c) : check(c) {}
-  bool is(PyObject* v, PyTypeObject* type) const { return type && PyObject_TypeCheck(v, type); }
+  bool is(PyObject* v, const py::object& type) const {
+    return type && PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type.ptr()));
+  }
   bool refuses_missing() const { return check != Check::arithmetic; }
   bool refuses_infinite() const { return check == Check::decide; }
 };
