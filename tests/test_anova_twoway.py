@@ -418,3 +418,24 @@ def test_a_missing_value_in_both_groupings_is_one_observation(pv):
     with pytest.raises(ValueError, match=r"A\[1\] holds 0 values equal to nan but column 1 .* "
                                          r"holds 1"):
         pv.SSE2([A[0], [7.0, 3.0, 5.0, 8.0]], B)
+
+
+@pytest.mark.parametrize("dtype", [np.int8, np.uint8, np.int16, np.bool_, "Int8"])
+def test_narrow_frames_are_read_as_int64(pv, capsys, dtype):
+    # whole numbers near 100: their squares and sums leave int8 and uint8
+    cells = np.clip(np.round(random_cells(7, 3, 2, 4) * 9), 0, 127)
+    if dtype is np.bool_:
+        cells = cells % 2
+    A, B, long = frame_design(cells)
+    narrow = [b.astype(dtype) for b in B]
+    t = type1("y ~ C(f1) * C(f2)", long)  # statsmodels on the same values in float64
+    close = lambda x, y: x == pytest.approx(y, rel=1e-9, abs=1e-9)
+    assert close(pv.SSINT(*narrow), t.loc["C(f1):C(f2)", "sum_sq"])
+    assert close(pv.SSTR2(*narrow), t.loc["C(f2)", "sum_sq"])
+    assert close(pv.SSE2(A, narrow), t.loc["Residual", "sum_sq"])
+    assert close(pv.Fstt2(A, narrow), t.loc["C(f2)", "F"])
+    pv.Tw_AOV(0.05, A, narrow)
+    report = capsys.readouterr().out
+    pv.Tw_AOV(0.05, A, [b.astype(np.int64) for b in B])
+    assert report == capsys.readouterr().out
+    assert all((b.dtypes == b.astype(dtype).dtypes).all() for b in narrow)  # as given

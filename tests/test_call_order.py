@@ -138,7 +138,7 @@ CASES = [
     pytest.param("Tukey", ("0.05", [1, 2, 3], [4, 5, 6], [7, 8, 9.5]), "", {}, "",
                  lambda: int("0.05" * 100), id="Tukey level line"),
     # the mean of group i (empty) before the mean of group j (texts)
-    pytest.param("q_ci", ([], ["a", "b"], [1, 2]), "1\n2\n0.05\n", {},
+    pytest.param("q_ci", ([], [object(), object()], [1, 2]), "1\n2\n0.05\n", {},
                  "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
                  id="q_ci difference of means"),
     # lines 1 to 3, then "%g" % a on line 4; a / 2 only for the decision.

@@ -160,7 +160,6 @@ def test_near_perfect_correlation_keeps_its_tiny_p_value(pv, stdin):
     ("Corcoeff_Test", "A,B\n", [[], []], ValueError),
     ("PearsonCor", "A,B\n", [[1, 2, 3], [2, 2, 2]], ZeroDivisionError),  # a constant sample
     ("Corcoeff_Test", "A,B\n", [[1, 2, 3], [5, 5, 5]], ZeroDivisionError),
-    ("PearsonCor", "A,B\n", [[1, 2, 3], ["a", "b", "c"]], TypeError),
 ])
 def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, error):
     stdin(typed)

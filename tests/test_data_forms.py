@@ -59,6 +59,19 @@ SERIES_FORMS = {
 }
 FORMS = {np.dtype(t).name + " array": (lambda v, t=t: np.array(v, dtype=t)) for t in ARRAY_TYPES}
 FORMS.update({"Series, " + k: f for k, f in SERIES_FORMS.items()})
+# Lists of numpy scalars are read as their arrays, tuples as lists, pandas'
+# nullable numbers without a missing value as their numpy values, and Series
+# that share a name by position.
+FORMS.update({
+    "tuple": tuple,
+    "list of uint8 scalars": lambda v: list(np.array(v, np.uint8)),
+    "list of int16 scalars": lambda v: list(np.array(v, np.int16)),
+    "list of float32 scalars": lambda v: list(np.array(v, np.float32)),
+    "Series, Int8": lambda v: pd.Series(v, dtype="Int8"),
+    "Series, UInt16": lambda v: pd.Series(v, dtype="UInt16"),
+    "Series, Float32": lambda v: pd.Series(v, dtype="Float32"),
+    "Series, shared name": lambda v: pd.Series(v, name="value"),
+})
 
 
 def given(arg, form):
@@ -308,3 +321,79 @@ def test_regression_per_firm_of_grunfeld(pv):
         assert list(beta) == pytest.approx(list(fit.params), rel=1e-6)
         firms += 1
     assert firms == df["firm"].nunique() == 11
+
+
+# --- one reading of data ---------------------------------------------------------------------
+
+def test_list_of_uint8_scalars_is_read_as_its_array(pv, capsys):
+    values = list(np.array([200, 100, 250, 180], np.uint8))
+    # statistics.variance([200, 100, 250, 180]) == 3891.6666666666665
+    assert pv.Var(values) == pytest.approx(3891.6666666666665, rel=1e-15)
+    x = list(np.array([200, 180, 250, 220, 190, 240], np.uint8))
+    y = list(np.array([150, 170, 240, 160, 200, 185], np.uint8))
+    out, verdict = run(capsys, pv, "T2_TspEqv", 0.05, x, y)
+    oracle = st.ttest_ind(np.array(x, float), np.array(y, float))  # pooled variance
+    assert statistic(out) == pytest.approx(oracle.statistic, abs=1e-4)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+    assert type(x[0]) is np.uint8  # the caller's list is left as it was
+
+
+def test_nullable_boolean_series_adds_as_ones(pv):
+    flags = [True, False, True, True, False]
+    for name in ["Q1", "Q3", "Median", "Mean", "Var"]:
+        assert getattr(pv, name)(pd.Series(flags, dtype="boolean")) == \
+            getattr(pv, name)([int(v) for v in flags]), name
+
+
+ROWS = [[10, 20, 30], [30, 60, 25]]
+
+
+def test_table_rows_that_share_a_name_are_read_by_position(pv, capsys):
+    named = [pd.Series(row, name="count") for row in ROWS]
+    out, verdict = run(capsys, pv, "chi_ind_Ts", named)
+    oracle = st.chi2_contingency(np.array(ROWS).T)  # 14.612154150197629
+    assert statistic(out) == pytest.approx(oracle.statistic, abs=1e-4)
+    assert (out, verdict) == run(capsys, pv, "chi_ind_Ts", ROWS)
+    assert run(capsys, pv, "bi_equal_Ht", named) == run(capsys, pv, "bi_equal_Ht", ROWS)
+    assert [s.name for s in named] == ["count", "count"]
+    # rows with names of their own keep them as the labels of the table
+    out, own_verdict = run(capsys, pv, "chi_ind_Ts", [pd.Series(ROWS[0], name="male"),
+                                                      pd.Series(ROWS[1], name="female")])
+    assert statistic(out) == statistic(run(capsys, pv, "chi_ind_Ts", ROWS)[0])
+    assert "female" in out and own_verdict == verdict
+
+
+def test_poisson_values_from_a_float_column(pv, capsys):
+    frequencies = [12, 25, 22, 14, 6, 3]
+    expected = run(capsys, pv, "Po1_Ts", [0, 1, 2, 3, 4, 5], frequencies)
+    values = pd.Series([0.0, 1.0, 2.0, 3.0, 4.0, 5.0])
+    for form in [values, values.to_numpy(), tuple(values), list(values)]:
+        assert run(capsys, pv, "Po1_Ts", form, frequencies) == expected
+
+
+@pytest.mark.parametrize("dtype", [np.float32, np.float16, np.int16, np.uint8, "Float32",
+                                   "Int16"])
+def test_vif_reads_narrow_columns_as_float64(pv, capsys, dtype):
+    rng = np.random.default_rng(8)
+    a = rng.integers(1000, 5000, 60)
+    df = pd.DataFrame({"a": a, "b": a + rng.integers(0, 30, 60), "c": rng.integers(0, 100, 60)})
+    narrow = df.astype(dtype)
+    sm = pytest.importorskip("statsmodels.api")
+    from statsmodels.stats.outliers_influence import variance_inflation_factor
+    # statsmodels on the same values in float64
+    exog = sm.add_constant(narrow.astype(np.float64)).to_numpy()
+    expected = [variance_inflation_factor(exog, i) for i in range(1, 4)]
+    np.testing.assert_allclose(pv.calculate_vif(narrow), expected, rtol=1e-9)
+    assert (narrow.dtypes == narrow.astype(dtype).dtypes).all()  # the caller's frame as it was
+    capsys.readouterr()
+
+
+def test_lists_of_numpy_scalars_inside_a_list_argument(pv, capsys):
+    # the same values as Python ints are the oracle: every report unchanged
+    groups = [[200, 180, 250, 220], [150, 170, 240, 160], [90, 110, 100, 130]]
+    as_uint8 = [list(np.array(g, np.uint8)) for g in groups]
+    assert run(capsys, pv, "Ow_AOV", 0.05, *as_uint8) == run(capsys, pv, "Ow_AOV", 0.05, *groups)
+    assert run(capsys, pv, "B_AOV", 0.05, as_uint8, [list(r) for r in zip(*as_uint8)]) == \
+        run(capsys, pv, "B_AOV", 0.05, groups, [list(r) for r in zip(*groups)])
+    assert run(capsys, pv, "chi_ind_Ts", as_uint8) == run(capsys, pv, "chi_ind_Ts", groups)
+    assert type(as_uint8[0][0]) is np.uint8

@@ -135,11 +135,15 @@ def test_mode_intake(pv):
     class Sub(list):
         pass
 
-    for arg in [(1, 2, 2), np.array([1, 2, 2]), Sub([1, 2, 2])]:
-        with pytest.raises(AttributeError, match="to_list"):
-            pv.Mode(arg)
-        with pytest.raises(AttributeError, match="to_list"):
-            pv.Mode_dup(arg)
+    # tuples, arrays and list subclasses are read as lists are
+    for arg in [(1, 2, 2), np.array([1, 2, 2]), Sub([1, 2, 2]), range(3)]:
+        assert pv.Mode_dup(arg) == ({1: 1, 2: 2} if arg[1] == 2 else {0: 1, 1: 1, 2: 1})
+    assert pv.Mode((1, 2, 2)) == [2] and pv.Mode(np.array([1, 2, 2])) == [2]
+    assert pv.Mode(Sub([1, 2, 2])) == [2]
+    assert type(pv.Mode_dup(np.array([3, 3], np.uint8)).popitem()[0]) is int
+    # a list of numpy scalars is counted as given: the modes are the caller's elements
+    values = [np.uint8(200), np.uint8(200), np.uint8(7)]
+    assert next(iter(pv.Mode_dup(values))) is values[0]
     with pytest.raises(TypeError, match="unhashable"):
         pv.Mode_dup([[1], [1]])
 

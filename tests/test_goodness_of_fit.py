@@ -316,7 +316,7 @@ def test_age_grouping_errors(pv, capsys, name, x, error, printed):
 
 def test_age_grouping_reads_the_normal_table_first(pv, capsys, missing_table):
     with pytest.raises(FileNotFoundError):
-        pv.classify_age(["a"])
+        pv.classify_age(AGES)
     assert capsys.readouterr().out == ""
 
 
@@ -406,7 +406,11 @@ NAN = float("nan")
     ("chi_ind_Ts([[10, NAN, 30], [30, 60, 25]])", "x[0] has a missing value (NaN) at position 1"),
     ("bi_equal_Ht([[10, NAN, 30], [30, 60, 25]])", "x[0] has a missing value (NaN) at position 1"),
     ("chi_ind_Ts(np.array([[10, 20], [30, -1]]))", "x[1][1] = -1 is negative"),
-    ("bi_equal_Ht(pd.DataFrame([[10, 20], [30, np.inf]]))", "x.values[1][1] = inf is infinite"),
+    ("bi_equal_Ht(pd.DataFrame([[10, 20], [30, np.inf]]))",
+     "x[1] has an infinite value (inf) at position 1"),
+    ("chi_ind_Ts([[40, None], [25, 45], [35, 25]])", "x[0] has a missing value (None) at position 1"),
+    ("bi_equal_Ht([[52, 48, None], [28, 22, 40], [20, 30, 20]])",
+     "x[0] has a missing value (None) at position 2"),
     # a table of proportions gave 0.0137 where its counts give 3.975
     ("chi_ind_Ts([[0.2, 0.15, 0.1], [0.25, 0.3, 0.0]])",
      "x[0][0] = 0.2 is not a whole number: counts are whole numbers, and this looks like a "
@@ -429,7 +433,9 @@ NAN = float("nan")
     ("Po1_Ts([0, 1, 2], [20, 30])", "x and y are paired by position but have 3 and 2"),
     # the building blocks of the statistic
     ("fit_chi([10, -1, 30], [0.2, 0.3, 0.5])", "x[1] = -1 is negative"),
-    ("pea_res([10, NAN], [0.5, 0.5])", "x[1] = nan is NaN"),
+    ("pea_res([10, NAN], [0.5, 0.5])", "x has a missing value (NaN) at position 1"),
+    ("fit_chi([10, 20], [0.5, None])", "p has a missing value (None) at position 1"),
+    ("Po1_Ts([0, 1, 2], [20, np.inf, 25])", "y has an infinite value (inf) at position 1"),
     ("fit_expected_value([10, 20, -30], [0.2, 0.3, 0.5], 1)", "x[2] = -30 is negative"),
     # ages
     ("classify_age(AGES[:29] + [-5])", "x[29] = -5 is negative: ages are"),

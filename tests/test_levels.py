@@ -53,7 +53,8 @@ def test_every_level_parameter_is_listed(pv):
     assert named == set(LEVELS) | NOT_LEVELS
 
 
-@pytest.mark.parametrize("level", [5, 0.95, 0, -0.05, math.nan, 0.5000001, 1, True])
+@pytest.mark.parametrize("level", [5, 0.95, 0, -0.05, math.nan, 0.5000001, 1, True,
+                                   np.True_, np.False_])
 @pytest.mark.parametrize("name", sorted(LEVELS))
 def test_levels_outside_are_refused_before_printing(pv, capsys, figures, name, level):
     argument = "alpha" if name.startswith("E_") else "a"

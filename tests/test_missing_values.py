@@ -1,8 +1,12 @@
-"""A NaN in the data of a test, an interval, a regression, a correlation or an
-order statistic is refused with a ValueError before anything is printed,
-prompted for or drawn; the message names the argument and the position of the
-first NaN. The arithmetic building blocks keep giving nan."""
+"""A missing value (NaN, None, pd.NA) or an infinity in the data of a test, an
+interval, a regression, a correlation or an order statistic is refused with a
+ValueError before anything is printed, prompted for or drawn, and a value that
+is not a number, or data in a shape the function does not take, with a
+TypeError; the message names the argument and the position. An order statistic
+orders an infinity; the arithmetic building blocks keep giving nan and inf."""
+import io
 import math
+import re
 
 import numpy as np
 import pandas as pd
@@ -147,3 +151,177 @@ def test_what_is_not_nan_passes(pv):
     assert pv.Median([math.inf, 1, 2]) == 2
     assert pv.Median(iter([3, 1, 2])) == 2
     assert pv.Median(range(5)) == 2
+
+
+# --- every other value that cannot support a result ------------------------------------------
+# The calls of REFUSALS with their NaN replaced by another such value: the same
+# argument and position named, before anything is printed, prompted or drawn.
+
+def replaced(value, new):
+    """A call's arguments with each NaN replaced by `new`."""
+    if isinstance(value, float) and math.isnan(value):
+        return new
+    if isinstance(value, (list, tuple)):
+        return type(value)(replaced(v, new) for v in value)
+    if isinstance(value, pd.DataFrame):
+        return pd.DataFrame({c: pd.Series([replaced(v, new) for v in value[c]], dtype=object)
+                             for c in value})
+    return value
+
+
+ORDER_STATISTICS = {"Median", "Q1", "Q3", "P_per"}  # an infinity has its place in the order
+
+OTHER_VALUES = [
+    ("None", None, ValueError, "has a missing value (None) at position {p} (counting from 0"),
+    ("pd.NA", pd.NA, ValueError, "has a missing value (<NA>) at position {p} (counting from 0"),
+    ("inf", math.inf, ValueError, "has an infinite value (inf) at position {p} (counting from 0"),
+    ("-inf", -math.inf, ValueError,
+     "has an infinite value (-inf) at position {p} (counting from 0"),
+    ("text", "3.5", TypeError,
+     "holds a value that is not a number at position {p} (counting from 0): '3.5', of type str"),
+    ("list", [3.5], TypeError,
+     "holds a value that is not a number at position {p} (counting from 0): [3.5], of type list"),
+]
+
+
+OTHER_REFUSALS = [pytest.param(*case, *other, id=f"{case[0]}-{other[0]}")
+                  for other in OTHER_VALUES for case in REFUSALS
+                  if not (case[0] in ORDER_STATISTICS and other[0].endswith("inf"))]
+
+
+@pytest.mark.parametrize("name, args, where, position, label, value, error, text",
+                         OTHER_REFUSALS)
+def test_other_values_are_refused_before_anything_is_printed(
+        pv, capsys, figures, stdin, name, args, where, position, label, value, error, text):
+    import matplotlib.pyplot as plt
+
+    stdin("X1,X2\n0.05\n")
+    with pytest.raises(error) as raised:
+        getattr(pv, name)(*replaced(args, value))
+    message = str(raised.value)
+    assert message.startswith(f"{where} " + text.format(p=position)), message
+    assert capsys.readouterr() == ("", "")
+    assert plt.get_fignums() == [] and figures == []
+
+
+# The forms the values come in, each in T1_Tsp's sample x.
+OTHER_FORMS = [
+    ("float64 array, inf", np.array([1.0, 2.0, np.inf, 4.0]), ValueError,
+     "x has an infinite value (inf) at position 2 (counting from 0):"),
+    ("float32 array, -inf", np.array([1.0, -np.inf, 2.0], np.float32), ValueError,
+     "x has an infinite value (-inf) at position 1 (counting from 0):"),
+    ("object array, None", np.array([1.0, 2.0, None], dtype=object), ValueError,
+     "x has a missing value (None) at position 2 (counting from 0):"),
+    ("Series of objects, pd.NA", pd.Series([1, pd.NA, 3], dtype=object), ValueError,
+     "x has a missing value (<NA>) at position 1 (counting from 0):"),
+    ("Series of objects, None, labelled", pd.Series([1.0, None, 3.0], index=[5, 3, 1],
+                                                    dtype=object), ValueError,
+     "x has a missing value (None) at position 1 (counting from 0; index label 3):"),
+    ("Series, Float64 with NA", pd.Series([1.0, None, 3.0], dtype="Float64"), ValueError,
+     "x has a missing value (<NA>) at position 1 (counting from 0):"),
+    ("Series, Int64 with NA", pd.Series([1, 2, None], dtype="Int64"), ValueError,
+     "x has a missing value (<NA>) at position 2 (counting from 0):"),
+    ("numbers read as text from a CSV", pd.read_csv(io.StringIO("v\n1\n2\nx\n4\n"))["v"],
+     TypeError, "x holds a value that is not a number at position 0 (counting from 0): '1', "
+                "of type str;"),
+    ("Series, string dtype", pd.Series(["1", "2", "4"], dtype="string"), TypeError,
+     "x holds a value that is not a number at position 0 (counting from 0): '1', of type str;"),
+    ("array of texts", np.array(["1", "2", "4"]), TypeError,
+     "x holds a value that is not a number at position 0 (counting from 0): '1', of type str;"),
+    ("list of numpy texts", list(np.array(["1", "2", "4"])), TypeError,
+     "x holds a value that is not a number at position 0 (counting from 0): '1', of type str;"),
+    ("nested lists", [[1.0, 2.0], [3.0, 4.0]], TypeError,
+     "x holds a value that is not a number at position 0 (counting from 0): [1.0, 2.0], of type "
+     "list;"),
+]
+
+
+@pytest.mark.parametrize("form, x, error, start", OTHER_FORMS, ids=[f[0] for f in OTHER_FORMS])
+def test_every_form_of_the_other_values_is_refused(pv, capsys, form, x, error, start):
+    with pytest.raises(error) as raised:
+        pv.T1_Tsp(0.05, x, 3)
+    assert str(raised.value).startswith(start), str(raised.value)
+    assert capsys.readouterr().out == ""
+
+
+def test_the_issues_logarithm_of_counts(pv, capsys):
+    with np.errstate(divide="ignore"):
+        x = np.log(np.array([0.0, 1, 2, 3, 5, 8, 13]))
+    for call in [lambda: pv.T1_Ts(0.05, x, 0.5), lambda: pv.Z1_Ts(0.05, x, 0.5, 1),
+                 lambda: pv.T2_Ts(0.05, x, x[1:]), lambda: pv.T2_TsEqv(0.05, x[1:], x),
+                 lambda: pv.Ow_AOVp(0.05, x[1:], x), lambda: pv.Paired_Tsp(0.05, x[::-1], x),
+                 lambda: pv.ChiVar_Tsp(0.05, x, 1), lambda: pv.FVar2_Tsp(0.05, x[1:], x),
+                 lambda: pv.Beta_T_Tsp(0.05, x[::-1], x),
+                 lambda: pv.Beta_j_T_Tsp(0.05, 1, [x[::-1]], x)]:
+        with pytest.raises(ValueError, match=r"has an infinite value \(-inf\) at position"):
+            call()
+        assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name", ["Mean", "Var", "Std", "MVar", "MStd", "skewness", "kurtosis"])
+def test_arithmetic_keeps_inf(pv, name):
+    # Python's float arithmetic: sum([1.0, inf]) / 2 is inf, and inf - inf is nan in every
+    # deviation from that mean
+    result = getattr(pv, name)([1.0, math.inf, 3.0])
+    assert result == math.inf if name == "Mean" else math.isnan(result)
+
+
+@pytest.mark.parametrize("value, shown", [("3", "'3'"), (None, "None"), (pd.NA, "<NA>")])
+@pytest.mark.parametrize("name", ["Mean", "Var", "Std", "MVar", "MStd", "skewness", "kurtosis"])
+def test_arithmetic_refuses_what_is_not_a_number(pv, name, value, shown):
+    with pytest.raises(TypeError, match=r"^x holds a value that is not a number at position 2 "
+                                        rf"\(counting from 0\): {re.escape(shown)}, of type"):
+        getattr(pv, name)([1, 2, value, 4])
+
+
+def test_order_statistics_keep_inf(pv):
+    # statistics.median([1, 3, inf, 2]) == 2.5; numpy.percentile has no (n + 1)p rule:
+    # the sorted [1, 2, 3, inf] by hand, Q1 at (4 + 1) / 4 = 1.25: 1 + 0.25 * (2 - 1)
+    assert pv.Median([1, 3, math.inf, 2]) == 2.5
+    assert pv.Q1([1, 3, math.inf, 2]) == 1.25
+    assert pv.Q4([1, 3, -math.inf, 2]) == 3
+
+
+# --- data in a shape the function does not take ----------------------------------------------
+
+FRAME = pd.DataFrame({"JAN": [1.0, 2.0, 4.0, 5.0], "JUL": [3.0, 2.0, 6.0, 7.0]})
+AS_ONE_LIST = r"^{0}\(\) takes the groups as separate arguments, one sample each, and was given "\
+              r"one list of groups: write {0}\(\.\.\., g1, g2, g3\), or {0}\(\.\.\., \*groups\)"
+AS_FRAME = r"^{0}\(\): {1} is a DataFrame, where one sample is taken: pass one of its columns "\
+           r"as a Series, for example df\[\"JAN\"\]$"
+AS_ONE_PREDICTOR = r"^{0}\(\): x_list is the list of predictors, one sequence of values each, "\
+                   r"and was given a single sequence of values: for one predictor x pass \[x\]$"
+
+SHAPES = [
+    ("Ow_AOV", (0.05, GROUPS), AS_ONE_LIST),
+    ("Ow_AOVp", (0.05, [np.array(g) for g in GROUPS]), AS_ONE_LIST),
+    ("AOVtbl", (tuple(GROUPS),), AS_ONE_LIST),
+    ("Tukey", (0.05, GROUPS), AS_ONE_LIST),
+    ("PearsonCor", ([X, Y],), AS_ONE_LIST),
+    ("SSTR", (GROUPS,), AS_ONE_LIST),
+    ("Paired_Tsp", (0.05, FRAME[["JAN"]], FRAME[["JUL"]]), AS_FRAME.replace("{1}", "x1")),
+    ("Mean", (FRAME,), AS_FRAME.replace("{1}", "x")),
+    ("T1_Ts", (0.05, FRAME, 3), AS_FRAME.replace("{1}", "x")),
+    ("Ow_AOV", (0.05, FRAME, X), AS_FRAME.replace("{1}", r"sample 1 \(A\[0\]\)")),
+    ("iCodeR2", (pd.Series(X_LIST[0]), Y6), AS_ONE_PREDICTOR),
+    ("est_mul_Reg_equation", (X_LIST[0], Y6), AS_ONE_PREDICTOR),
+    ("Beta_j_T_Tsp", (0.05, 1, np.array(X_LIST[0]), Y6), AS_ONE_PREDICTOR),
+]
+
+
+@pytest.mark.parametrize("name, args, message", SHAPES, ids=[s[0] for s in SHAPES])
+def test_data_in_another_shape_is_refused_before_anything_is_printed(pv, capsys, stdin, name,
+                                                                      args, message):
+    stdin("X1,X2\n")
+    with pytest.raises(TypeError, match=message.format(name)):
+        getattr(pv, name)(*args)
+    assert capsys.readouterr() == ("", "")
+
+
+def test_positions_in_messages_are_plain_integers(pv, capsys):
+    # the columns of a frame are labelled by numpy integers
+    B = [pd.DataFrame([[1.0, 2.0], [3.0, 4.0]]), pd.DataFrame([[5.0, 6.0], [7.0, np.nan]])]
+    with pytest.raises(ValueError, match=r"^B\[1\]\[1\] has a missing value \(NaN\) at position "
+                                         r"1 \(counting from 0\)"):
+        pv.Tw_AOV(0.05, [[1.0, 3.0, 5.0, 7.0], [2.0, 4.0, 6.0, 8.0]], B)
+    assert capsys.readouterr().out == ""

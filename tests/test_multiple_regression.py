@@ -333,12 +333,12 @@ def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figure
     assert capsys.readouterr().out == "" and figures == []
 
 
-def test_text_data_fail_as_numpy_fails(pv):
-    # strings are not converted: the products fail as numpy's own do
-    with pytest.raises(Exception) as numpy_error:
-        np.dot(np.array([[1, "1"], [1, "2"]]).T, np.array([[1, "1"], [1, "2"]]))
-    with pytest.raises(numpy_error.type):
+def test_text_data_is_refused_before_the_fit(pv, capsys):
+    # strings are not converted: they are refused with the argument and position
+    with pytest.raises(TypeError, match=r"^x_list\[0\] holds a value that is not a number at "
+                                        r"position 0 \(counting from 0\): '1', of type str"):
         pv.est_mul_Reg_equation([["1", "2", "3"]], [1, 2, 4])
+    assert capsys.readouterr().out == ""
 
 
 # --- the equation ---------------------------------------------------------------------

@@ -17,6 +17,7 @@ struct DataTypes {
   PyObject* ndarray;
   PyObject* dtype;     // numpy.dtype: pandas' own dtypes are not one
   PyObject* integer;   // numpy.integer, every numpy integer scalar type
+  PyObject* floating;  // numpy.floating, every numpy float scalar type
   PyObject* boolean;   // numpy.bool_
   PyObject* int64;     // numpy.int64, the width integer data is widened to
   PyObject* float64;
@@ -37,6 +38,7 @@ const DataTypes& data_types() {
     t.ndarray = type_of("numpy", "ndarray");
     t.dtype = type_of("numpy", "dtype");
     t.integer = type_of("numpy", "integer");
+    t.floating = type_of("numpy", "floating");
     t.boolean = type_of("numpy", "bool_");
     t.int64 = type_of("numpy", "int64");
     t.float64 = type_of("numpy", "float64");
@@ -98,23 +100,81 @@ bool has_default_index(py::handle series) {
   return compare_bool(step, py_int(1), Py_EQ);
 }
 
-py::object series_as_read(py::handle series) {
+// The numpy dtype of pandas' nullable numbers (Int8, ..., UInt64, Float32,
+// Float64, boolean), or an empty object for any other dtype.
+py::object nullable_numpy_dtype(py::handle dtype) {
+  if (is_a(dtype, data_types().dtype)) return py::object();
+  PyObject* numpy_dtype = PyObject_GetAttrString(dtype.ptr(), "numpy_dtype");
+  if (!numpy_dtype) {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
+    PyErr_Clear();
+    return py::object();
+  }
+  py::object out = steal(numpy_dtype);
+  if (!is_a(out, data_types().dtype)) return py::object();
+  std::string kind = py::cast<std::string>(out.attr(PEL_ID("kind")));
+  if (kind != "b" && kind != "i" && kind != "u" && kind != "f") return py::object();
+  return out;
+}
+
+// The values of a Series or a frame's column as numpy data read by value: a
+// nullable dtype without missing values as its numpy dtype, then widened as
+// an array is. An empty object when nothing changes.
+py::object column_as_read(py::handle column) {
   py::object out;
-  if (!has_default_index(series)) out = series.attr(PEL_ID("reset_index"))(py::arg("drop") = true);
-  py::handle current = out ? py::handle(out) : series;
-  py::object dtype = current.attr(PEL_ID("dtype"));
-  // pandas' own dtypes (nullable integers, categories) are left to pandas.
-  if (!is_a(dtype, data_types().dtype)) return out;
+  py::object dtype = column.attr(PEL_ID("dtype"));
+  if (!is_a(dtype, data_types().dtype)) {
+    // pandas' own dtypes (categories, texts, nullable numbers holding a
+    // missing value) are left to pandas.
+    py::object numpy_dtype = nullable_numpy_dtype(dtype);
+    if (!numpy_dtype || truth(column.attr(PEL_ID("hasnans")))) return out;
+    out = column.attr(PEL_ID("astype"))(numpy_dtype);
+    dtype = numpy_dtype;
+  }
+  py::handle current = out ? py::handle(out) : column;
   Widen how = widening(dtype, current);
   if (how == Widen::none) return out;
   return widened(current, how);
 }
 
+py::object series_as_read(py::handle series) {
+  py::object out;
+  if (!has_default_index(series)) out = series.attr(PEL_ID("reset_index"))(py::arg("drop") = true);
+  py::handle current = out ? py::handle(out) : series;
+  py::object read = column_as_read(current);
+  return read ? read : out;
+}
+
+// A DataFrame read column by column as a Series is, by position: a new frame
+// when a column changes, its labels kept.
+py::object frame_as_read(py::handle frame) {
+  py::object out;
+  py::object iloc = frame.attr(PEL_ID("iloc"));
+  py::object columns = frame.attr(PEL_ID("columns"));
+  Py_ssize_t n = py_len(columns);
+  for (Py_ssize_t c = 0; c < n; ++c) {
+    py::object all_rows = steal(PySlice_New(nullptr, nullptr, nullptr));
+    py::object column = item2(iloc, all_rows, py_int(c));
+    py::object read = column_as_read(column);
+    if (!read) continue;
+    if (!out) out = frame.attr(PEL_ID("copy"))();
+    out.attr(PEL_ID("isetitem"))(py_int(c), read);
+  }
+  return out;
+}
+
 // A numpy integer or boolean scalar: np.int64 of its value, or a Python int
 // for a uint64 past the largest int64; an empty object for a signed scalar
-// of 64 bits.
+// of 64 bits. A float16 or float32 scalar: np.float64 of its value.
 py::object scalar_as_read(py::handle value) {
   const DataTypes& t = data_types();
+  if (is_a(value, t.floating)) {
+    if (is_a(value, t.float64)) return py::object();
+    long size = py::cast<long>(value.attr(PEL_ID("dtype")).attr(PEL_ID("itemsize")));
+    if (size >= 8) return py::object();  // a long double keeps its width
+    py::object float64 = py::reinterpret_borrow<py::object>(t.float64);
+    return float64(value);
+  }
   if (!is_a(value, t.boolean)) {
     py::object dtype = value.attr(PEL_ID("dtype"));
     std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
@@ -132,11 +192,22 @@ py::object scalar_as_read(py::handle value) {
   return int64(exact);
 }
 
+// A numpy scalar in a list, read as its array would be (see above).
+py::object numpy_scalar_as_read(py::handle value, const Reading& how) {
+  const DataTypes& t = data_types();
+  if (!how.scalars || !(is_a(value, t.integer) || is_a(value, t.boolean) ||
+                        is_a(value, t.floating)))
+    return py::object();
+  return scalar_as_read(value);
+}
+
 // A new list or tuple (the container's own exact type) when an element has
 // to be read otherwise, else an empty object. With `inside`, the elements'
-// own elements are not looked into. The caller's container is never written
-// into, a tuple no more than a list.
-py::object container_as_read(py::handle container, bool inside) {
+// own elements are not looked into; with `scalars_only`, only the numpy
+// scalars among the elements are read. The caller's container is never
+// written into, a tuple no more than a list.
+py::object container_as_read(py::handle container, bool inside, const Reading& how,
+                             bool scalars_only = false) {
   const bool is_list = PyList_CheckExact(container.ptr());
   // A list that starts with a Python number is taken for a list of numbers
   // and passed on without a look at every element.
@@ -154,7 +225,8 @@ py::object container_as_read(py::handle container, bool inside) {
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     py::handle element = PyTuple_GET_ITEM(items.ptr(), i);
-    py::object read = data_as_read(element, inside);
+    py::object read =
+        scalars_only ? numpy_scalar_as_read(element, how) : data_as_read(element, inside, how);
     if (!read) continue;
     if (!out) out = steal(PySequence_List(items.ptr()));
     if (PyList_SetItem(out.ptr(), i, read.release().ptr()) < 0) rethrow();
@@ -180,22 +252,77 @@ void refuse_frame_as_predictors(const char* function, PyObject* param) {
                function, param);
 }
 
+// How the functions that count, code or hand back the caller's values read
+// them; every other function reads as Reading's defaults say.
+struct Kept {
+  const char* function;
+  Reading reading;
+};
+
+constexpr Kept kKept[] = {
+    // Counted as given: no arithmetic can wrap, and the modes are the
+    // caller's own elements.
+    {"Mode", {false, true, false}},
+    {"Mode_dup", {false, true, false}},
+    // Handed back or coded: the frame keeps its own column types.
+    {"missing_value", {true, false, false}},
+    {"my_get_dummies", {true, false, false}},
+    // Tables of counts: a row given as a Series is read by position, and
+    // without its name when the names cannot tell the rows apart.
+    {"chi_ind_Ts", {true, true, true}},
+    {"bi_equal_Ht", {true, true, true}},
+};
+
+// Whether the rows of a table, given as Series, cannot be told apart by
+// their names: some row is no Series or has no name, or two share one. Rows
+// with names of their own keep them as the labels of the printed table.
+bool names_collide(py::handle table) {
+  if (!PyList_Check(table.ptr()) && !PyTuple_Check(table.ptr())) return false;
+  py::object rows = steal(PySequence_List(table.ptr()));
+  py::object names = steal(PySet_New(nullptr));
+  bool any_series = false;
+  const Py_ssize_t n = PyList_GET_SIZE(rows.ptr());
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object row = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(rows.ptr(), i));
+    if (!is_a(row, data_types().series)) continue;
+    any_series = true;
+    py::object name = row.attr(PEL_ID("name"));
+    if (name.is_none()) return true;
+    if (PySet_Add(names.ptr(), name.ptr()) < 0) rethrow();
+  }
+  return any_series && PySet_GET_SIZE(names.ptr()) < n;
+}
+
+Reading reading_of(const char* function) {
+  for (const Kept& k : kKept)
+    if (std::strcmp(function, k.function) == 0) return k.reading;
+  return Reading{};
+}
+
 }  // namespace
 
-py::object data_as_read(py::handle value, bool inside) {
+py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   PyObject* v = value.ptr();
   // The common case first: plain Python numbers and texts.
   if (PyFloat_CheckExact(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v) || v == Py_None ||
       PyBool_Check(v))
     return py::object();
+  // A list inside a list argument (a group of `A`, a column of a table, a
+  // predictor) has its numpy scalars read, and nothing deeper.
   if (PyList_CheckExact(v) || PyTuple_CheckExact(v))
-    return inside ? py::object() : container_as_read(value, true);
+    return container_as_read(value, true, how, inside);
   const DataTypes& t = data_types();
   if (is_a(value, t.ndarray)) return array_as_read(value);
-  if (is_a(value, t.series)) return series_as_read(value);
-  // A list of numpy scalars is the caller's to keep: `Median` sorts it in
-  // place and `Mode_dup` counts its own elements.
-  if (inside) return py::object();
+  if (is_a(value, t.series)) {
+    py::object read = series_as_read(value);
+    if (!inside || !how.unnamed_series) return read;
+    py::handle current = read ? py::handle(read) : value;
+    if (current.attr(PEL_ID("name")).is_none()) return read;
+    return current.attr(PEL_ID("rename"))(py::none());
+  }
+  if (is_a(value, t.frame)) return how.frames ? frame_as_read(value) : py::object();
+  // A list of numpy scalars is read as the array of them would be.
+  if (inside) return numpy_scalar_as_read(value, how);
   if (is_a(value, t.integer) || is_a(value, t.boolean)) return scalar_as_read(value);
   return py::object();
 }
@@ -203,13 +330,16 @@ py::object data_as_read(py::handle value, bool inside) {
 DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const* slots,
                              std::size_t count, PyObject* star)
     : slots_(slots), given_star_(star) {
+  const Reading how = reading_of(name);
   PyObject** own = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     py::handle value = slots[i];
     PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
     if (is_a(value, data_types().frame) && holds_predictors(name, param))
       refuse_frame_as_predictors(name, param);
-    py::object read = data_as_read(value);
+    Reading reading = how;
+    if (how.unnamed_series) reading.unnamed_series = names_collide(value);
+    py::object read = data_as_read(value, false, reading);
     if (!read) continue;
     if (!own) {
       if (count > small_.size()) {
@@ -226,7 +356,7 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
   }
   // The extra positional arguments are arguments: a list among them is
   // looked into as a list argument is.
-  if (star) star_ = container_as_read(star, false);
+  if (star) star_ = container_as_read(star, false, how);
 }
 
 }  // namespace pel

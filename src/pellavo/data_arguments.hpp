@@ -11,18 +11,27 @@
 //   default 0, 1, 2, ... is replaced by the same values on the default index
 //   (a Series still, with its name), and its integer or boolean values are
 //   widened as above;
-// - arrays and Series one level inside a list or tuple argument (a list of
-//   predictor Series, the groups of a star parameter) are read the same way,
-//   in a new list or tuple; the caller's list or tuple is never changed, and
-//   numpy scalars among its elements stay as they are;
+// - nullable pandas numbers (Int8, ..., Float64, boolean) without a missing
+//   value are read as their numpy values, and widened as above;
+// - the columns of a DataFrame are read as Series are, in a new frame;
+// - arrays, Series, frames and numpy scalars one level inside a list or tuple
+//   argument (a list of predictor Series, the groups of a star parameter, a
+//   list of numpy scalars) are read the same way, in a new list or tuple, and
+//   so are numpy scalars in a list one level deeper (a group of `A`, a column
+//   of a table); numpy float16 and float32 scalars there become float64, as
+//   their array would; the caller's lists and tuples are never changed. `Mode` and `Mode_dup` count
+//   the elements of a list as given, `missing_value` and `my_get_dummies`
+//   hand back or code a frame's columns as given, and the tables of counts
+//   read Series rows by position, without their names unless each row has a
+//   name of its own;
 // - a pandas DataFrame given where a list of predictors is expected (`x_list`,
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns.
 //
-// Anything else (Python numbers and lists of them, int64 and float64 data, data
-// frames, texts) is passed on as it is, after a type check per argument; a
-// list whose first element is a Python number is taken for a list of numbers
-// without a look at the rest.
+// Anything else (Python numbers and lists of them, int64 and float64 data,
+// texts) is passed on as it is, after a type check per argument; a list whose
+// first element is a Python number is taken for a list of numbers without a
+// look at the rest.
 #pragma once
 
 #include "prelude.hpp"
@@ -55,9 +64,16 @@ class DataArguments {
   PyObject* given_star_;
 };
 
+// What a function reads otherwise than as said above.
+struct Reading {
+  bool scalars = true;          // numpy scalars in a list read as the array would be
+  bool frames = true;           // DataFrame columns read as arrays are
+  bool unnamed_series = false;  // Series in a list read without their names
+};
+
 // The value as a body should read it (see above), or an empty object when
 // the caller's own object serves. `inside` is true for an element of a list
 // or tuple argument, whose own elements are not looked into.
-py::object data_as_read(py::handle value, bool inside = false);
+py::object data_as_read(py::handle value, bool inside, const Reading& how);
 
 }  // namespace pel

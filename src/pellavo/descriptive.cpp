@@ -15,10 +15,20 @@ py::object math_ceil(py::handle v) { return PEL_GLOBAL_ATTR("math", "ceil")(v); 
 // --- intake ----------------------------------------------------------------------
 
 // The working list of the mode functions: the argument itself when its type is
-// exactly list, otherwise what its own to_list() gives (a pandas Series has one).
+// exactly list, otherwise what its own to_list() gives (a pandas Series has
+// one); a numpy array gives its values as tolist() does, as a Series does,
+// and any other sequence (a tuple, a range) its elements.
 py::object list_or_to_list(py::handle x) {
   if (Py_TYPE(x.ptr()) == &PyList_Type) return py::reinterpret_borrow<py::object>(x);
-  return x.attr(PEL_ID("to_list"))();
+  if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) {
+    for (PyObject* name : {PEL_ID("to_list"), PEL_ID("tolist")}) {
+      PyObject* method = PyObject_GetAttr(x.ptr(), name);
+      if (method) return steal(PyObject_CallNoArgs(steal(method).ptr()));
+      if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
+      PyErr_Clear();
+    }
+  }
+  return steal(PySequence_List(x.ptr()));
 }
 
 // The working list of the median and quantiles: a list (or a subclass of it) as

@@ -155,11 +155,11 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
                    PyObject* star) {
   try {
     // Before the body: a level that is not a significance level, data
-    // holding a NaN, and a parameter no answer can come from (a p0 outside
-    // (0, 1), a deviation not above 0, a count that is not whole) are
-    // refused as the caller gave them (a Series with its
-    // own labels); the body then reads numpy and pandas data by value and
-    // position.
+    // holding a missing or infinite value or a value that is not a number,
+    // and a parameter no answer can come from (a p0 outside (0, 1), a
+    // deviation not above 0, a count that is not whole) are refused as the
+    // caller gave them (a Series with its own labels); the body then reads
+    // numpy and pandas data by value and position.
     Args given(slots, count, star);
     require_level(*f->row, given);
     refuse_missing_values(*f->row, given);

@@ -6,6 +6,8 @@
 #include "levels.hpp"
 #include "working_tables.hpp"
 
+#include <cmath>
+
 namespace pel {
 
 namespace {
@@ -168,8 +170,30 @@ void require_poisson_classes(py::handle x, const py::list& expected_list) {
                classes, names.c_str(), classes - 2);
 }
 
+// The values 0, 1, ..., k as integers: a whole float among them (as a float
+// column or array gives them) becomes the int it holds, in a list of our own.
+// The caller's values are used as they are otherwise.
+py::object whole_values(py::handle x) {
+  if (PyIter_Check(x.ptr())) return py::reinterpret_borrow<py::object>(x);
+  py::list values = py::reinterpret_steal<py::list>(PySequence_List(x.ptr()));
+  if (!values) rethrow();
+  bool changed = false;
+  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(values.ptr()); ++i) {
+    PyObject* v = PyList_GET_ITEM(values.ptr(), i);
+    if (!PyFloat_Check(v)) continue;
+    double d = PyFloat_AS_DOUBLE(v);
+    if (!std::isfinite(d) || d != std::floor(d)) continue;
+    PyObject* whole = PyLong_FromDouble(d);
+    if (!whole) rethrow();
+    PyList_SetItem(values.ptr(), i, whole);
+    changed = true;
+  }
+  return changed ? py::object(values) : py::reinterpret_borrow<py::object>(x);
+}
+
 py::object Po1_Ts(const Args& a) {
-  py::handle x = a[0];
+  py::object values = whole_values(a[0]);
+  py::handle x = values;
   require_values_from_zero(x);
   // The observed frequencies are merged in a copy: the caller's list is left
   // as it was, and any sequence of frequencies will do.

@@ -70,6 +70,20 @@ const Level* level_of(const char* function) {
   return found == levels.end() ? nullptr : &found->second;
 }
 
+// A numpy boolean (np.True_, np.False_): no level, as True and False are not.
+bool is_numpy_bool(py::handle v) {
+  PyObject* numpy = PyImport_GetModule(PEL_ID("numpy"));
+  if (!numpy) {
+    if (PyErr_Occurred()) rethrow();
+    return false;
+  }
+  py::object module = py::reinterpret_steal<py::object>(numpy);
+  py::object bool_type = module.attr(PEL_ID("bool_"));
+  int r = PyObject_IsInstance(v.ptr(), bool_type.ptr());
+  if (r < 0) rethrow();
+  return r == 1;
+}
+
 // Whether the real number `v` lies in (0, 0.5]. No integer does.
 bool within_levels(py::handle v) {
   if (PyLong_Check(v.ptr())) return false;
@@ -88,7 +102,7 @@ void require_level(const Row& row, const Args& args) {
   const Level* level = level_of(row.name);
   if (!level) return;
   py::handle a = args[level->parameter];
-  if (!is_real_number(a) || within_levels(a)) return;
+  if (!is_numpy_bool(a) && (!is_real_number(a) || within_levels(a))) return;
   raise_format(PyExc_ValueError,
                "%s(): %s = %S is not a significance level: %s is %s, a fraction between 0 "
                "and 0.5 such as 0.05 for 5 %%, and not the confidence level such as 0.95",

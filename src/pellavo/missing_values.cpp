@@ -1,12 +1,17 @@
-// Missing values in the data of the functions that test, estimate, fit,
-// correlate or order: a NaN there turns a statistic into nan, which then
-// "fails to reject", and sorts anywhere in an order statistic. Those
-// functions refuse such data with a ValueError before their body runs, so
-// before anything is printed, prompted for or drawn. The arithmetic building
-// blocks (Mean, Var, Std, the moments, the sums of squares) are not in the
-// table and give nan as Python's arithmetic does; so are the residual checks
-// (`normality_test` says that residuals holding a NaN are not normal, and the
-// order plot draws what it is given).
+// Values that cannot support a result, in the data of the functions that
+// test, estimate, fit, correlate or order: a NaN or an infinity there turns a
+// statistic into nan or inf, which then "fails to reject" or rejects on
+// nothing, and a None, a pd.NA or a text fails in the middle of a report.
+// Those functions refuse such data before their body runs, so before
+// anything is printed, prompted for or drawn: a ValueError for a missing or
+// infinite value, a TypeError for a value that is not a number. The order
+// statistics take an infinity as a value (it has its place in the order).
+// The arithmetic building blocks (Mean, Var, Std, the moments, the sums of
+// squares of the one-way design) refuse only what is not a number, and give
+// nan or inf as Python's arithmetic does; the residual checks are not in the
+// table (`normality_test` says that residuals holding a NaN are not normal,
+// and the order plot draws what it is given), nor are the functions that
+// count or code values, where a text is a value (`Mode`, the dummies).
 //
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
@@ -27,14 +32,33 @@ namespace pel {
 
 namespace {
 
+// What a function refuses in its data.
+enum class Check {
+  decide,      // missing and infinite values, and what is not a number
+  order,       // missing values and what is not a number; an infinity orders
+  arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
+};
+
 struct Entry {
   const char* name;    // a function name, or a prefix followed by '*'
   const char* params;  // the data parameters, separated by blanks
+  Check check = Check::decide;
 };
 
 constexpr Entry kEntries[] = {
+    // arithmetic building blocks
+    {"Mean", "x", Check::arithmetic}, {"Var", "x", Check::arithmetic},
+    {"Std", "x", Check::arithmetic}, {"MVar", "x", Check::arithmetic},
+    {"MStd", "x", Check::arithmetic}, {"skewness", "x", Check::arithmetic},
+    {"kurtosis", "x", Check::arithmetic}, {"Cal_covariance", "x y", Check::arithmetic},
+    {"Cal_sample_covariance", "x y", Check::arithmetic},
+    {"SSTR", "*A", Check::arithmetic}, {"MSTR", "*A", Check::arithmetic},
+    {"SSE", "*A", Check::arithmetic}, {"MSE", "*A", Check::arithmetic},
+    {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic},
+    {"SST2", "*A", Check::arithmetic},
     // order statistics
-    {"Median", "x"}, {"Q1", "x"}, {"Q2", "x"}, {"Q3", "x"}, {"Q4", "x"}, {"P_per", "x"},
+    {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
+    {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
     // intervals and Z tests
     {"con_interval_z", "x"}, {"con_interval_t", "x"},
     {"Z1_*", "x"}, {"Z2_*", "x y"},
@@ -44,6 +68,7 @@ constexpr Entry kEntries[] = {
     {"ChiVar_*", "x"}, {"FVar2_*", "x y"},
     // goodness of fit and contingency tables
     {"Po1_Ts", "x y"}, {"Po1_Ts2", "x y"}, {"Z1_fit_Ts", "x"},
+    {"fit_expected_value", "x p"}, {"fit_chi", "x p"}, {"pea_res", "x p"},
     {"classify_age", "x"}, {"classify_age2", "x"},
     {"chi_ind_Ts", "x[]"}, {"bi_equal_Ht", "x[]"},
     // one-way analysis of variance
@@ -82,7 +107,10 @@ struct DataParam {
   std::size_t index;  // the parameter's place among the named ones (not for star)
   std::string name;
 };
-using Plan = std::vector<DataParam>;
+struct Plan {
+  std::vector<DataParam> params;
+  Check check = Check::decide;
+};
 
 // The entry for a function name: its own, else the longest prefix entry.
 const Entry* find_entry(const char* name) {
@@ -124,6 +152,7 @@ Plan make_plan(const Row& row) {
   Plan plan;
   const Entry* entry = find_entry(row.name);
   if (!entry) return plan;
+  plan.check = entry->check;
   // The named parameters and the star parameter of the signature. A default
   // holding a comma is not met among the functions of the table.
   std::vector<std::string> named;
@@ -154,7 +183,7 @@ Plan make_plan(const Row& row) {
         throw std::logic_error(std::string("no parameter ") + param.name + " in " + row.name);
       param.index = k;
     }
-    plan.push_back(param);
+    plan.params.push_back(param);
   }
   return plan;
 }
@@ -167,13 +196,17 @@ const Plan& plan_of(const Row& row) {
   return plans->emplace(&row, make_plan(row)).first->second;
 }
 
-// --- finding the first NaN -----------------------------------------------------------
+// --- finding the first value that cannot be used ---------------------------------
 
-// Where a NaN was found in one sample: its position, the label of that
-// position in a pandas Series (when it is not the position itself), and the
-// column of a DataFrame it lies in.
+enum class Fault { none, nan, missing, infinite, not_number };
+
+// Where a value that cannot be used was found in one sample: what it is, its
+// position, the label of that position in a pandas Series (when it is not the
+// position itself), and the column of a DataFrame it lies in.
 struct Found {
+  Fault fault = Fault::none;
   Py_ssize_t position = -1;
+  py::object value;
   py::object label;
   py::object column;
 };
@@ -197,74 +230,134 @@ bool instance_of(py::handle value, const py::object& module, PyObject* type_name
   return r == 1;
 }
 
-// What the scan of one sample needs of numpy and pandas.
-struct Modules {
-  py::object numpy = loaded(PEL_ID("numpy"));
-  py::object pandas = loaded(PEL_ID("pandas"));
-  PyTypeObject* floating = nullptr;  // numpy.floating: float16, float32, longdouble, ...
-  Modules() {
-    if (numpy) {
-      py::object t = numpy.attr(PEL_ID("floating"));
-      if (PyType_Check(t.ptr())) floating = reinterpret_cast<PyTypeObject*>(t.ptr());
-    }
-  }
-};
-
-// A float NaN: a Python float (np.float64 among them) or a numpy floating
-// scalar of another width.
-bool is_nan(PyObject* v, const Modules& m) {
-  if (PyFloat_Check(v)) return std::isnan(PyFloat_AS_DOUBLE(v));
-  if (PyLong_Check(v) || !m.floating || !PyObject_TypeCheck(v, m.floating)) return false;
-  double d = PyFloat_AsDouble(v);
-  if (d == -1.0 && PyErr_Occurred()) rethrow();
-  return std::isnan(d);
+// module.name when it is a type, else an empty object.
+py::object type_in(const py::object& module, PyObject* name) {
+  if (!module) return py::object();
+  py::object t = module.attr(py::handle(name));
+  return PyType_Check(t.ptr()) ? t : py::object();
 }
 
-// The first NaN among the items of a list or tuple.
-Py_ssize_t first_nan_item(PyObject* seq, const Modules& m) {
+// What the scan of one sample needs of numpy and pandas, and what it refuses.
+struct Modules {
+  Check check;
+  py::object numpy = loaded(PEL_ID("numpy"));
+  py::object pandas = loaded(PEL_ID("pandas"));
+  // The types are held here for the whole check, whatever code runs meanwhile.
+  py::object floating = type_in(numpy, PEL_ID("floating"));  // float16, float32, ...
+  py::object ndarray = type_in(numpy, PEL_ID("ndarray"));
+  py::object series = type_in(pandas, PEL_ID("Series"));
+  py::object frame = type_in(pandas, PEL_ID("DataFrame"));
+  py::object na = pandas ? py::object(pandas.attr(PEL_ID("NA"))) : py::object();
+  py::object nat = pandas ? py::object(pandas.attr(PEL_ID("NaT"))) : py::object();
+  explicit Modules(Check c) : check(c) {}
+  bool is(PyObject* v, const py::object& type) const {
+    return type && PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type.ptr()));
+  }
+  bool refuses_missing() const { return check != Check::arithmetic; }
+  bool refuses_infinite() const { return check == Check::decide; }
+};
+
+Fault float_fault(double d, const Modules& m) {
+  if (std::isnan(d)) return m.refuses_missing() ? Fault::nan : Fault::none;
+  if (std::isinf(d)) return m.refuses_infinite() ? Fault::infinite : Fault::none;
+  return Fault::none;
+}
+
+// What keeps one value from being used. Numbers of every kind pass (Python's,
+// numpy's, fractions, decimals), and so do objects this check does not know:
+// their own arithmetic decides. A text, bytes, a container or None is not a
+// number.
+Fault fault_of(PyObject* v, const Modules& m) {
+  if (PyFloat_Check(v)) return float_fault(PyFloat_AS_DOUBLE(v), m);
+  if (PyLong_Check(v)) return Fault::none;
+  if (v == Py_None) return m.refuses_missing() ? Fault::missing : Fault::not_number;
+  if ((m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
+    return m.refuses_missing() ? Fault::missing : Fault::not_number;
+  if (m.is(v, m.floating)) {
+    double d = PyFloat_AsDouble(v);
+    if (d == -1.0 && PyErr_Occurred()) rethrow();
+    return float_fault(d, m);
+  }
+  if (PyUnicode_Check(v) || PyBytes_Check(v) || PyByteArray_Check(v) || PyList_Check(v) ||
+      PyTuple_Check(v) || PyDict_Check(v) || PyAnySet_Check(v) || m.is(v, m.ndarray) ||
+      m.is(v, m.series) || m.is(v, m.frame))
+    return Fault::not_number;
+  return Fault::none;
+}
+
+// A numpy scalar shown as the Python value it holds (4, not np.int64(4)).
+py::object plain(py::object value, const Modules& m) {
+  if (instance_of(value, m.numpy, PEL_ID("generic"))) return value.attr(PEL_ID("item"))();
+  return value;
+}
+
+// The first value that cannot be used among the items of a list or tuple.
+bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
   const bool is_list = PyList_Check(seq);
   for (Py_ssize_t i = 0;; ++i) {
     Py_ssize_t n = is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq);
-    if (i >= n) return -1;
+    if (i >= n) return false;
     PyObject* v = is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i);
     if (PyFloat_CheckExact(v)) {
-      if (std::isnan(PyFloat_AS_DOUBLE(v))) return i;
+      if (std::isfinite(PyFloat_AS_DOUBLE(v))) continue;
+    } else if (PyLong_CheckExact(v)) {
       continue;
     }
     py::object held = py::reinterpret_borrow<py::object>(v);
-    if (is_nan(held.ptr(), m)) return i;
+    Fault fault = fault_of(held.ptr(), m);
+    if (fault == Fault::none) continue;
+    found.fault = fault;
+    found.position = i;
+    // A text is shown as the Python value it holds ('1', not np.str_('1')).
+    found.value = fault == Fault::not_number ? plain(held, m) : held;
+    return true;
   }
 }
 
-// The first NaN of a one-dimensional numpy array, -1 when there is none. A
-// float array is searched by numpy in one pass; an object array item by item.
-Py_ssize_t first_nan_in_array(py::handle array, const Modules& m) {
-  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 1) return -1;
+// The first value that cannot be used in a one-dimensional numpy array. A
+// float array is searched by numpy in one pass; an object array item by
+// item; an array of texts holds no number at all.
+bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
+  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 1) return false;
+  if (py_len(array) == 0) return false;
   std::string kind = py::cast<std::string>(array.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
   if (kind == "f") {
-    py::object mask = m.numpy.attr(PEL_ID("isnan"))(array);
-    py::object at = mask.attr(PEL_ID("argmax"))();
-    Py_ssize_t k = py::cast<Py_ssize_t>(at);
-    return truth(subscript(mask, at)) ? k : -1;
+    if (!m.refuses_missing()) return false;
+    py::object test = m.numpy.attr(m.refuses_infinite() ? PEL_ID("isfinite") : PEL_ID("isnan"));
+    py::object mask = test(array);
+    // isfinite: the first False; isnan: the first True.
+    py::object at = mask.attr(m.refuses_infinite() ? PEL_ID("argmin") : PEL_ID("argmax"))();
+    const bool finite_test = m.refuses_infinite();
+    bool flagged = truth(subscript(mask, at)) != finite_test;
+    if (!flagged) return false;
+    found.position = py::cast<Py_ssize_t>(at);
+    found.value = subscript(array, at);
+    found.fault = fault_of(found.value.ptr(), m);
+    return found.fault != Fault::none;
   }
-  if (kind != "O") return -1;
+  if (kind == "U" || kind == "S") {
+    found.position = 0;
+    found.value = plain(item(array, 0), m);
+    found.fault = Fault::not_number;
+    return true;
+  }
+  if (kind != "O") return false;
   py::object items = array.attr(PEL_ID("tolist"))();
-  return first_nan_item(items.ptr(), m);
+  return first_fault_item(items.ptr(), m, found);
 }
 
-bool find_in_sample(py::handle data, const Modules& m, Found& found);
-
-// A Series is read by position, as its values.
+// A Series is read by position, as its values; pandas' own dtypes (nullable
+// numbers, texts) as objects, so that a pd.NA is seen as itself.
 bool find_in_series(py::handle series, const Modules& m, Found& found) {
-  py::object values = series.attr(PEL_ID("to_numpy"))();
-  Py_ssize_t k = first_nan_in_array(values, m);
-  if (k < 0) return false;
-  found.position = k;
+  py::object dtype = series.attr(PEL_ID("dtype"));
+  const bool own_dtype = !instance_of(dtype, m.numpy, PEL_ID("dtype"));
+  py::object to_numpy = series.attr(PEL_ID("to_numpy"));
+  py::object values = own_dtype ? to_numpy(py::arg("dtype") = py::str("object")) : to_numpy();
+  if (!first_fault_in_array(values, m, found)) return false;
   py::object index = series.attr(PEL_ID("index"));
-  py::object label = item(index, k);
-  // A numpy scalar label shown as the Python value it holds (4, not np.int64(4)).
-  if (instance_of(label, m.numpy, PEL_ID("generic"))) label = label.attr(PEL_ID("item"))();
-  if (!(PyLong_Check(label.ptr()) && compare_bool(label, py_int(k), Py_EQ))) found.label = label;
+  py::object label = plain(item(index, found.position), m);
+  if (!(PyLong_Check(label.ptr()) && compare_bool(label, py_int(found.position), Py_EQ)))
+    found.label = label;
   return true;
 }
 
@@ -277,7 +370,7 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
     py::object all_rows = steal(PySlice_New(nullptr, nullptr, nullptr));
     py::object column = item2(iloc, all_rows, py_int(c));
     if (find_in_series(column, m, found)) {
-      found.column = item(columns, c);
+      found.column = plain(item(columns, c), m);
       return true;
     }
   }
@@ -289,20 +382,14 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
 // array.array, ...). Iterators are left alone: reading one would use it up.
 bool find_in_sample(py::handle data, const Modules& m, Found& found) {
   PyObject* d = data.ptr();
-  if (PyList_Check(d) || PyTuple_Check(d)) {
-    found.position = first_nan_item(d, m);
-    return found.position >= 0;
-  }
+  if (PyList_Check(d) || PyTuple_Check(d)) return first_fault_item(d, m, found);
   if (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) || PyBytes_Check(d) ||
-      PyIter_Check(d))
+      PyIter_Check(d) || d == Py_None)
     return false;
-  if (instance_of(data, m.numpy, PEL_ID("ndarray"))) {
-    found.position = first_nan_in_array(data, m);
-    return found.position >= 0;
-  }
-  if (instance_of(data, m.pandas, PEL_ID("Series"))) return find_in_series(data, m, found);
-  if (instance_of(data, m.pandas, PEL_ID("DataFrame"))) return find_in_frame(data, m, found);
-  if (!PySequence_Check(d)) return false;
+  if (m.is(d, m.ndarray)) return first_fault_in_array(data, m, found);
+  if (m.is(d, m.series)) return find_in_series(data, m, found);
+  if (m.is(d, m.frame)) return find_in_frame(data, m, found);
+  if (!PySequence_Check(d) || PyDict_Check(d)) return false;
   // A sequence that cannot be read whole is left to the body, whose own
   // reading then fails as it would.
   PyObject* copy = PySequence_List(d);
@@ -313,8 +400,7 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found) {
     return false;
   }
   py::object items = py::reinterpret_steal<py::object>(copy);
-  found.position = first_nan_item(items.ptr(), m);
-  return found.position >= 0;
+  return first_fault_item(items.ptr(), m, found);
 }
 
 // The samples of a sequence of samples, as a list; empty for what is not one.
@@ -322,7 +408,7 @@ py::object samples_of(py::handle data, const Modules& m) {
   PyObject* d = data.ptr();
   if (PyList_Check(d) || PyTuple_Check(d)) return py::reinterpret_borrow<py::object>(data);
   if (PyUnicode_Check(d) || PyBytes_Check(d) || PyIter_Check(d) || !PySequence_Check(d) ||
-      instance_of(data, m.pandas, PEL_ID("DataFrame")))
+      m.is(d, m.frame) || m.is(d, m.series))
     return py::list();
   return steal(PySequence_List(d));
 }
@@ -332,24 +418,117 @@ py::object samples_of(py::handle data, const Modules& m) {
   if (found.column) column = py::str("[{!r}]").format(found.column);
   py::str label("");
   if (found.label) label = py::str("; index label {!r}").format(found.label);
-  PyErr_Format(PyExc_ValueError,
-               "%s%U has a missing value (NaN) at position %zd (counting from 0%U): drop or "
-               "fill the missing values first, for example with missing_value",
-               where.c_str(), column.ptr(), found.position, label.ptr());
+  switch (found.fault) {
+    case Fault::nan:
+    case Fault::missing: {
+      py::str shown("NaN");
+      if (found.fault == Fault::missing) shown = py::repr(found.value);
+      PyErr_Format(PyExc_ValueError,
+                   "%s%U has a missing value (%U) at position %zd (counting from 0%U): drop or "
+                   "fill the missing values first, for example with missing_value",
+                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr());
+      break;
+    }
+    case Fault::infinite: {
+      py::str shown = py::str(found.value);
+      PyErr_Format(PyExc_ValueError,
+                   "%s%U has an infinite value (%U) at position %zd (counting from 0%U): no "
+                   "statistic can be computed from it; drop or replace the infinite values "
+                   "first (a logarithm of 0 gives one)",
+                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr());
+      break;
+    }
+    default: {
+      py::str shown = py::repr(found.value);
+      if (PyUnicode_GET_LENGTH(shown.ptr()) > 60) shown = py::str("{!s}...").format(
+          py::str(steal(PyUnicode_Substring(shown.ptr(), 0, 57))));
+      PyErr_Format(PyExc_TypeError,
+                   "%s%U holds a value that is not a number at position %zd (counting from "
+                   "0%U): %U, of type %s; convert the values to numbers first, for example "
+                   "with pd.to_numeric",
+                   where.c_str(), column.ptr(), found.position, label.ptr(), shown.ptr(),
+                   Py_TYPE(found.value.ptr())->tp_name);
+      break;
+    }
+  }
   rethrow();
+}
+
+// "df" as a DataFrame shows its columns in messages: df["JAN"], df[0].
+py::str column_call(py::handle frame) {
+  py::object columns = frame.attr(PEL_ID("columns"));
+  if (py_len(columns) == 0) return py::str("df[\"column\"]");
+  py::object first = item(columns, 0);
+  if (PyUnicode_Check(first.ptr())) return py::str("df[\"{!s}\"]").format(first);
+  return py::str("df[{!r}]").format(first);
+}
+
+// A DataFrame where one sample is taken: which of its columns is meant is not
+// the library's to guess (iterating a frame gives its column names).
+[[noreturn]] void refuse_frame(const char* function, const std::string& where,
+                               py::handle frame) {
+  py::str example = column_call(frame);
+  raise_format(PyExc_TypeError,
+               "%s(): %s is a DataFrame, where one sample is taken: pass one of its columns "
+               "as a Series, for example %U",
+               function, where.c_str(), example.ptr());
+}
+
+// Whether `value` is a sequence of values rather than one value.
+bool is_sequence_value(PyObject* v, const Modules& m) {
+  return PyList_Check(v) || PyTuple_Check(v) || m.is(v, m.ndarray) || m.is(v, m.series);
+}
+
+// The whole list of groups given as one extra argument: Ow_AOV(a, [g1, g2]).
+void refuse_groups_as_one_list(const char* function, py::handle star, const Modules& m) {
+  if (PyTuple_GET_SIZE(star.ptr()) != 1) return;
+  PyObject* only = PyTuple_GET_ITEM(star.ptr(), 0);
+  if (!PyList_Check(only) && !PyTuple_Check(only)) return;
+  py::object first = PySequence_Size(only) > 0 ? item(only, 0) : py::object();
+  if (!first || !is_sequence_value(first.ptr(), m)) return;
+  raise_format(PyExc_TypeError,
+               "%s() takes the groups as separate arguments, one sample each, and was given "
+               "one list of groups: write %s(..., g1, g2, g3), or %s(..., *groups) for a "
+               "list of groups",
+               function, function, function);
+}
+
+// One predictor where the list of predictors is taken: x_list = x.
+void refuse_one_predictor(const char* function, py::handle x_list, const Modules& m) {
+  PyObject* v = x_list.ptr();
+  bool one = m.is(v, m.series);
+  if (!one && m.is(v, m.ndarray)) one = py::cast<long>(x_list.attr(PEL_ID("ndim"))) == 1;
+  if (!one && (PyList_Check(v) || PyTuple_Check(v)) && PySequence_Size(v) > 0) {
+    py::object first = item(v, 0);
+    Fault fault = fault_of(first.ptr(), m);
+    one = !is_sequence_value(first.ptr(), m) &&
+          (fault == Fault::none || fault == Fault::nan || fault == Fault::infinite);
+  }
+  if (!one) return;
+  raise_format(PyExc_TypeError,
+               "%s(): x_list is the list of predictors, one sequence of values each, and was "
+               "given a single sequence of values: for one predictor x pass [x]",
+               function);
 }
 
 // Each sample of a sequence, named `name[j]`, or `sample j+1 (name[j])` for
 // the extra positional arguments.
-void check_samples(py::handle samples, const std::string& name, bool star, const Modules& m) {
+void check_samples(const char* function, py::handle samples, const std::string& name,
+                   bool star, const Modules& m) {
+  if (star) refuse_groups_as_one_list(function, samples, m);
+  if (!star && name == "x_list") refuse_one_predictor(function, samples, m);
+  // A table given as a DataFrame is checked cell by cell.
+  if (!star && name == "x" && m.is(samples.ptr(), m.frame)) {
+    Found found;
+    if (find_in_frame(samples, m, found)) refuse(name, found);
+    return;
+  }
   py::object list = samples_of(samples, m);
   for (Py_ssize_t j = 0;; ++j) {
     Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())
                                             : PyTuple_GET_SIZE(list.ptr());
     if (j >= n) return;
     py::object sample = item(list, j);
-    Found found;
-    if (!find_in_sample(sample, m, found)) continue;
     std::string where = name;
     where += "[";
     where += std::to_string(j);
@@ -358,8 +537,10 @@ void check_samples(py::handle samples, const std::string& name, bool star, const
       std::string numbered = "sample ";
       numbered += std::to_string(j + 1);
       where = numbered + " (" + where + ")";
+      if (m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     }
-    refuse(where, found);
+    Found found;
+    if (find_in_sample(sample, m, found)) refuse(where, found);
   }
 }
 
@@ -367,14 +548,19 @@ void check_samples(py::handle samples, const std::string& name, bool star, const
 
 void refuse_missing_values(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
-  if (plan.empty()) return;
-  Modules m;
-  for (const DataParam& p : plan) {
+  if (plan.params.empty()) return;
+  Modules m(plan.check);
+  for (const DataParam& p : plan.params) {
     if (p.shape == Shape::star) {
-      check_samples(args.star(), p.name, true, m);
+      check_samples(row.name, args.star(), p.name, true, m);
     } else if (p.shape == Shape::samples) {
-      check_samples(args[p.index], p.name, false, m);
+      check_samples(row.name, args[p.index], p.name, false, m);
     } else {
+      // A frame is one sample only where the function takes a frame, and
+      // there nothing but a frame is looked into.
+      const bool is_frame = m.is(args[p.index].ptr(), m.frame);
+      if (p.name == "df" && !is_frame) continue;
+      if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
       if (find_in_sample(args[p.index], m, found)) refuse(p.name, found);
     }

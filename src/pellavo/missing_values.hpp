@@ -1,17 +1,24 @@
-// Missing values (NaN) in the data of the functions that decide, estimate or
-// order: refused before the body runs.
+// Values that cannot support a result in the data of the module's functions:
+// refused before the body runs.
 #pragma once
 
 #include "prelude.hpp"
 
 namespace pel {
 
-// ValueError when a data argument of the function of `row` holds a float NaN
-// (a Python float or a numpy floating value): the message names the argument
-// and the first position of the NaN, counted from 0 as the data is read (by
-// position in a pandas Series whatever its index). Functions without data
-// arguments in the table of missing_values.cpp, and arguments that are not
-// samples (numbers, iterators, strings), pass untouched.
+// Before the body of `row` runs, its data arguments (the table of
+// missing_values.cpp) are read as given, by position (in a pandas Series
+// whatever its index), and refused:
+// - ValueError at the first missing value (a float NaN, None, pd.NA, pd.NaT)
+//   or infinite value, where the function tests, estimates, fits or orders
+//   (an order statistic takes an infinity as a value);
+// - TypeError at the first value that is not a number (a text, a list, a
+//   Series, ...) where the function does arithmetic on it, and for data in a
+//   shape the function does not take: a DataFrame as one sample, the groups
+//   as one list, one predictor as the list of predictors.
+// The messages name the argument and the position. Functions without data
+// arguments in the table, and arguments that are not samples (numbers,
+// iterators, strings), pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
 
 }  // namespace pel
