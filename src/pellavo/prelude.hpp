@@ -345,10 +345,10 @@ py::object float64_array(py::handle data);
 // --- least squares ---------------------------------------------------------------
 //
 // Every fit of a design X to a response Y goes through least_squares: one
-// pivoted QR factorization (LAPACK's dgeqp3) of X with its columns scaled to
-// unit length, and centred first when the first column is an intercept (one
-// value throughout), gives the rank, the conditioning and a backward-stable
-// solution. The textbook answer through the explicit inverse of X^T X, which
+// pivoted Householder QR factorization (the module's own, which rounds alike
+// on every machine) of X with its columns scaled to unit length, and centred
+// first when the first column is an intercept (one value throughout), gives
+// the rank, the conditioning and a backward-stable solution. The textbook answer through the explicit inverse of X^T X, which
 // `explicit_inverse` computes as the caller's definition does, is kept where
 // it agrees with the stable one to within rounding (least_squares.cpp states
 // the test), so ordinary designs keep its very bits; elsewhere the stable
@@ -384,6 +384,11 @@ struct LeastSquares {
   // computed without forming either sum.
   double unexplained = std::numeric_limits<double>::quiet_NaN();
   bool full_rank = true;
+  // With the stable answer and a response: its fitted values and residuals
+  // (y - fitted) from the factorization, in the units of the data. Sums of
+  // squares are formed from these, not from the coefficients times the raw
+  // columns, whose products may be too large to hold the fit.
+  std::vector<double> fitted, residuals;
 };
 
 LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
