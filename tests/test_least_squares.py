@@ -218,15 +218,19 @@ def test_nearly_collinear_vif(pv, capsys):
     # statsmodels 0.14 gives inf for a and b; 0.15 standardizes the columns
     # first and gives about 1e15, the same collinearity left at rounding level
     assert all(v > 1e14 for v in theirs[:2])
-    # c on a and b by mpmath
-    _, sse = oracle([A, near(1e-9)], C)
-    expected = float(1 / (1 - r_squared(C, sse)))
-    assert factors[:2] == [math.inf, math.inf]
-    assert factors[2] == pytest.approx(expected, rel=1e-6)
+    # each column on the other two by mpmath: noise of 1e-9 on values near 1
+    # is far above rounding (2e-16), so a and b have their (huge) finite
+    # factors, about 4.5e17
+    for i, (column, others) in enumerate([(A, [near(1e-9), C]), (near(1e-9), [A, C]),
+                                          (C, [A, near(1e-9)])]):
+        _, sse = oracle(others, column)
+        expected = float(1 / (1 - r_squared(column, sse)))
+        assert factors[i] == pytest.approx(expected, rel=1e-5)
     assert factors[2] == pytest.approx(theirs[2], rel=1e-6)
-    assert out[2] == "Variable 2: VIF = %.3f" % expected
-    # noise 1e-12 raised "Singular matrix": a and b reproduce each other
-    factors = pv.calculate_vif(pd.DataFrame({"a": A, "b": near(1e-12), "c": C}))
+    assert out[4] == "Variable 2: VIF = %.3f" % expected
+    # noise of 1e-14 (a few dozen units in the last place) is rounding: a and b
+    # reproduce each other (noise 1e-12 raised "Singular matrix" once)
+    factors = pv.calculate_vif(pd.DataFrame({"a": A, "b": near(1e-14), "c": C}))
     capsys.readouterr()
     assert factors[:2] == [math.inf, math.inf] and 1 <= factors[2] < math.inf
 

@@ -317,6 +317,9 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
     double rest = 0;
     for (Py_ssize_t i = rank; i < n; ++i) rest += qty[static_cast<std::size_t>(i)] * qty[static_cast<std::size_t>(i)];
     result.unexplained = ys.zero ? 0.0 : rest / ys.squares;
+    // y lies in the span of the columns by the rank's own cut: its distance
+    // from that span at most kDependent of its length.
+    result.in_span = ys.zero || std::sqrt(result.unexplained) <= kDependent;
   }
 
   // The stable coefficients in the units of the data.

@@ -383,6 +383,10 @@ struct LeastSquares {
   // squares of Y about its mean (about 0 without an intercept), 1 - R²,
   // computed without forming either sum.
   double unexplained = std::numeric_limits<double>::quiet_NaN();
+  // With a response: Y (centred, with an intercept) lies in the span of the
+  // columns to within rounding, by the same cut that decides the rank, so
+  // that the design holding Y beside the columns would be singular.
+  bool in_span = false;
   bool full_rank = true;
   // With the stable answer and a response: its fitted values and residuals
   // (y - fitted) from the factorization, in the units of the data. Sums of
