@@ -413,15 +413,24 @@ void materialize(Fit& fit) {
   fit.fast = false;
 }
 
+// The fitted values of the stable fit, when every one is a double that the
+// sums of squares can take without numpy's warnings.
+bool stable_fitted_values(const LeastSquares& fit, Py_ssize_t n, std::vector<double>& out) {
+  if (fit.inverse || static_cast<Py_ssize_t>(fit.fitted.size()) != n) return false;
+  for (double v : fit.fitted)
+    if (!quiet(v)) return false;
+  out = fit.fitted;
+  return true;
+}
+
 Fit refit(py::handle x_list, py::handle y) {
   Fit fit;
   fit.n = py_len(y);
   std::vector<std::vector<double>> columns;
   // The rows are built after the fit only when the fit is this module's own,
   // which neither changes the predictors nor rebinds `create_row`.
-  const bool plain_rows = fit.n > 0 &&
-                          is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation) &&
-                          predictor_values(x_list, fit.n, columns);
+  const bool own_fit = fit.n > 0 && is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation);
+  const bool plain_rows = own_fit && predictor_values(x_list, fit.n, columns);
   py::list X;
   if (plain_rows) {
     // the pairing design_rows checks, with its messages
@@ -431,7 +440,22 @@ Fit refit(py::handle x_list, py::handle y) {
   } else {
     X = design_rows(x_list, y);
   }
-  py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  py::object beta;
+  if (own_fit) {
+    // est_mul_Reg_equation's own steps. Where its answer is the stable
+    // solution, the fitted values are the factorization's: the coefficients
+    // times raw columns (powers of years, say) cannot hold the fit.
+    py::object design = design_matrix(x_list, y);
+    py::object response = float64_array(y);
+    LeastSquares ls = fit_design(design, response);
+    if (stable_fitted_values(ls, fit.n, fit.values)) {
+      fit.fast = true;
+      return fit;
+    }
+    beta = ls.beta;
+  } else {
+    beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  }
   std::vector<double> coefficients_as_doubles;
   if (plain_rows && float64_values(beta, coefficients_as_doubles) &&
       fitted_values(columns, coefficients_as_doubles, fit.n, fit.values)) {
@@ -657,11 +681,24 @@ py::object iCodeR2(const Args& a) {
   return judge_r_squared(r_squared(ssr, sst, y));
 }
 
-// y - X @ beta as a list of Python floats.
+// y - X @ beta as a list of Python floats; where the fit is this module's
+// own and its answer the stable solution, the factorization's residuals,
+// which hold what X @ beta of large raw columns would round away.
 py::object cal_residuals(const Args& a) {
   py::handle x_list = a[0];
   py::object X = design_matrix(x_list, a[1]);
   py::object y = PEL_GLOBAL_ATTR("np", "array")(a[1]);
+  if (is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation)) {
+    py::object response = float64_array(y);
+    LeastSquares fit = fit_design(design_matrix(x_list, y), response);
+    if (!fit.inverse && static_cast<Py_ssize_t>(fit.residuals.size()) == py_len(y)) {
+      py::list out;
+      for (double r : fit.residuals) out.append(py_float(r));
+      return out;
+    }
+    py::object y_pred = np_dot(X, fit.beta);
+    return sub(y, y_pred).attr(PEL_ID("tolist"))();
+  }
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   py::object y_pred = np_dot(X, beta);
   return sub(y, y_pred).attr(PEL_ID("tolist"))();
