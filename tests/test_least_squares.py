@@ -135,6 +135,16 @@ def test_polynomials_of_years(pv, capsys, figures, start, degree):
     np.testing.assert_allclose(line.get_ydata(), want, rtol=1e-7)
 
 
+def test_degree_five_in_years_fits(pv, capsys):
+    # raw x^5 of years pass 2^53 and are dependent to within rounding as
+    # doubles; the exact powers of years less their middle fit them
+    years = list(range(2015, 2025))
+    expected, _ = oracle(powers(years, 5), Y)
+    beta = pv.nonlinear_Reg_equation(years, Y, 5)
+    capsys.readouterr()
+    np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-9)
+
+
 def test_r_squared_of_a_cubic_in_years(pv, capsys):
     years = list(range(2015, 2025))
     x_list = powers(years, 3)
@@ -309,7 +319,14 @@ def test_worked_examples_keep_their_bits(pv, x_list, y):
 
 
 def test_polynomial_examples_keep_their_bits(pv, capsys):
-    for x, y, degree in [([0, 1, 2, 3], [2, 0, -4, -10], 2), ([1, 2, 3], [2, 4, 9], 0)]:
+    for x, y, degree in [
+        ([0, 1, 2, 3], [2, 0, -4, -10], 2), ([1, 2, 3], [2, 4, 9], 0),
+        # the textbook answer agrees with the exact one to about 1e-11; a bound
+        # on the coefficients' combined difference used to refuse it
+        ([1.6000000000000014, 3.6999999999999993, 1.5, 4.600000000000001, 3.0999999999999996,
+          3.5999999999999996], [42, 44, 38, 27, 55, 45], 3),
+        (list(range(1, 11)), [15, 37, 34, 8, 23, 38, 30, 40, 37, 4], 4),
+    ]:
         rows = np.array([[float(v) ** p for p in range(degree + 1)] for v in x])
         want = np.linalg.inv(rows.T @ rows) @ rows.T @ np.array(y)
         assert pv.nonlinear_Reg_equation(x, y, degree).tolist() == want.tolist()

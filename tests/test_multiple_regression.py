@@ -333,12 +333,24 @@ def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figure
     assert capsys.readouterr().out == "" and figures == []
 
 
-def test_text_data_fail_as_numpy_fails(pv):
-    # strings are not converted: the products fail as numpy's own do
-    with pytest.raises(Exception) as numpy_error:
-        np.dot(np.array([[1, "1"], [1, "2"]]).T, np.array([[1, "1"], [1, "2"]]))
-    with pytest.raises(numpy_error.type):
-        pv.est_mul_Reg_equation([["1", "2", "3"]], [1, 2, 4])
+@pytest.mark.parametrize("x_list, y, message", [
+    ([["1", "2", "3"]], [1, 2, 4], r"^x_list must hold real numbers, not values of dtype <U"),
+    # numpy's products of object arrays raised SystemError for these two
+    ([np.array([1, 2, 3, 5], "datetime64[s]")], [1, 2, 4, 3],
+     r"^x_list must hold real numbers, not 'numpy.datetime64'$"),
+    ([[1, 2, 3, 5]], pd.Series(["a", "b", "c", "d"], dtype=object),
+     r"^y must hold real numbers, not 'str'$"),
+    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3], r"^x_list must hold real numbers, not values of dtype complex"),
+])
+@pytest.mark.parametrize("name, before", [
+    ("est_mul_Reg_equation", ()), ("iCodeR2", ()), ("multiple_linear_AOVtbl", ()),
+    ("Beta_i_F_Rp", (0.05,)), ("Beta_j_T_Tsp", (0.05, 1)), ("cal_residuals", ()),
+])
+def test_data_that_are_not_real_numbers_are_refused(pv, capsys, name, before, x_list, y, message):
+    capsys.readouterr()
+    with pytest.raises(TypeError, match=message):
+        getattr(pv, name)(*before, x_list, y)
+    assert capsys.readouterr().out == ""
 
 
 # --- the equation ---------------------------------------------------------------------

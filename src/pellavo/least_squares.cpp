@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace pel {
@@ -78,27 +79,29 @@ constexpr double kDiagonalAgreement = 9.5367431640625e-07;  // 2^-20
 void householder_qr(double* a, Py_ssize_t n, Py_ssize_t q, int* pivot, double* tau) {
   for (Py_ssize_t j = 0; j < q; ++j) pivot[j] = static_cast<int>(j + 1);
   const Py_ssize_t steps = std::min(n, q);
-  auto at = [&](Py_ssize_t i, Py_ssize_t j) -> double& { return a[i + j * n]; };
   for (Py_ssize_t k = 0; k < steps; ++k) {
     // the remaining column of largest norm, the first among equals
     Py_ssize_t best = k;
     double best_squares = -1;
     for (Py_ssize_t j = k; j < q; ++j) {
+      const double* c = a + j * n;
       double squares = 0;
-      for (Py_ssize_t i = k; i < n; ++i) squares += at(i, j) * at(i, j);
+      for (Py_ssize_t i = k; i < n; ++i) squares += c[i] * c[i];
       if (squares > best_squares) {
         best_squares = squares;
         best = j;
       }
     }
+    double* v = a + k * n;
     if (best != k) {
-      for (Py_ssize_t i = 0; i < n; ++i) std::swap(at(i, k), at(i, best));
+      double* other = a + best * n;
+      for (Py_ssize_t i = 0; i < n; ++i) std::swap(v[i], other[i]);
       std::swap(pivot[k], pivot[best]);
     }
-    // the reflector that takes a[k:, k] to (beta, 0, ..., 0)
-    const double alpha = at(k, k);
+    // the reflector that takes v[k:] to (beta, 0, ..., 0)
+    const double alpha = v[k];
     double below = 0;
-    for (Py_ssize_t i = k + 1; i < n; ++i) below += at(i, k) * at(i, k);
+    for (Py_ssize_t i = k + 1; i < n; ++i) below += v[i] * v[i];
     if (below == 0) {
       tau[k] = 0;  // nothing below the diagonal: H_k = I
       continue;
@@ -107,15 +110,16 @@ void householder_qr(double* a, Py_ssize_t n, Py_ssize_t q, int* pivot, double* t
     const double beta = alpha >= 0 ? -norm : norm;
     tau[k] = (beta - alpha) / beta;
     const double divisor = alpha - beta;
-    for (Py_ssize_t i = k + 1; i < n; ++i) at(i, k) /= divisor;
-    at(k, k) = beta;
+    for (Py_ssize_t i = k + 1; i < n; ++i) v[i] /= divisor;
+    v[k] = beta;
     // applied to the remaining columns
     for (Py_ssize_t j = k + 1; j < q; ++j) {
-      double w = at(k, j);
-      for (Py_ssize_t i = k + 1; i < n; ++i) w += at(i, k) * at(i, j);
+      double* c = a + j * n;
+      double w = c[k];
+      for (Py_ssize_t i = k + 1; i < n; ++i) w += v[i] * c[i];
       w *= tau[k];
-      at(k, j) -= w;
-      for (Py_ssize_t i = k + 1; i < n; ++i) at(i, j) -= w * at(i, k);
+      c[k] -= w;
+      for (Py_ssize_t i = k + 1; i < n; ++i) c[i] -= w * v[i];
     }
   }
 }
@@ -185,11 +189,6 @@ Scaled scale_column(double* v, Py_ssize_t n, bool centre) {
   return s;
 }
 
-[[noreturn]] void raise_singular() {
-  py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
-  raise(error.ptr(), "Singular matrix");
-}
-
 py::object float_array(const std::vector<double>& values) {
   py::list items;
   for (double v : values) items.append(py_float(v));
@@ -197,6 +196,11 @@ py::object float_array(const std::vector<double>& values) {
 }
 
 }  // namespace
+
+void raise_singular() {
+  py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
+  raise(error.ptr(), "Singular matrix");
+}
 
 bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_t& rows,
                  Py_ssize_t& cols, bool doubles_only) {
@@ -537,6 +541,34 @@ py::object shifted_polynomial_fit(py::handle X, py::handle Y) {
     if (!std::isfinite(b[static_cast<std::size_t>(k)])) return py::none();
   }
   return float_array(b);
+}
+
+void require_real(py::handle data, const char* name) {
+  py::object ndarray = PEL_GLOBAL_ATTR("np", "ndarray");
+  py::object array = PyObject_IsInstance(data.ptr(), ndarray.ptr()) == 1
+                         ? py::reinterpret_borrow<py::object>(data)
+                         : PEL_GLOBAL_ATTR("np", "array")(data);
+  if (PyErr_Occurred()) rethrow();
+  py::object dtype = array.attr(PEL_ID("dtype"));
+  const std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
+  if (kind == "b" || kind == "i" || kind == "u" || kind == "f") return;
+  if (kind == "O") {
+    if (all_real(array)) return;
+    py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
+    py::object it = steal(PyObject_GetIter(array.attr(PEL_ID("flat")).ptr()));
+    while (PyObject* next = PyIter_Next(it.ptr())) {
+      py::object v = py::reinterpret_steal<py::object>(next);
+      int is = PyObject_IsInstance(v.ptr(), Real.ptr());
+      if (is < 0) rethrow();
+      if (!is)
+        raise_format(PyExc_TypeError, "%s must hold real numbers, not '%.200s'", name,
+                     Py_TYPE(v.ptr())->tp_name);
+    }
+    if (PyErr_Occurred()) rethrow();
+  }
+  py::str text(dtype);
+  raise_format(PyExc_TypeError, "%s must hold real numbers, not values of dtype %s", name,
+               py::cast<std::string>(text).c_str());
 }
 
 void require_varying_response(py::handle y) {

@@ -11,6 +11,7 @@
 #include "regression.hpp"
 #include "shared.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -149,8 +150,11 @@ py::object design_matrix(py::handle x_list, py::handle y) {
 // The fit of y on the design: beta = inv(X^T X) X^T y, in exactly that
 // order, with the explicit inverse, wherever that agrees with the stable
 // least-squares solution (least_squares in the prelude); the stable solution
-// otherwise. A design whose columns are dependent raises LinAlgError.
+// otherwise. A design whose columns are dependent raises LinAlgError; one
+// that is not of real numbers, a TypeError.
 LeastSquares fit_design(py::handle X, py::handle Y) {
+  require_real(X, "x_list");
+  require_real(Y, "y");
   return least_squares(X, Y, Dependent::refuse, [&] {
     py::object Xt = transpose(X);
     py::object inverse = np_inv(np_dot(Xt, X));
@@ -674,10 +678,53 @@ py::object run_test(const Member& m, const Args& a) {
 
 // --- R² and residuals --------------------------------------------------------------
 
+// R² of a response so small that the squares of its deviations underflow
+// (values near 1e-300): SSR / SST with every deviation first divided by the
+// power of two nearest above the response's largest magnitude, which is
+// exact and leaves the quotient unchanged, as the factorization scales its
+// columns. None where the fitted values or the response are not plain doubles.
+py::object scaled_r_squared(py::handle x_list, py::handle y) {
+  py::object mean_fn = PEL_GLOBAL("Mean");
+  if (!is_own_named(mean_fn, "Mean")) return py::none();
+  Fit fit = refit(x_list, y);
+  std::vector<double> observed;
+  if (!fit.fast || !sequence_values(y, observed) || static_cast<Py_ssize_t>(observed.size()) != fit.n)
+    return py::none();
+  py::object mean_object = mean_fn(y);
+  if (!PyFloat_Check(mean_object.ptr())) return py::none();
+  const double mean = PyFloat_AS_DOUBLE(mean_object.ptr());
+  double largest = 0;
+  for (double v : observed) largest = std::max(largest, std::fabs(v));
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  double ssr = 0, sst = 0;
+  for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    const double r = std::ldexp(fit.values[static_cast<std::size_t>(i)] - mean, -exponent);
+    const double t = std::ldexp(observed[static_cast<std::size_t>(i)] - mean, -exponent);
+    ssr += r * r;
+    sst += t * t;
+  }
+  require_varying_response(y);
+  if (sst == 0) raise(PyExc_ZeroDivisionError, "float division by zero");
+  return float64_of(std::min(1.0, ssr / sst));
+}
+
 py::object iCodeR2(const Args& a) {
   py::handle x_list = a[0], y = a[1];
   py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
   py::object sst = PEL_GLOBAL("Y_i_SST")(y);
+  // Below 2^-969 the total sum has lost digits to numbers too small for a
+  // double's full precision (or vanished): the module's own sums are formed
+  // again in scaled units.
+  if (is_own(PEL_GLOBAL("Y_i_SSR"), Y_i_SSR) && is_own(PEL_GLOBAL("Y_i_SST"), Y_i_SST) &&
+      (PyFloat_Check(sst.ptr()) || PyLong_Check(sst.ptr()))) {
+    const double total = PyFloat_Check(sst.ptr()) ? PyFloat_AS_DOUBLE(sst.ptr()) : PyLong_AsDouble(sst.ptr());
+    if (PyErr_Occurred()) PyErr_Clear();
+    if (std::fabs(total) < std::ldexp(DBL_MIN, 53)) {
+      py::object R2 = scaled_r_squared(x_list, y);
+      if (!R2.is_none()) return judge_r_squared(R2);
+    }
+  }
   return judge_r_squared(r_squared(ssr, sst, y));
 }
 

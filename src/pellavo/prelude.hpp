@@ -342,6 +342,10 @@ class OwnOnce {
 // makes it, so bad data fails where it would have.
 py::object float64_array(py::handle data);
 
+// True when every element of an object array is a real number (numbers.Real:
+// int, float, bool, Fraction, numpy scalars).
+bool all_real(py::handle array);
+
 // --- least squares ---------------------------------------------------------------
 //
 // Every fit of a design X to a response Y goes through least_squares: one
@@ -398,6 +402,10 @@ struct LeastSquares {
 LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
                            const std::function<ExplicitInverse()>& explicit_inverse);
 
+// numpy.linalg.LinAlgError("Singular matrix"), as least_squares refuses a
+// design of dependent columns.
+[[noreturn]] void raise_singular();
+
 // The least-squares polynomial of a design whose columns are the powers
 // x^0, x^1, ..., x^(p-1) of one variable, found in the powers of x less the
 // middle of its range and converted back exactly: where the raw powers are
@@ -405,6 +413,13 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
 // every digit. None where that shift of x is not exact, or the design is not
 // such an array of finite values.
 py::object shifted_polynomial_fit(py::handle X, py::handle Y);
+
+// Data for a fit must be real numbers: a numpy array (or what numpy.array
+// makes of `data`) of booleans, integers or floats, or of objects that are
+// all numbers.Real. Anything else (strings, complex numbers, dates) is a
+// TypeError that names the argument, raised before any arithmetic, which
+// numpy's products of object arrays could otherwise turn into a SystemError.
+void require_real(py::handle data, const char* name);
 
 // A response whose values are all equal, or whose spread is at the rounding
 // level of its values, has no variation for R², F or t to measure:

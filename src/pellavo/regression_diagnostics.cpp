@@ -75,6 +75,7 @@ py::object calculate_vif(const Args& a) {
   if (k == -1 && PyErr_Occurred()) rethrow();
   // Integer, boolean and Python-number data become float64 before the products.
   X = float64_array(X);
+  require_real(X, "df");
   py::object two = py_int(2);
 
   std::vector<Column> columns;
