@@ -445,6 +445,9 @@ def test_polynomial_examples_keep_their_bits(pv, capsys):
     ("Beta_F_Rp", (0.05, [1, 2, 3, 4, 5], [0.1 + 0.2, .3, .3, .3, .3])),
     ("Beta_T_Tsp", (0.05, [1, 2, 3, 4, 5], [0.1 + 0.2, .3, .3, .3, .3])),
     ("Beta_T_Tscr", (0.05, [1, 2, 3, 4, 5], [1e9 + 2 ** -23, 1e9, 1e9, 1e9, 1e9])),
+    # a few hundred units in the last place: still rounding, with a margin
+    ("iCodeR2", ([[1, 2, 3, 4, 5]], [0.3, 0.3 + 2 ** -45, 0.3, 0.3 - 2 ** -46, 0.3])),
+    ("CodeR2", ([1, 2, 3, 4, 5], [0.3, 0.3 + 2 ** -45, 0.3, 0.3 - 2 ** -46, 0.3])),
 ])
 def test_rounding_noise_response_has_no_statistic(pv, capsys, name, args):
     capsys.readouterr()

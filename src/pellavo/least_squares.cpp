@@ -44,6 +44,22 @@ constexpr double kDependent = 9.094947017729282e-13;  // 2^-40
 // below the limit, the outcome alone decides (kAgreement).
 constexpr double kInverseConditionLimit = 67108864.0;  // 2^26
 
+// A response (or a centred column) whose spread is at most
+// max(n * eps, 2^-42) of its largest magnitude is rounding, not variation.
+// The mean of n values and their deviations from it carry rounding of up to
+// about n * eps times the largest magnitude (one rounding per addition), and
+// values produced by float arithmetic (0.1 + 0.2 beside 0.3) differ by a few
+// units in the last place; 2^-42 (about 2.3e-13, a thousand units in the
+// last place) keeps a margin above all of these, while a response measured
+// to even nine significant digits (1e-9 apart at 0.3) lies four orders of
+// magnitude above it. Below the cut, centring alone would leave fewer
+// digits than a statistic prints.
+constexpr double kRoundingSpread = 2.2737367544323206e-13;  // 2^-42
+
+double rounding_spread(Py_ssize_t n) {
+  return std::max(static_cast<double>(n) * kEps, kRoundingSpread);
+}
+
 // Values beyond 2^±450 have squares, and sums of a few million of them, that
 // leave the range of a double (about 2^±1022): X^T X of such data overflows
 // or vanishes, and only the scaled factorization can fit it.
@@ -180,8 +196,8 @@ Scaled scale_column(double* v, Py_ssize_t n, bool centre) {
     s.zero = true;
   }
   // What centring leaves of a column of one value is the rounding of its mean
-  // (values are at most 1 now): no spread.
-  if (centre && length <= static_cast<double>(n) * kEps) {
+  // (values are at most 1 now): no spread (kRoundingSpread).
+  if (centre && length <= rounding_spread(n)) {
     s.zero = true;
     s.length = s.unit = s.squares = 1;
     std::fill(v, v + n, 0.0);
@@ -608,12 +624,10 @@ void require_varying_response(py::handle y) {
     ++n;
   }
   if (PyErr_Occurred()) rethrow();
-  // The mean of n values and their deviations from it carry rounding of up
-  // to about n * eps times the largest magnitude (one rounding per
-  // addition): a spread no larger than that cannot be told from the rounding
-  // of the arithmetic itself. Values one unit in the last place apart fall
-  // well within it.
-  bool rounding = all_floats && n > 0 && high - low <= static_cast<double>(n) * kEps * largest;
+  // A spread at the rounding level of the values (kRoundingSpread) cannot be
+  // told from the rounding of the arithmetic itself. Values one unit in the
+  // last place apart fall well within it.
+  bool rounding = all_floats && n > 0 && high - low <= rounding_spread(n) * largest;
   if (all_equal || rounding) raise(PyExc_ZeroDivisionError, "float division by zero");
 }
 
