@@ -135,6 +135,16 @@ def test_polynomials_of_years(pv, capsys, figures, start, degree):
     np.testing.assert_allclose(line.get_ydata(), want, rtol=1e-7)
 
 
+def test_degree_five_in_years_fits(pv, capsys):
+    # raw x^5 of years pass 2^53 and are dependent to within rounding as
+    # doubles; the exact powers of years less their middle fit them
+    years = list(range(2015, 2025))
+    expected, _ = oracle(powers(years, 5), Y)
+    beta = pv.nonlinear_Reg_equation(years, Y, 5)
+    capsys.readouterr()
+    np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-9)
+
+
 def test_r_squared_of_a_cubic_in_years(pv, capsys):
     years = list(range(2015, 2025))
     x_list = powers(years, 3)
@@ -218,17 +228,106 @@ def test_nearly_collinear_vif(pv, capsys):
     # statsmodels 0.14 gives inf for a and b; 0.15 standardizes the columns
     # first and gives about 1e15, the same collinearity left at rounding level
     assert all(v > 1e14 for v in theirs[:2])
-    # c on a and b by mpmath
-    _, sse = oracle([A, near(1e-9)], C)
-    expected = float(1 / (1 - r_squared(C, sse)))
-    assert factors[:2] == [math.inf, math.inf]
-    assert factors[2] == pytest.approx(expected, rel=1e-6)
+    # each column on the other two by mpmath: noise of 1e-9 on values near 1
+    # is far above rounding (2e-16), so a and b have their (huge) finite
+    # factors, about 4.5e17
+    for i, (column, others) in enumerate([(A, [near(1e-9), C]), (near(1e-9), [A, C]),
+                                          (C, [A, near(1e-9)])]):
+        _, sse = oracle(others, column)
+        expected = float(1 / (1 - r_squared(column, sse)))
+        assert factors[i] == pytest.approx(expected, rel=1e-5)
     assert factors[2] == pytest.approx(theirs[2], rel=1e-6)
-    assert out[2] == "Variable 2: VIF = %.3f" % expected
-    # noise 1e-12 raised "Singular matrix": a and b reproduce each other
-    factors = pv.calculate_vif(pd.DataFrame({"a": A, "b": near(1e-12), "c": C}))
+    assert out[4] == "Variable 2: VIF = %.3f" % expected
+    # noise of 1e-14 (a few dozen units in the last place) is rounding: a and b
+    # reproduce each other (noise 1e-12 raised "Singular matrix" once)
+    factors = pv.calculate_vif(pd.DataFrame({"a": A, "b": near(1e-14), "c": C}))
     capsys.readouterr()
     assert factors[:2] == [math.inf, math.inf] and 1 <= factors[2] < math.inf
+
+
+def relation(kind, rng):
+    """Columns with a relation at rounding level, built as a user would."""
+    if kind == "integer":  # c = a + b exactly
+        a, b = rng.integers(0, 30, 8), rng.integers(0, 30, 8)
+        return {"a": a, "b": b, "c": a + b}
+    a = np.round(rng.uniform(0, 10, 8), 2)
+    if kind == "float line":  # in floats, b is a line of a to within rounding
+        return {"a": a, "b": 3.5 * a - 1.25}
+    b = np.round(rng.uniform(0, 10, 8), 2)
+    return {"a": a, "b": b, "c": 1.25 + 1.25 * a + 0.25 * b}
+
+
+@pytest.mark.parametrize("kind", ["integer", "float line", "float plane"])
+def test_relations_at_rounding_level_are_dependent(pv, capsys, kind):
+    # statsmodels gives inf for such columns; the explicit inverse's R² landed
+    # on 1 or a few units below it, by the BLAS kernel's rounding
+    rng = np.random.default_rng(7)
+    for _ in range(40):
+        columns = relation(kind, rng)
+        factors = pv.calculate_vif(pd.DataFrame(columns))
+        assert factors == [math.inf] * len(columns)
+        # the same decision refuses the design that holds them
+        with pytest.raises(np.linalg.LinAlgError, match="^Singular matrix$"):
+            pv.est_mul_Reg_equation([list(v) for v in columns.values()], list(rng.normal(size=8)))
+    capsys.readouterr()
+
+
+@pytest.mark.parametrize("kind", ["integer", "float line", "float plane"])
+@pytest.mark.parametrize("noise", [1e-4, 1e-2])
+def test_real_near_dependence_has_its_exact_factor(pv, capsys, kind, noise):
+    rng = np.random.default_rng(11)
+    columns = relation(kind, rng)
+    last = list(columns)[-1]
+    values = np.asarray(columns[last], dtype=float)
+    columns[last] = values + noise * np.std(values) * rng.standard_normal(8)
+    factors = pv.calculate_vif(pd.DataFrame(columns))
+    capsys.readouterr()
+    lists = [[float(v) for v in c] for c in columns.values()]
+    for i, column in enumerate(lists):
+        # 1 / (1 - R²) of the column on the others, by mpmath at 50 digits
+        _, sse = oracle(lists[:i] + lists[i + 1:], column)
+        expected = 1 / (1 - r_squared(column, sse))
+        assert 1 < expected < 1e9
+        assert factors[i] == pytest.approx(float(expected), rel=1e-5)
+    # such a design fits
+    pv.est_mul_Reg_equation(lists, list(rng.normal(size=8)))
+
+
+ENROL = [12.1, 13.0, 14.2, 15.1, 16.3, 16.9, 17.6, 18.0, 18.1, 18.4, 17.2, 16.8, 17.0, 17.9, 18.6]
+
+
+@pytest.mark.parametrize("start, n, degree", [
+    (2010, 15, 4),   # R² 0.9848166 for 0.9848138; SSR + SSE was SST + 1.2e-4
+    (1950, 12, 4), (2021, 20, 4), (1950, 20, 4), (1987, 16, 3), (2029, 12, 2),
+])
+def test_raw_powers_of_years_through_the_multiple_regression(pv, capsys, start, n, degree):
+    years = list(range(start, start + n))
+    y = ENROL if n == 15 else [round(12 + 4 * math.sin(i / 3) + 0.2 * i, 1) for i in range(n)]
+    x_list = powers(years, degree)
+    # exact least squares: mpmath at 50 digits on the exact integer powers
+    beta, sse = oracle(x_list, y)
+    mean = sum(mpmath.mpf(v) for v in y) / n
+    sst = sum((mpmath.mpf(v) - mean) ** 2 for v in y)
+    ssr = sst - sse
+    F = (ssr / degree) / (sse / (n - degree - 1))
+    X = mpmath.matrix([[1] + [mpmath.mpf(x[i]) for x in x_list] for i in range(n)])
+    dkk = ((X.T * X) ** -1)[degree, degree]
+    t = beta[degree] / mpmath.sqrt(sse / (n - degree - 1) * dkk)
+
+    r2 = pv.iCodeR2(x_list, y)
+    assert abs(r2 - float(ssr / sst)) <= 3e-7
+    got_ssr, got_sse, got_sst = pv.Y_i_SSR(x_list, y), pv.Y_i_SSE(x_list, y), pv.Y_i_SST(y)
+    assert got_ssr == pytest.approx(float(ssr), rel=2e-6)
+    assert got_sse == pytest.approx(float(sse), rel=2e-6)
+    assert got_ssr + got_sse == pytest.approx(got_sst, rel=1e-12)
+    assert pv.multiple_linear_F(x_list, y) == pytest.approx(float(F), rel=2e-6)
+    table = pv.multiple_linear_AOVtbl(x_list, y)
+    assert table["제곱합(SS)"].tolist()[:2] == [got_ssr, got_sse]
+    capsys.readouterr()
+    pv.Beta_i_F_Rp(0.05, x_list, y)
+    assert statistic(capsys.readouterr().out) == pytest.approx(float(F), rel=1e-5)  # %g
+    pv.Beta_j_T_Tsp(0.05, degree, x_list, y)
+    assert statistic(capsys.readouterr().out) == pytest.approx(float(t), rel=2e-4)
 
 
 # --- offsets and extreme scales -----------------------------------------------------------------
@@ -268,6 +367,17 @@ def test_extreme_scales(pv, capsys, scale):
         assert extreme.splitlines()[-1] == plain.splitlines()[-1]
 
 
+def test_r_squared_of_a_response_near_1e_minus_300(pv, capsys):
+    # the squares of its deviations underflow: was ZeroDivisionError
+    x_list = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+    y = [3, 4, 7, 8, 12, 11, 15, 18]
+    _, sse = oracle(x_list, y)
+    expected = float(r_squared(y, sse))
+    r2 = pv.iCodeR2(x_list, [v * 1e-300 for v in y])
+    assert r2 == pytest.approx(expected, rel=1e-12)
+    assert capsys.readouterr().out.startswith("R^2이 1에 가까우므로")
+
+
 # --- ordinary designs keep the explicit inverse --------------------------------------------------
 
 
@@ -305,7 +415,14 @@ def test_worked_examples_keep_their_bits(pv, x_list, y):
 
 
 def test_polynomial_examples_keep_their_bits(pv, capsys):
-    for x, y, degree in [([0, 1, 2, 3], [2, 0, -4, -10], 2), ([1, 2, 3], [2, 4, 9], 0)]:
+    for x, y, degree in [
+        ([0, 1, 2, 3], [2, 0, -4, -10], 2), ([1, 2, 3], [2, 4, 9], 0),
+        # the textbook answer agrees with the exact one to about 1e-11; a bound
+        # on the coefficients' combined difference used to refuse it
+        ([1.6000000000000014, 3.6999999999999993, 1.5, 4.600000000000001, 3.0999999999999996,
+          3.5999999999999996], [42, 44, 38, 27, 55, 45], 3),
+        (list(range(1, 11)), [15, 37, 34, 8, 23, 38, 30, 40, 37, 4], 4),
+    ]:
         rows = np.array([[float(v) ** p for p in range(degree + 1)] for v in x])
         want = np.linalg.inv(rows.T @ rows) @ rows.T @ np.array(y)
         assert pv.nonlinear_Reg_equation(x, y, degree).tolist() == want.tolist()
@@ -328,6 +445,9 @@ def test_polynomial_examples_keep_their_bits(pv, capsys):
     ("Beta_F_Rp", (0.05, [1, 2, 3, 4, 5], [0.1 + 0.2, .3, .3, .3, .3])),
     ("Beta_T_Tsp", (0.05, [1, 2, 3, 4, 5], [0.1 + 0.2, .3, .3, .3, .3])),
     ("Beta_T_Tscr", (0.05, [1, 2, 3, 4, 5], [1e9 + 2 ** -23, 1e9, 1e9, 1e9, 1e9])),
+    # a few hundred units in the last place: still rounding, with a margin
+    ("iCodeR2", ([[1, 2, 3, 4, 5]], [0.3, 0.3 + 2 ** -45, 0.3, 0.3 - 2 ** -46, 0.3])),
+    ("CodeR2", ([1, 2, 3, 4, 5], [0.3, 0.3 + 2 ** -45, 0.3, 0.3 - 2 ** -46, 0.3])),
 ])
 def test_rounding_noise_response_has_no_statistic(pv, capsys, name, args):
     capsys.readouterr()

@@ -333,11 +333,25 @@ def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figure
     assert capsys.readouterr().out == "" and figures == []
 
 
-def test_text_data_is_refused_before_the_fit(pv, capsys):
+@pytest.mark.parametrize("x_list, y, message", [
     # strings are not converted: they are refused with the argument and position
-    with pytest.raises(TypeError, match=r"^x_list\[0\] holds a value that is not a number at "
-                                        r"position 0 \(counting from 0\): '1', of type str"):
-        pv.est_mul_Reg_equation([["1", "2", "3"]], [1, 2, 4])
+    ([["1", "2", "3"]], [1, 2, 4], r"^x_list\[0\] holds a value that is not a number at "
+                                   r"position 0 \(counting from 0\): '1', of type str"),
+    # numpy's products of object arrays raised SystemError for these two
+    ([np.array([1, 2, 3, 5], "datetime64[s]")], [1, 2, 4, 3],
+     r"^x_list must hold real numbers, not 'numpy.datetime64'$"),
+    ([[1, 2, 3, 5]], pd.Series(["a", "b", "c", "d"], dtype=object),
+     r"^y holds a value that is not a number at position 0 \(counting from 0\): 'a', of type str"),
+    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3], r"^x_list must hold real numbers, not values of dtype complex"),
+])
+@pytest.mark.parametrize("name, before", [
+    ("est_mul_Reg_equation", ()), ("iCodeR2", ()), ("multiple_linear_AOVtbl", ()),
+    ("Beta_i_F_Rp", (0.05,)), ("Beta_j_T_Tsp", (0.05, 1)), ("cal_residuals", ()),
+])
+def test_data_that_are_not_real_numbers_are_refused(pv, capsys, name, before, x_list, y, message):
+    capsys.readouterr()
+    with pytest.raises(TypeError, match=message):
+        getattr(pv, name)(*before, x_list, y)
     assert capsys.readouterr().out == ""
 
 

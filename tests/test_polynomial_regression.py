@@ -43,6 +43,9 @@ def test_integer_data_fit_as_floats(pv, capsys):
     ([], [], 1, np.linalg.LinAlgError),
     ([1, 2, 3, 4], [1, 2, 3], 1, ValueError),
     ([1, 2, 3], [1, 2, 3], 1.5, TypeError),
+    # not real numbers: a TypeError that names the argument
+    (np.array([1, 2, 3], "datetime64[s]"), [1, 2, 3], 1, TypeError),
+    ([1, 2, 3], ["1", "2", "4"], 1, TypeError),
 ])
 @pytest.mark.parametrize("name", ["nonlinear_Reg_equation", "nonlinear_Reg_model"])
 def test_a_failed_fit_prints_and_draws_nothing(pv, capsys, figures, name, x, y, degree, error):

@@ -9,10 +9,6 @@
 
 namespace pel {
 
-namespace {
-
-// True when every element of an object array is a real number (numbers.Real:
-// int, float, bool, Fraction, numpy scalars).
 bool all_real(py::handle array) {
   py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
   py::object flat = array.attr(PEL_ID("flat"));
@@ -27,6 +23,8 @@ bool all_real(py::handle array) {
   if (PyErr_Occurred()) rethrow();
   return true;
 }
+
+namespace {
 
 // --- tables printed whole ---------------------------------------------------------
 //

@@ -1,14 +1,15 @@
 // The least-squares fit that every regression of the module goes through: one
-// pivoted QR factorization of the design with its columns centred (when the
-// design has an intercept column) and scaled to unit length, which gives the
-// rank, the conditioning and a backward-stable solution; the textbook answer
-// through the explicit inverse of X^T X is kept wherever it agrees with that
-// solution.
+// pivoted Householder QR factorization of the design with its columns centred
+// (when the design has an intercept column) and scaled to unit length, which
+// gives the rank, the conditioning and a backward-stable solution; the
+// textbook answer through the explicit inverse of X^T X is kept wherever it
+// agrees with that solution.
 #include "prelude.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace pel {
@@ -17,45 +18,138 @@ namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
+// Every decision below is taken on the columns as the factorization sees
+// them: centred (with an intercept) and scaled to unit length, so that a
+// diagonal entry |R_kk| of the pivoted QR is the distance of the k-th chosen
+// column from the span of the columns chosen before it, in units of its own
+// length (to within a factor 2, the scaling being by powers of two).
+//
+// Dependent to within rounding: |R_kk| at most 2^-40 (about 9.1e-13) times
+// |R_00|. Exact relations, integer or built by float arithmetic
+// (b = 3.5 a - 1.25, c = 1.25 + 1.25 a + 0.25 b), leave 1e-16 to 1e-15 there
+// for designs of 10 to 10,000 rows; a real dependence perturbed by 1e-4
+// leaves about 1e-4. Legitimate ill-conditioned designs come much closer,
+// yet stay far above the cut: raw powers x..x^4 of 12 to 20 consecutive
+// calendar years (1950-2040) leave 2.5e-10 to 1.4e-9, NIST's Filip (powers
+// to x^10) 1.6e-9, its Wampler designs 2e-3. The cut is thus about 1000
+// times above rounding and 270 times below the nearest design that fits:
+// neither the last bits of the data nor those of the arithmetic can move a
+// design across it, and the factorization below rounds alike everywhere.
+constexpr double kDependent = 9.094947017729282e-13;  // 2^-40
+
 // The explicit inverse is tried only while the design leaves it room to agree:
 // with a condition number above 2^26 (its square above 1 / eps), X^T X is
 // singular to working precision and its inverse carries no correct digit.
+// The estimate (that of the centred, scaled design times the offset of the
+// raw columns from the centred ones) is close to the raw design's condition;
+// below the limit, the outcome alone decides (kAgreement).
 constexpr double kInverseConditionLimit = 67108864.0;  // 2^26
+
+// A response (or a centred column) whose spread is at most
+// max(n * eps, 2^-42) of its largest magnitude is rounding, not variation.
+// The mean of n values and their deviations from it carry rounding of up to
+// about n * eps times the largest magnitude (one rounding per addition), and
+// values produced by float arithmetic (0.1 + 0.2 beside 0.3) differ by a few
+// units in the last place; 2^-42 (about 2.3e-13, a thousand units in the
+// last place) keeps a margin above all of these, while a response measured
+// to even nine significant digits (1e-9 apart at 0.3) lies four orders of
+// magnitude above it. Below the cut, centring alone would leave fewer
+// digits than a statistic prints.
+constexpr double kRoundingSpread = 2.2737367544323206e-13;  // 2^-42
+
+double rounding_spread(Py_ssize_t n) {
+  return std::max(static_cast<double>(n) * kEps, kRoundingSpread);
+}
 
 // Values beyond 2^±450 have squares, and sums of a few million of them, that
 // leave the range of a double (about 2^±1022): X^T X of such data overflows
 // or vanishes, and only the scaled factorization can fit it.
 constexpr int kProductExponentLimit = 450;
 
-// Agreement of the two answers: every coefficient within 2^-30 (about 1e-9)
-// of the stable one relative to its own size, and the fitted values within
-// 2^-30 of the spread of the response; below both, a floor of the rounding of
-// the response's values (n * eps * its largest magnitude). The normal
-// equations lose about the square of the design's condition number in
-// rounding, and even a well-conditioned classroom design leaves their answer
-// a few hundred units in the last place from the stable one: 2^-30 keeps
-// every such design on its textbook answer, while a larger difference is no
-// longer rounding but would show in the printed digits of a statistic (six
-// significant digits) or of an equation, or in a comparison of R² with 1.
+// Agreement of the textbook answer with the stable one, judged where it shows:
+// on the fitted values, each formed from the explicit coefficients as the
+// sums of squares form it (b0 + b1 x1 + ...), against the stable fitted
+// values, within 2^-30 (about 1e-9) of the spread of the response (its root
+// mean square about the mean), with a floor of the rounding of the response's
+// values (n * eps * its largest magnitude). The two answers of random
+// integer designs of up to 60 rows and 5 predictors differ by at most 3e-13
+// of that spread, under every BLAS kernel; a difference of 1e-9 would begin
+// to show in the sixth printed digit of a statistic of a close fit. Each
+// coefficient must also agree within 2^-30 of its own size (in units of its
+// predictor's spread), but no bound on their combined difference is asked:
+// coefficients of nearly collinear columns (powers of x) differ together in
+// ways that cancel in the fit, and the fitted values judge that. The diagonal
+// of the explicit inverse, which the standard errors take, must agree within
+// 2^-20 (about 1e-6, the last printed digit of a t statistic) with the
+// factorization's; the same designs leave at most 7e-13 there.
 constexpr double kAgreement = 9.313225746154785e-10;  // 2^-30
+constexpr double kDiagonalAgreement = 9.5367431640625e-07;  // 2^-20
 
-// LAPACK's dgeqp3 (QR with column pivoting), reached through scipy's table of
-// exported routines at the first fit, not at the module's load.
-using Dgeqp3 = void (*)(int* m, int* n, double* a, int* lda, int* jpvt, double* tau,
-                        double* work, int* lwork, int* info);
+// Householder QR with column pivoting of the n x q column-major matrix `a`
+// (A P = Q R): R on and above the diagonal, the reflectors H_k = I - tau_k
+// v_k v_k^T below it (v_k[k] = 1 implied), pivot[k] the 1-based column of A
+// taken k-th, as LAPACK's dgeqp3 leaves them. Written out here rather than
+// taken from LAPACK so that every machine rounds alike: an optimized BLAS
+// orders its sums by the processor's vector width, and a pivot or a rank
+// decided on its rounding would differ between machines. The column norms
+// are recomputed at every step (no downdating), which costs n q^2, as the
+// factorization itself, for the few columns of a regression.
+void householder_qr(double* a, Py_ssize_t n, Py_ssize_t q, int* pivot, double* tau) {
+  for (Py_ssize_t j = 0; j < q; ++j) pivot[j] = static_cast<int>(j + 1);
+  const Py_ssize_t steps = std::min(n, q);
+  for (Py_ssize_t k = 0; k < steps; ++k) {
+    // the remaining column of largest norm, the first among equals
+    Py_ssize_t best = k;
+    double best_squares = -1;
+    for (Py_ssize_t j = k; j < q; ++j) {
+      const double* c = a + j * n;
+      double squares = 0;
+      for (Py_ssize_t i = k; i < n; ++i) squares += c[i] * c[i];
+      if (squares > best_squares) {
+        best_squares = squares;
+        best = j;
+      }
+    }
+    double* v = a + k * n;
+    if (best != k) {
+      double* other = a + best * n;
+      for (Py_ssize_t i = 0; i < n; ++i) std::swap(v[i], other[i]);
+      std::swap(pivot[k], pivot[best]);
+    }
+    // the reflector that takes v[k:] to (beta, 0, ..., 0)
+    const double alpha = v[k];
+    double below = 0;
+    for (Py_ssize_t i = k + 1; i < n; ++i) below += v[i] * v[i];
+    if (below == 0) {
+      tau[k] = 0;  // nothing below the diagonal: H_k = I
+      continue;
+    }
+    const double norm = std::sqrt(alpha * alpha + below);
+    const double beta = alpha >= 0 ? -norm : norm;
+    tau[k] = (beta - alpha) / beta;
+    const double divisor = alpha - beta;
+    for (Py_ssize_t i = k + 1; i < n; ++i) v[i] /= divisor;
+    v[k] = beta;
+    // applied to the remaining columns
+    for (Py_ssize_t j = k + 1; j < q; ++j) {
+      double* c = a + j * n;
+      double w = c[k];
+      for (Py_ssize_t i = k + 1; i < n; ++i) w += v[i] * c[i];
+      w *= tau[k];
+      c[k] -= w;
+      for (Py_ssize_t i = k + 1; i < n; ++i) c[i] -= w * v[i];
+    }
+  }
+}
 
-Dgeqp3 dgeqp3() {
-  static Dgeqp3 routine = nullptr;
-  if (routine) return routine;
-  py::object lapack = steal(PyImport_ImportModule("scipy.linalg.cython_lapack"));
-  py::object table = lapack.attr(PEL_ID("__pyx_capi__"));
-  py::object capsule = table[py::str("dgeqp3")];
-  const char* name = PyCapsule_GetName(capsule.ptr());
-  if (!name && PyErr_Occurred()) rethrow();
-  void* pointer = PyCapsule_GetPointer(capsule.ptr(), name);
-  if (!pointer) rethrow();
-  routine = reinterpret_cast<Dgeqp3>(pointer);
-  return routine;
+// z <- H_k z, with the k-th reflector that householder_qr left in `a`.
+void apply_reflector(const double* a, Py_ssize_t n, Py_ssize_t k, double tau, double* z) {
+  const double* v = a + k * n;
+  double w = z[k];
+  for (Py_ssize_t i = k + 1; i < n; ++i) w += v[i] * z[i];
+  w *= tau;
+  z[k] -= w;
+  for (Py_ssize_t i = k + 1; i < n; ++i) z[i] -= w * v[i];
 }
 
 // A column of n values made ready for the factorization: first divided by the
@@ -104,18 +198,13 @@ Scaled scale_column(double* v, Py_ssize_t n, bool centre) {
     s.zero = true;
   }
   // What centring leaves of a column of one value is the rounding of its mean
-  // (values are at most 1 now): no spread.
-  if (centre && length <= static_cast<double>(n) * kEps) {
+  // (values are at most 1 now): no spread (kRoundingSpread).
+  if (centre && length <= rounding_spread(n)) {
     s.zero = true;
     s.length = s.unit = s.squares = 1;
     std::fill(v, v + n, 0.0);
   }
   return s;
-}
-
-[[noreturn]] void raise_singular() {
-  py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
-  raise(error.ptr(), "Singular matrix");
 }
 
 py::object float_array(const std::vector<double>& values) {
@@ -125,6 +214,11 @@ py::object float_array(const std::vector<double>& values) {
 }
 
 }  // namespace
+
+void raise_singular() {
+  py::object error = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("LinAlgError"));
+  raise(error.ptr(), "Singular matrix");
+}
 
 bool read_finite(py::handle array, int ndim, std::vector<double>& out, Py_ssize_t& rows,
                  Py_ssize_t& cols, bool doubles_only) {
@@ -198,23 +292,16 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
   }
 
   // The factorization: A P = Q R, Q as Householder reflectors below R.
-  std::vector<int> pivot(static_cast<std::size_t>(q), 0);
-  std::vector<double> tau(static_cast<std::size_t>(std::max<Py_ssize_t>(1, std::min(n, q))));
+  std::vector<int> pivot(static_cast<std::size_t>(std::max<Py_ssize_t>(1, q)), 0);
+  std::vector<double> tau(static_cast<std::size_t>(std::max<Py_ssize_t>(1, std::min(n, q))), 0.0);
   Py_ssize_t rank = 0;
+  const Py_ssize_t steps = std::min(n, q);
   if (q > 0) {
-    if (n > std::numeric_limits<int>::max() / std::max<Py_ssize_t>(q, 1)) raise(PyExc_MemoryError, "design too large");
-    int m = static_cast<int>(n), cols = static_cast<int>(q), lda = static_cast<int>(n);
-    int lwork = 3 * cols + 1 + 64 * (cols + 1), info = 0;
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    dgeqp3()(&m, &cols, a.data(), &lda, pivot.data(), tau.data(), work.data(), &lwork, &info);
-    if (info != 0) raise(PyExc_SystemError, "the QR factorization failed");
-    // Rank as numpy.linalg.matrix_rank counts it: a diagonal of R at most
-    // max(rows, columns) * eps times the largest (the first, by pivoting) is
-    // rounding of a dependent column.
-    const Py_ssize_t k = std::min(n, q);
-    const double largest = std::fabs(a[0]);
-    const double cut = largest * static_cast<double>(std::max(n, p)) * kEps;
-    while (rank < k && std::fabs(a[static_cast<std::size_t>(rank + rank * n)]) > cut) ++rank;
+    householder_qr(a.data(), n, q, pivot.data(), tau.data());
+    // The columns after the first whose distance from the span of those
+    // before is at most kDependent of the first's length are dependent.
+    const double cut = std::fabs(a[0]) * kDependent;
+    while (rank < steps && std::fabs(a[static_cast<std::size_t>(rank + rank * n)]) > cut) ++rank;
     if (zero_column && rank == q) --rank;  // cannot happen, but never solve with a zero column
   }
   auto R = [&](Py_ssize_t i, Py_ssize_t j) { return a[static_cast<std::size_t>(i + j * n)]; };
@@ -244,16 +331,14 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
   if (have_y) {
     qty = y;
     ys = scale_column(qty.data(), n, intercept);
-    for (Py_ssize_t k = 0; k < std::min(n, q); ++k) {
-      double w = qty[static_cast<std::size_t>(k)];
-      for (Py_ssize_t i = k + 1; i < n; ++i) w += R(i, k) * qty[static_cast<std::size_t>(i)];
-      w *= tau[static_cast<std::size_t>(k)];
-      qty[static_cast<std::size_t>(k)] -= w;
-      for (Py_ssize_t i = k + 1; i < n; ++i) qty[static_cast<std::size_t>(i)] -= w * R(i, k);
-    }
+    for (Py_ssize_t k = 0; k < steps; ++k)
+      apply_reflector(a.data(), n, k, tau[static_cast<std::size_t>(k)], qty.data());
     double rest = 0;
     for (Py_ssize_t i = rank; i < n; ++i) rest += qty[static_cast<std::size_t>(i)] * qty[static_cast<std::size_t>(i)];
     result.unexplained = ys.zero ? 0.0 : rest / ys.squares;
+    // y lies in the span of the columns by the rank's own cut: its distance
+    // from that span at most kDependent of its length.
+    result.in_span = ys.zero || std::sqrt(result.unexplained) <= kDependent;
   }
 
   // The stable coefficients in the units of the data.
@@ -283,73 +368,27 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
     }
   }
 
-  // Try the explicit inverse where it can agree.
-  double offset = 1;  // how far the uncentred columns are from the centred ones
-  for (const Scaled& s : scale)
-    if (!s.zero) offset = std::max(offset, std::hypot(1.0, std::sqrt(static_cast<double>(n)) * s.mean / s.length));
-  // Nor is it tried where the products of X^T X would overflow or vanish.
-  bool in_range = have_y && std::abs(ys.exponent) <= kProductExponentLimit;
-  for (const Scaled& s : scale) in_range = in_range && std::abs(s.exponent) <= kProductExponentLimit;
-  if (result.full_rank && in_range && condition * offset <= kInverseConditionLimit) {
-    ExplicitInverse e = explicit_inverse();
-    std::vector<double> b;
-    Py_ssize_t rows = 0, cols = 0;
-    bool agree = read_finite(e.beta, 1, b, rows, cols) && rows == p;
-    if (agree) {
-      // Coefficient by coefficient in units of each predictor's spread, then
-      // the fitted mean, both against the spread of y; a floor of rounding of
-      // the values of y for a response without spread.
-      const double spread = ys.zero ? 0.0 : ys.length;  // in units of 2^ys.exponent
-      double largest_y = 0;
-      for (double v : y) largest_y = std::max(largest_y, std::fabs(v));
-      const double floor = static_cast<double>(n) * kEps * std::ldexp(largest_y, -ys.exponent);
-      double squares = 0;
-      for (Py_ssize_t j = 0; agree && j < q; ++j) {
-        const Scaled& s = scale[static_cast<std::size_t>(j)];
-        const std::size_t at = static_cast<std::size_t>(first + j);
-        double scaled = std::ldexp((b[at] - stable[at]) * s.length, s.exponent - ys.exponent);
-        double size = std::ldexp(stable[at] * s.length, s.exponent - ys.exponent);
-        agree = std::fabs(scaled) <= kAgreement * std::fabs(size) + floor;
-        squares += scaled * scaled;
-      }
-      agree = agree && std::sqrt(squares) <= kAgreement * spread + floor;
-      if (agree && intercept) {
-        double d0 = std::ldexp(k0 * (b[0] - stable[0]), -ys.exponent);
-        double size0 = std::ldexp(k0 * stable[0], -ys.exponent);
-        agree = std::fabs(d0) <= kAgreement * std::fabs(size0) + floor;
-      }
-      if (agree && intercept) {
-        double mean = k0 * b[0], terms = std::fabs(k0 * b[0]);
-        for (Py_ssize_t j = 0; j < q; ++j) {
-          const Scaled& s = scale[static_cast<std::size_t>(j)];
-          double t = std::ldexp(b[static_cast<std::size_t>(first + j)] * s.mean, s.exponent);
-          mean += t;
-          terms += std::fabs(t);
-        }
-        double d = std::ldexp(mean, -ys.exponent) - ys.mean;
-        double allowed = kAgreement * spread / std::sqrt(static_cast<double>(n)) + floor +
-                         8 * kEps * std::ldexp(terms, -ys.exponent);
-        agree = std::fabs(d) <= allowed;
-      }
+  // The residuals of the stable fit, Q (0, ..., 0, (Q^T y)[rank:]), and its
+  // fitted values y - r, in the units of the data: they hold the fit to
+  // working precision however large the raw columns and their coefficients.
+  std::vector<double> residuals, fitted;
+  if (have_y) {
+    residuals.assign(static_cast<std::size_t>(n), 0.0);
+    if (!ys.zero)
+      for (Py_ssize_t i = rank; i < n; ++i) residuals[static_cast<std::size_t>(i)] = qty[static_cast<std::size_t>(i)];
+    for (Py_ssize_t k = steps - 1; k >= 0; --k)
+      apply_reflector(a.data(), n, k, tau[static_cast<std::size_t>(k)], residuals.data());
+    fitted.resize(static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      double& r = residuals[static_cast<std::size_t>(i)];
+      r = std::ldexp(r * ys.unit, ys.exponent);
+      fitted[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] - r;
     }
-    if (agree) {
-      result.inverse = e.inverse;
-      result.beta = e.beta;
-      return result;
-    }
-  }
-  if (!have_y) {
-    // No response to solve for: the inverse answers (and fails) as it would.
-    ExplicitInverse e = explicit_inverse();
-    result.inverse = e.inverse;
-    result.beta = e.beta;
-    return result;
   }
 
-  // The stable answer, with the square roots of the diagonal of (X^T X)^-1:
+  // The square roots of the diagonal of (X^T X)^-1:
   // for a slope, the length of its row of R^-1 over the column's scale; for
   // the intercept, sqrt(1/n + |R^-T (mean of x_j / scale_j)|^2) / |k0|.
-  result.beta = float_array(stable);
   std::vector<double> root(static_cast<std::size_t>(p), std::numeric_limits<double>::infinity());
   for (Py_ssize_t i = 0; i < rank; ++i) {
     double s = 0;
@@ -375,7 +414,76 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
     }
     root[0] = std::sqrt(1.0 / static_cast<double>(n) + squares) / std::fabs(k0);
   }
+
+  // Try the explicit inverse where it can agree.
+  double offset = 1;  // how far the uncentred columns are from the centred ones
+  for (const Scaled& s : scale)
+    if (!s.zero) offset = std::max(offset, std::hypot(1.0, std::sqrt(static_cast<double>(n)) * s.mean / s.length));
+  // Nor is it tried where the products of X^T X would overflow or vanish.
+  bool in_range = have_y && std::abs(ys.exponent) <= kProductExponentLimit;
+  for (const Scaled& s : scale) in_range = in_range && std::abs(s.exponent) <= kProductExponentLimit;
+  if (result.full_rank && in_range && condition * offset <= kInverseConditionLimit) {
+    ExplicitInverse e = explicit_inverse();
+    std::vector<double> b, inverse;
+    Py_ssize_t rows = 0, cols = 0;
+    bool agree = read_finite(e.beta, 1, b, rows, cols) && rows == p;
+    agree = agree && read_finite(e.inverse, 2, inverse, rows, cols) && rows == p && cols == p;
+    if (agree) {
+      // The fitted values, as b0 + b1 x1 + ... forms them, against the stable
+      // ones; the rounding of the values of y as a floor.
+      double largest_y = 0;
+      for (double v : y) largest_y = std::max(largest_y, std::fabs(v));
+      const double spread =
+          ys.zero ? 0.0 : std::ldexp(ys.length, ys.exponent) / std::sqrt(static_cast<double>(n));
+      const double allowed = kAgreement * spread + static_cast<double>(n) * kEps * largest_y;
+      for (Py_ssize_t i = 0; agree && i < n; ++i) {
+        double s = 0;
+        for (Py_ssize_t j = 0; j < p; ++j)
+          s += b[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(i + j * n)];
+        agree = std::fabs(s - fitted[static_cast<std::size_t>(i)]) <= allowed;
+      }
+      // Every coefficient, in units of its predictor's spread against that of
+      // y, within kAgreement of its own size: the coefficients are printed too,
+      // and an intercept far from the data (x = 0 for x = 0..20) may be off
+      // where every fitted value agrees.
+      const double floor = static_cast<double>(n) * kEps * std::ldexp(largest_y, -ys.exponent);
+      for (Py_ssize_t j = 0; agree && j < q; ++j) {
+        const Scaled& s = scale[static_cast<std::size_t>(j)];
+        const std::size_t at = static_cast<std::size_t>(first + j);
+        double scaled = std::ldexp((b[at] - stable[at]) * s.length, s.exponent - ys.exponent);
+        double size = std::ldexp(stable[at] * s.length, s.exponent - ys.exponent);
+        agree = std::fabs(scaled) <= kAgreement * std::fabs(size) + floor;
+      }
+      if (agree && intercept) {
+        double d0 = std::ldexp(k0 * (b[0] - stable[0]), -ys.exponent);
+        double size0 = std::ldexp(k0 * stable[0], -ys.exponent);
+        agree = std::fabs(d0) <= kAgreement * std::fabs(size0) + floor;
+      }
+      // The diagonal that the standard errors take.
+      for (Py_ssize_t j = 0; agree && j < p; ++j) {
+        const double mine = root[static_cast<std::size_t>(j)] * root[static_cast<std::size_t>(j)];
+        const double theirs = inverse[static_cast<std::size_t>(j + j * p)];
+        agree = std::fabs(theirs - mine) <= kDiagonalAgreement * mine;
+      }
+    }
+    if (agree) {
+      result.inverse = e.inverse;
+      result.beta = e.beta;
+      return result;
+    }
+  }
+  if (!have_y) {
+    // No response to solve for: the inverse answers (and fails) as it would.
+    ExplicitInverse e = explicit_inverse();
+    result.inverse = e.inverse;
+    result.beta = e.beta;
+    return result;
+  }
+
+  result.beta = float_array(stable);
   result.root_diagonal = float_array(root);
+  result.fitted = std::move(fitted);
+  result.residuals = std::move(residuals);
   return result;
 }
 
@@ -450,6 +558,34 @@ py::object shifted_polynomial_fit(py::handle X, py::handle Y) {
   return float_array(b);
 }
 
+void require_real(py::handle data, const char* name) {
+  py::object ndarray = PEL_GLOBAL_ATTR("np", "ndarray");
+  py::object array = PyObject_IsInstance(data.ptr(), ndarray.ptr()) == 1
+                         ? py::reinterpret_borrow<py::object>(data)
+                         : PEL_GLOBAL_ATTR("np", "array")(data);
+  if (PyErr_Occurred()) rethrow();
+  py::object dtype = array.attr(PEL_ID("dtype"));
+  const std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
+  if (kind == "b" || kind == "i" || kind == "u" || kind == "f") return;
+  if (kind == "O") {
+    if (all_real(array)) return;
+    py::object Real = steal(PyImport_ImportModule("numbers")).attr(PEL_ID("Real"));
+    py::object it = steal(PyObject_GetIter(array.attr(PEL_ID("flat")).ptr()));
+    while (PyObject* next = PyIter_Next(it.ptr())) {
+      py::object v = py::reinterpret_steal<py::object>(next);
+      int is = PyObject_IsInstance(v.ptr(), Real.ptr());
+      if (is < 0) rethrow();
+      if (!is)
+        raise_format(PyExc_TypeError, "%s must hold real numbers, not '%.200s'", name,
+                     Py_TYPE(v.ptr())->tp_name);
+    }
+    if (PyErr_Occurred()) rethrow();
+  }
+  py::str text(dtype);
+  raise_format(PyExc_TypeError, "%s must hold real numbers, not values of dtype %s", name,
+               py::cast<std::string>(text).c_str());
+}
+
 void require_varying_response(py::handle y) {
   bool all_equal = true, all_floats = true;
   py::object first;
@@ -487,12 +623,10 @@ void require_varying_response(py::handle y) {
     ++n;
   }
   if (PyErr_Occurred()) rethrow();
-  // The mean of n values and their deviations from it carry rounding of up
-  // to about n * eps times the largest magnitude (one rounding per
-  // addition): a spread no larger than that cannot be told from the rounding
-  // of the arithmetic itself. Values one unit in the last place apart fall
-  // well within it.
-  bool rounding = all_floats && n > 0 && high - low <= static_cast<double>(n) * kEps * largest;
+  // A spread at the rounding level of the values (kRoundingSpread) cannot be
+  // told from the rounding of the arithmetic itself. Values one unit in the
+  // last place apart fall well within it.
+  bool rounding = all_floats && n > 0 && high - low <= rounding_spread(n) * largest;
   if (all_equal || rounding) raise(PyExc_ZeroDivisionError, "float division by zero");
 }
 

@@ -11,6 +11,7 @@
 #include "regression.hpp"
 #include "shared.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -168,8 +169,11 @@ py::object design_matrix(py::handle x_list, py::handle y) {
 // The fit of y on the design: beta = inv(X^T X) X^T y, in exactly that
 // order, with the explicit inverse, wherever that agrees with the stable
 // least-squares solution (least_squares in the prelude); the stable solution
-// otherwise. A design whose columns are dependent raises LinAlgError.
+// otherwise. A design whose columns are dependent raises LinAlgError; one
+// that is not of real numbers, a TypeError.
 LeastSquares fit_design(py::handle X, py::handle Y) {
+  require_real(X, "x_list");
+  require_real(Y, "y");
   return least_squares(X, Y, Dependent::refuse, [&] {
     py::object Xt = transpose(X);
     py::object inverse = np_inv(np_dot(Xt, X));
@@ -431,15 +435,24 @@ void materialize(Fit& fit) {
   fit.fast = false;
 }
 
+// The fitted values of the stable fit, when every one is a double that the
+// sums of squares can take without numpy's warnings.
+bool stable_fitted_values(const LeastSquares& fit, Py_ssize_t n, std::vector<double>& out) {
+  if (fit.inverse || static_cast<Py_ssize_t>(fit.fitted.size()) != n) return false;
+  for (double v : fit.fitted)
+    if (!quiet(v)) return false;
+  out = fit.fitted;
+  return true;
+}
+
 Fit refit(py::handle x_list, py::handle y) {
   Fit fit;
   fit.n = py_len(y);
   std::vector<std::vector<double>> columns;
   // The rows are built after the fit only when the fit is this module's own,
   // which neither changes the predictors nor rebinds `create_row`.
-  const bool plain_rows = fit.n > 0 &&
-                          is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation) &&
-                          predictor_values(x_list, fit.n, columns);
+  const bool own_fit = fit.n > 0 && is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation);
+  const bool plain_rows = own_fit && predictor_values(x_list, fit.n, columns);
   py::list X;
   if (plain_rows) {
     // the pairing design_rows checks, with its messages
@@ -449,7 +462,22 @@ Fit refit(py::handle x_list, py::handle y) {
   } else {
     X = design_rows(x_list, y);
   }
-  py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  py::object beta;
+  if (own_fit) {
+    // est_mul_Reg_equation's own steps. Where its answer is the stable
+    // solution, the fitted values are the factorization's: the coefficients
+    // times raw columns (powers of years, say) cannot hold the fit.
+    py::object design = design_matrix(x_list, y);
+    py::object response = float64_array(y);
+    LeastSquares ls = fit_design(design, response);
+    if (stable_fitted_values(ls, fit.n, fit.values)) {
+      fit.fast = true;
+      return fit;
+    }
+    beta = ls.beta;
+  } else {
+    beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
+  }
   std::vector<double> coefficients_as_doubles;
   if (plain_rows && float64_values(beta, coefficients_as_doubles) &&
       fitted_values(columns, coefficients_as_doubles, fit.n, fit.values)) {
@@ -668,18 +696,74 @@ py::object run_test(const Member& m, const Args& a) {
 
 // --- R² and residuals --------------------------------------------------------------
 
+// R² of a response so small that the squares of its deviations underflow
+// (values near 1e-300): SSR / SST with every deviation first divided by the
+// power of two nearest above the response's largest magnitude, which is
+// exact and leaves the quotient unchanged, as the factorization scales its
+// columns. None where the fitted values or the response are not plain doubles.
+py::object scaled_r_squared(py::handle x_list, py::handle y) {
+  py::object mean_fn = PEL_GLOBAL("Mean");
+  if (!is_own_named(mean_fn, "Mean")) return py::none();
+  Fit fit = refit(x_list, y);
+  std::vector<double> observed;
+  if (!fit.fast || !sequence_values(y, observed) || static_cast<Py_ssize_t>(observed.size()) != fit.n)
+    return py::none();
+  py::object mean_object = mean_fn(y);
+  if (!PyFloat_Check(mean_object.ptr())) return py::none();
+  const double mean = PyFloat_AS_DOUBLE(mean_object.ptr());
+  double largest = 0;
+  for (double v : observed) largest = std::max(largest, std::fabs(v));
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  double ssr = 0, sst = 0;
+  for (Py_ssize_t i = 0; i < fit.n; ++i) {
+    const double r = std::ldexp(fit.values[static_cast<std::size_t>(i)] - mean, -exponent);
+    const double t = std::ldexp(observed[static_cast<std::size_t>(i)] - mean, -exponent);
+    ssr += r * r;
+    sst += t * t;
+  }
+  require_varying_response(y);
+  if (sst == 0) raise(PyExc_ZeroDivisionError, "float division by zero");
+  return float64_of(std::min(1.0, ssr / sst));
+}
+
 py::object iCodeR2(const Args& a) {
   py::handle x_list = a[0], y = a[1];
   py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
   py::object sst = PEL_GLOBAL("Y_i_SST")(y);
+  // Below 2^-969 the total sum has lost digits to numbers too small for a
+  // double's full precision (or vanished): the module's own sums are formed
+  // again in scaled units.
+  if (is_own(PEL_GLOBAL("Y_i_SSR"), Y_i_SSR) && is_own(PEL_GLOBAL("Y_i_SST"), Y_i_SST) &&
+      (PyFloat_Check(sst.ptr()) || PyLong_Check(sst.ptr()))) {
+    const double total = PyFloat_Check(sst.ptr()) ? PyFloat_AS_DOUBLE(sst.ptr()) : PyLong_AsDouble(sst.ptr());
+    if (PyErr_Occurred()) PyErr_Clear();
+    if (std::fabs(total) < std::ldexp(DBL_MIN, 53)) {
+      py::object R2 = scaled_r_squared(x_list, y);
+      if (!R2.is_none()) return judge_r_squared(R2);
+    }
+  }
   return judge_r_squared(r_squared(ssr, sst, y));
 }
 
-// y - X @ beta as a list of Python floats.
+// y - X @ beta as a list of Python floats; where the fit is this module's
+// own and its answer the stable solution, the factorization's residuals,
+// which hold what X @ beta of large raw columns would round away.
 py::object cal_residuals(const Args& a) {
   py::handle x_list = a[0];
   py::object X = design_matrix(x_list, a[1]);
   py::object y = np_array(a[1]);
+  if (is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation)) {
+    py::object response = float64_array(y);
+    LeastSquares fit = fit_design(design_matrix(x_list, y), response);
+    if (!fit.inverse && static_cast<Py_ssize_t>(fit.residuals.size()) == py_len(y)) {
+      py::list out;
+      for (double r : fit.residuals) out.append(py_float(r));
+      return out;
+    }
+    py::object y_pred = np_dot(X, fit.beta);
+    return sub(y, y_pred).attr(PEL_ID("tolist"))();
+  }
   py::object beta = PEL_GLOBAL("est_mul_Reg_equation")(x_list, y);
   py::object y_pred = np_dot(X, beta);
   return sub(y, y_pred).attr(PEL_ID("tolist"))();

@@ -51,18 +51,20 @@ py::list powers_of(py::handle v, py::handle degree) {
 // prelude's least_squares, and otherwise the same polynomial fitted in the
 // powers of v less the middle of its range (shifted_polynomial_fit), or
 // that stable solution where the shift is not exact; a design of
-// dependent columns (fewer than degree + 1 distinct values of x) raises
-// LinAlgError. The equation "Y = b0*X^0 + b1*X^1 + ..." is printed once the
-// fit succeeds.
+// dependent columns (fewer than degree + 1 distinct values of x, judged on
+// the shifted powers where the shift is exact) raises LinAlgError. The
+// equation "Y = b0*X^0 + b1*X^1 + ..." is printed once the fit succeeds.
 py::object nonlinear_Reg_equation(const Args& a) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
   py::handle x = xy.first, y = xy.second;
+  require_real(x, "x");
+  require_real(y, "y");
   py::handle degree = a[2];
   py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
   py::object Y = np_array(y);
-  LeastSquares fit = least_squares(X, Y, Dependent::refuse, [&] {
+  LeastSquares fit = least_squares(X, Y, Dependent::project, [&] {
     py::object XT = X.attr(PEL_ID("T"));
     py::object inverse = PEL_GLOBAL_ATTR("np", "linalg").attr(PEL_ID("inv"))(matmul(XT, X));
     py::object b = matmul(matmul(inverse, XT), Y);
@@ -70,9 +72,15 @@ py::object nonlinear_Reg_equation(const Args& a) {
   });
   py::object beta = fit.beta;
   if (!fit.inverse) {
-    // the raw powers were too ill-conditioned for the textbook answer
+    // The raw powers were too ill-conditioned for the textbook answer, or
+    // even dependent to within rounding (x^5 of calendar years, whose values
+    // pass 2^53): the powers of the shifted values decide, and refuse a
+    // design that is singular there too.
     py::object shifted = shifted_polynomial_fit(X, Y);
-    if (!shifted.is_none()) beta = shifted;
+    if (!shifted.is_none())
+      beta = shifted;
+    else if (!fit.full_rank)
+      raise_singular();
   }
 
   std::string equation;

@@ -391,14 +391,17 @@ py::object float64_array(py::handle data);
 // them, and an item's __float__ may empty the caller's list under it: a list
 // is handed over as a tuple of its items, which numpy reads the same way.
 py::object np_array(py::handle data);
+// True when every element of an object array is a real number (numbers.Real:
+// int, float, bool, Fraction, numpy scalars).
+bool all_real(py::handle array);
 
 // --- least squares ---------------------------------------------------------------
 //
 // Every fit of a design X to a response Y goes through least_squares: one
-// pivoted QR factorization (LAPACK's dgeqp3) of X with its columns scaled to
-// unit length, and centred first when the first column is an intercept (one
-// value throughout), gives the rank, the conditioning and a backward-stable
-// solution. The textbook answer through the explicit inverse of X^T X, which
+// pivoted Householder QR factorization (the module's own, which rounds alike
+// on every machine) of X with its columns scaled to unit length, and centred
+// first when the first column is an intercept (one value throughout), gives
+// the rank, the conditioning and a backward-stable solution. The textbook answer through the explicit inverse of X^T X, which
 // `explicit_inverse` computes as the caller's definition does, is kept where
 // it agrees with the stable one to within rounding (least_squares.cpp states
 // the test), so ordinary designs keep its very bits; elsewhere the stable
@@ -433,11 +436,24 @@ struct LeastSquares {
   // squares of Y about its mean (about 0 without an intercept), 1 - R²,
   // computed without forming either sum.
   double unexplained = std::numeric_limits<double>::quiet_NaN();
+  // With a response: Y (centred, with an intercept) lies in the span of the
+  // columns to within rounding, by the same cut that decides the rank, so
+  // that the design holding Y beside the columns would be singular.
+  bool in_span = false;
   bool full_rank = true;
+  // With the stable answer and a response: its fitted values and residuals
+  // (y - fitted) from the factorization, in the units of the data. Sums of
+  // squares are formed from these, not from the coefficients times the raw
+  // columns, whose products may be too large to hold the fit.
+  std::vector<double> fitted, residuals;
 };
 
 LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
                            const std::function<ExplicitInverse()>& explicit_inverse);
+
+// numpy.linalg.LinAlgError("Singular matrix"), as least_squares refuses a
+// design of dependent columns.
+[[noreturn]] void raise_singular();
 
 // The least-squares polynomial of a design whose columns are the powers
 // x^0, x^1, ..., x^(p-1) of one variable, found in the powers of x less the
@@ -446,6 +462,13 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
 // every digit. None where that shift of x is not exact, or the design is not
 // such an array of finite values.
 py::object shifted_polynomial_fit(py::handle X, py::handle Y);
+
+// Data for a fit must be real numbers: a numpy array (or what numpy.array
+// makes of `data`) of booleans, integers or floats, or of objects that are
+// all numbers.Real. Anything else (strings, complex numbers, dates) is a
+// TypeError that names the argument, raised before any arithmetic, which
+// numpy's products of object arrays could otherwise turn into a SystemError.
+void require_real(py::handle data, const char* name);
 
 // A response whose values are all equal, or whose spread is at the rounding
 // level of its values, has no variation for R², F or t to measure:

@@ -62,14 +62,12 @@ struct Column {
 // all the others, with an intercept. A column without variation has an
 // infinite factor and is left out of the other columns' regressions (beside
 // the intercept it would make them singular). The regression goes through
-// the prelude's least_squares: where the explicit inverse of Z^T Z (the
-// module's `inv`, looked up at call time) agrees with the stable solution,
-// R² = SSR / SST of its fitted values; otherwise 1 - R² comes from the
-// factorization itself, and other columns that depend on one another are
-// projected onto. A column that the others reproduce within rounding has an
-// infinite factor: R² of 1 or more by the inverse, or 1 - R² at most eps (the
-// spacing of doubles at 1, so that R² is 1 to within a double's rounding).
-// A factor is never below 1.
+// the prelude's least_squares, which calls the module's `inv` (looked up at
+// call time) on Z^T Z where the textbook answer may be kept, and whose
+// factorization gives 1 - R² directly; other columns that depend on one
+// another are projected onto. A column that the others reproduce within
+// rounding (by the cut that refuses a singular design) has an infinite
+// factor, the same on every machine. A factor is never below 1.
 py::object calculate_vif(const Args& a) {
   py::object X = a[0].attr(PEL_ID("to_numpy"))();
   auto [n_obj, k_obj] = unpack2(X.attr(PEL_ID("shape")));
@@ -77,6 +75,7 @@ py::object calculate_vif(const Args& a) {
   if (k == -1 && PyErr_Occurred()) rethrow();
   // Integer, boolean and Python-number data become float64 before the products.
   X = float64_array(X);
+  require_real(X, "df");
   py::object two = py_int(2);
 
   std::vector<Column> columns;
@@ -114,23 +113,16 @@ py::object calculate_vif(const Args& a) {
       py::object b = matmul(matmul(inverse, Zt), c.values);
       return ExplicitInverse{inverse, b};
     });
-    if (!fit.inverse) {
-      double unexplained = fit.unexplained;
-      if (!(unexplained > std::numeric_limits<double>::epsilon())) {
-        factors.append(inf);
-      } else {
-        double factor = std::max(1.0, 1.0 / unexplained);
-        factors.append(np_fn(PEL_ID("float64"))(factor));
-      }
-      continue;
-    }
-    py::object y_hat = matmul(Z, fit.beta);
-    py::object ssr = np_fn(PEL_ID("sum"))(pow(sub(y_hat, c.mean), two));
-    py::object R2 = true_div(ssr, c.sst);
-    if (compare_bool(R2, py_int(1), Py_GE))
+    // The factor from the factorization: +inf where the column lies in the
+    // span of the others by the rank's own cut (the design holding it and
+    // them is singular), else 1 / (1 - R²) with 1 - R² its residual sum of
+    // squares over its own, never formed as 1 less a rounded R².
+    if (fit.in_span) {
       factors.append(inf);
-    else
-      factors.append(true_div(py_int(1), sub(py_int(1), R2)));
+    } else {
+      double factor = std::max(1.0, 1.0 / fit.unexplained);
+      factors.append(np_fn(PEL_ID("float64"))(factor));
+    }
   }
 
   // Printed only once every factor is known.
