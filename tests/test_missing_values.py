@@ -244,7 +244,7 @@ def test_every_form_of_the_other_values_is_refused(pv, capsys, form, x, error, s
     assert capsys.readouterr().out == ""
 
 
-def test_the_issues_logarithm_of_counts(pv, capsys):
+def test_logarithm_of_counts_with_a_zero(pv, capsys):
     with np.errstate(divide="ignore"):
         x = np.log(np.array([0.0, 1, 2, 3, 5, 8, 13]))
     for call in [lambda: pv.T1_Ts(0.05, x, 0.5), lambda: pv.Z1_Ts(0.05, x, 0.5, 1),
