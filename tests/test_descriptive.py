@@ -135,7 +135,9 @@ def test_mode_intake(pv):
     class Sub(list):
         pass
 
-    for arg in [(1, 2, 2), np.array([1, 2, 2]), Sub([1, 2, 2])]:
+    # an array is read as the list of its values
+    assert pv.Mode(np.array([1, 2, 2])) == [2] and pv.Mode_dup(np.array([1.5, 1.5])) == {1.5: 2}
+    for arg in [(1, 2, 2), Sub([1, 2, 2])]:
         with pytest.raises(AttributeError, match="to_list"):
             pv.Mode(arg)
         with pytest.raises(AttributeError, match="to_list"):
@@ -208,7 +210,7 @@ def test_caller_list_keeps_its_order(pv, fn):
 
 def test_result_types(pv):
     arr = np.array([4, 1, 3, 2])
-    assert type(pv.Median(arr)) is np.float64 and pv.Median(arr) == 2.5
+    assert type(pv.Median(arr)) is float and pv.Median(arr) == 2.5
     assert type(pv.Q1(arr)) is float and pv.Q1(arr) == 1.25
     assert type(pv.Q3(np.array([1, 2, 3]))) is float                     # the held last value
     assert type(pv.P_per(arr, np.float64(50))) is float

@@ -40,11 +40,10 @@ def test_values_and_errors(pv, fn, data, expected):
         assert type(result) is float and result == expected
 
 
-def test_result_types_follow_the_elements(pv):
+def test_arrays_give_the_lists_floats(pv):
     arr = np.array([1, 2, 3, 4])
-    assert type(pv.Mean(arr)) is float
-    assert type(pv.MStd(arr)) is float and type(pv.Std(arr)) is float
-    assert type(pv.MVar(arr)) is np.float64 and type(pv.Var(arr)) is np.float64
+    for name in ("Mean", "MStd", "Std", "MVar", "Var"):
+        assert type(getattr(pv, name)(arr)) is float
     assert pv.Var(arr) == 5 / 3
 
 

@@ -135,7 +135,7 @@ py::object scalar_as_read(py::handle value) {
 // A new list or tuple (the container's own exact type) when an element has
 // to be read otherwise, else an empty object. With `inside`, the elements'
 // own elements are not looked into.
-py::object container_as_read(py::handle container, bool inside) {
+py::object container_as_read(py::handle container, bool inside, bool as_lists) {
   const bool is_list = PyList_CheckExact(container.ptr());
   Py_ssize_t n = is_list ? PyList_GET_SIZE(container.ptr()) : PyTuple_GET_SIZE(container.ptr());
   // A list that starts with a Python number is taken for a list of numbers
@@ -155,7 +155,7 @@ py::object container_as_read(py::handle container, bool inside) {
     py::handle element = is_list ? PyList_GET_ITEM(container.ptr(), i)
                                  : PyTuple_GET_ITEM(container.ptr(), i);
     py::object keep = py::reinterpret_borrow<py::object>(element);
-    py::object read = data_as_read(keep, inside);
+    py::object read = data_as_read(keep, inside, as_lists);
     if (!read) continue;
     if (!out) out = is_list ? steal(PyList_GetSlice(container.ptr(), 0, n))
                             : steal(PyTuple_GetSlice(container.ptr(), 0, n));
@@ -188,19 +188,37 @@ void refuse_frame_as_predictors(const char* function, PyObject* param) {
                function, param);
 }
 
+// A one-dimensional array or Series of numbers (numpy kinds b, i, u, f, or
+// objects) as the list of its values (.tolist(): Python floats and ints),
+// else an empty object.
+py::object numbers_as_list(py::handle value) {
+  const DataTypes& t = data_types();
+  py::object dtype = value.attr(PEL_ID("dtype"));
+  if (!is_a(dtype, t.dtype)) return py::object();
+  std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
+  if (kind.size() != 1 || std::strchr("biufO", kind[0]) == nullptr) return py::object();
+  py::object ndim = value.attr(PEL_ID("ndim"));
+  if (!compare_bool(ndim, py_int(1), Py_EQ)) return py::object();
+  return value.attr(PEL_ID("tolist"))();
+}
+
 }  // namespace
 
-py::object data_as_read(py::handle value, bool inside) {
+py::object data_as_read(py::handle value, bool inside, bool as_lists) {
   PyObject* v = value.ptr();
   // The common case first: plain Python numbers and texts.
   if (PyFloat_CheckExact(v) || PyLong_CheckExact(v) || PyUnicode_CheckExact(v) || v == Py_None ||
       PyBool_Check(v))
     return py::object();
   if (PyList_CheckExact(v) || PyTuple_CheckExact(v))
-    return inside ? py::object() : container_as_read(value, true);
+    return inside ? py::object() : container_as_read(value, true, as_lists);
   const DataTypes& t = data_types();
-  if (is_a(value, t.ndarray)) return array_as_read(value);
-  if (is_a(value, t.series)) return series_as_read(value);
+  if (is_a(value, t.ndarray) || is_a(value, t.series)) {
+    py::object read = is_a(value, t.ndarray) ? array_as_read(value) : series_as_read(value);
+    if (!as_lists) return read;
+    py::object listed = numbers_as_list(read ? py::handle(read) : value);
+    return listed ? listed : read;
+  }
   // A list of numpy scalars is the caller's to keep: `Median` sorts it in
   // place and `Mode_dup` counts its own elements.
   if (inside) return py::object();
@@ -209,7 +227,7 @@ py::object data_as_read(py::handle value, bool inside) {
 }
 
 DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const* slots,
-                             std::size_t count, PyObject* star)
+                             std::size_t count, PyObject* star, bool as_lists)
     : slots_(slots), given_star_(star) {
   PyObject** own = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
@@ -217,7 +235,7 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
     PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
     if (is_a(value, data_types().frame) && holds_predictors(name, param))
       refuse_frame_as_predictors(name, param);
-    py::object read = data_as_read(value);
+    py::object read = data_as_read(value, false, as_lists);
     if (!read) continue;
     if (!own) {
       if (count > small_.size()) {
@@ -234,7 +252,7 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
   }
   // The extra positional arguments are arguments: a list among them is
   // looked into as a list argument is.
-  if (star) star_ = container_as_read(star, false);
+  if (star) star_ = container_as_read(star, false, as_lists);
 }
 
 }  // namespace pel

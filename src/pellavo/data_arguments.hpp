@@ -19,6 +19,11 @@
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns.
 //
+// - a one-dimensional array or Series of numbers (after the widening above)
+//   is handed to the body as the list of its values, Python floats and ints,
+//   unless the body reads such data itself (Row::reads_arrays): the same
+//   values in a list give the same results, bit for bit, and the same types;
+//
 // Anything else (Python numbers and lists of them, int64 and float64 data, data
 // frames, texts) is passed on as it is, after a type check per argument; a
 // list whose first element is a Python number is taken for a list of numbers
@@ -37,7 +42,7 @@ class DataArguments {
   // `params`: the tuple of parameter names of function `name`; `slots` and
   // `star` as bound by the call. Throws with a Python error set.
   DataArguments(const char* name, PyObject* params, PyObject* const* slots,
-                std::size_t count, PyObject* star);
+                std::size_t count, PyObject* star, bool as_lists = false);
   DataArguments(const DataArguments&) = delete;
   DataArguments& operator=(const DataArguments&) = delete;
 
@@ -57,7 +62,8 @@ class DataArguments {
 
 // The value as a body should read it (see above), or an empty object when
 // the caller's own object serves. `inside` is true for an element of a list
-// or tuple argument, whose own elements are not looked into.
-py::object data_as_read(py::handle value, bool inside = false);
+// or tuple argument, whose own elements are not looked into. With
+// `as_lists`, a one-dimensional array or Series of numbers becomes a list.
+py::object data_as_read(py::handle value, bool inside = false, bool as_lists = false);
 
 }  // namespace pel

@@ -74,6 +74,10 @@ struct Row {
   Body body;
   Statement statement;
   const char* doc;
+  // The body reads one-dimensional numpy arrays and pandas Series itself, as
+  // the same values in a list (samples.hpp); every other body is handed such
+  // data as a list of its values (data_arguments.hpp).
+  bool reads_arrays = false;
 };
 
 // A function row. The signature lists the parameters as they would be written
@@ -82,6 +86,12 @@ struct Row {
 inline Row def(const char* name, const char* signature, Body body,
                const char* doc = nullptr) {
   return Row{Row::Kind::Function, name, signature, body, nullptr, doc};
+}
+
+// The row of a body that reads arrays and Series itself.
+inline Row reading_arrays(Row row) {
+  row.reads_arrays = true;
+  return row;
 }
 
 inline Row statement(const char* label, Statement run) {

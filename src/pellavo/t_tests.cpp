@@ -7,6 +7,7 @@
 // and a few report details of single members. Each member is one row of
 // `kMembers`; one engine, `run`, executes a row.
 #include "families.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
 
 #include <cstddef>
@@ -120,8 +121,29 @@ py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 
 // Paired samples, of one length: the differences x1[i] - x2[i], then
 // Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
+// Two samples read into doubles give the differences of their numbers
+// without an object per operation: ints where both are ints, floats
+// otherwise, as the interpreter subtracts them.
 py::list differences(py::handle x1, py::handle x2) {
-  return zip_list(x1, x2, [](py::handle first, py::handle second) { return sub(first, second); });
+  Sample first, second;
+  if (read_sample(x1, first) && read_sample(x2, second) && first.size() == second.size()) {
+    const bool ints = first.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints;
+    const Py_ssize_t n = static_cast<Py_ssize_t>(first.size());
+    py::list out = py::reinterpret_steal<py::list>(PyList_New(n));
+    if (!out) rethrow();
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      const double a = first.values[static_cast<std::size_t>(i)];
+      const double b = second.values[static_cast<std::size_t>(i)];
+      PyObject* d = ints ? PyLong_FromLongLong(static_cast<long long>(a) - static_cast<long long>(b))
+                         : PyFloat_FromDouble(a - b);
+      if (!d) rethrow();
+      PyList_SET_ITEM(out.ptr(), i, d);
+    }
+    return out;
+  }
+  py::object a = as_list(x1);
+  py::object b = as_list(x2);
+  return zip_list(a, b, [](py::handle first, py::handle second) { return sub(first, second); });
 }
 
 void paired_core(const Args& a, Core& c) {
@@ -250,6 +272,12 @@ py::object run(const Member& m, const Args& a) {
 
 }  // namespace
 
-Rows t_test_rows() { return member_rows<kMembers, run>(); }
+// Every member reads its samples only through Mean, Std, Var, len and the
+// differences above, which read arrays and Series as lists.
+Rows t_test_rows() {
+  Rows rows = member_rows<kMembers, run>();
+  for (Row& row : rows) row = reading_arrays(row);
+  return rows;
+}
 
 }  // namespace pel
