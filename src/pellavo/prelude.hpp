@@ -74,9 +74,11 @@ struct Row {
   Body body;
   Statement statement;
   const char* doc;
-  // The body reads one-dimensional numpy arrays and pandas Series itself, as
-  // the same values in a list (samples.hpp); every other body is handed such
-  // data as a list of its values (data_arguments.hpp).
+  // The body gets one-dimensional numpy arrays and pandas Series as they are
+  // given: it reads them itself, as the same values in a list (samples.hpp),
+  // or its definition computes on them with numpy and pandas (the two-way
+  // layouts, coefficient vectors). Every other body is handed such data as
+  // the list of its values (data_arguments.hpp).
   bool reads_arrays = false;
 };
 
@@ -88,7 +90,7 @@ inline Row def(const char* name, const char* signature, Body body,
   return Row{Row::Kind::Function, name, signature, body, nullptr, doc};
 }
 
-// The row of a body that reads arrays and Series itself.
+// The row of a body that gets arrays and Series as they are given.
 inline Row reading_arrays(Row row) {
   row.reads_arrays = true;
   return row;
