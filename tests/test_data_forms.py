@@ -259,3 +259,62 @@ def test_regression_per_firm_of_grunfeld(pv):
         assert list(beta) == pytest.approx(list(fit.params), rel=1e-6)
         firms += 1
     assert firms == df["firm"].nunique() == 11
+
+
+# --- random data: the list's very numbers -----------------------------------------------
+
+def strict(v):
+    """A returned value as comparable data that keeps every type and every bit:
+    floats by their hex form, containers element by element."""
+    if isinstance(v, pd.DataFrame):
+        return ("frame", v.to_string(), [strict(c) for c in v.to_numpy().tolist()])
+    if isinstance(v, np.ndarray):
+        return ("array", v.dtype.str, strict(v.tolist()))
+    if isinstance(v, float):
+        return ("float" if type(v) is float else type(v).__name__, v.hex())
+    if isinstance(v, (list, tuple)):
+        return (type(v).__name__, [strict(e) for e in v])
+    if isinstance(v, dict):
+        return ("dict", [(strict(k), strict(e)) for k, e in v.items()])
+    return (type(v).__name__, v)
+
+
+RANDOM_FORMS = {
+    "ndarray": np.array,
+    "Series": pd.Series,
+    "Series, shuffled index": shuffled,
+}
+EXTRA_CASES = [("Mode_dup", x), ("Mode", x), ("Q2", x), ("Q4", x), ("T1_Tsp", 0.05, x, 50),
+               ("T2_Tsp", 0.05, x, y), ("Paired_Tsp", 0.05, x, y), ("Ow_AOVp", 0.05, x, y, z),
+               ("Beta_T_Tsp", 0.05, x, y)]
+
+
+@pytest.mark.parametrize("kind", ["float64", "int64"])
+@pytest.mark.parametrize("form", RANDOM_FORMS)
+@pytest.mark.parametrize("case", CASES + EXTRA_CASES, ids=lambda c: c[0])
+def test_random_data_gives_the_lists_results_bit_for_bit(pv, capsys, stdin, figures, case,
+                                                          form, kind):
+    rng = np.random.default_rng(sum(map(ord, case[0])))
+    if kind == "float64":
+        data = {id(d): rng.normal(50, 10, 40).tolist() for d in (x, y, z)}
+    else:
+        data = {id(d): rng.integers(0, 100, 40).tolist() for d in (x, y, z)}
+
+    def with_data(arg, make):
+        if isinstance(arg, D):
+            return make(data[id(arg)])
+        if isinstance(arg, list):
+            return [with_data(a, make) for a in arg]
+        return arg
+
+    def call_with(make):
+        name, *args = case
+        if name in ("PearsonCor", "Corcoeff_Test"):
+            stdin("a,b,c\n")
+        out, result = run(capsys, pv, name, *[with_data(a, make) for a in args])
+        return out, strict(result)
+
+    text, value = call_with(list)
+    out, result = call_with(RANDOM_FORMS[form])
+    assert out == text
+    assert result == value

@@ -4,6 +4,7 @@ import random
 import statistics
 
 import numpy as np
+import pandas as pd
 import pytest
 
 
@@ -176,3 +177,40 @@ def test_a_rebound_mean_is_called_for_every_float(pv, monkeypatch):
     monkeypatch.setattr(pv, "Mean", mean)
     assert pv.Var([1.0, 2.0, 3.0]) == (0.0 + 1.0 + 4.0) / 2
     assert len(calls) == 3
+
+
+# --- arrays and Series: the list's numbers ----------------------------------------------
+
+def compensation_cases():
+    rng = random.Random(7)
+    yield [0.1] * 10                                   # sum(...) is 1.0, numpy's 0.9999999999999999
+    yield [1e16] + [1.0] * 9                           # the ones survive only compensated
+    yield [1e16, 1.0, -1e16, 3.0] * 5
+    yield [rng.uniform(-1, 1) * 10 ** rng.randint(-8, 16) for _ in range(2000)]
+    yield [rng.gauss(1e6, 1e-3) for _ in range(1000)]
+
+
+@pytest.mark.parametrize("values", list(compensation_cases()), ids=range(5))
+@pytest.mark.parametrize("make", [np.array, pd.Series], ids=["ndarray", "Series"])
+def test_float64_data_sums_as_the_builtin_sum(pv, values, make):
+    # The oracle is Python itself: sum() over the floats (compensated from
+    # CPython 3.12 on) and the per-element definition of the variance.
+    data = make(values)
+    assert pv.Mean(data).hex() == (sum(values) / len(values)).hex()
+    assert pv.Var(data).hex() == reference_var(values, 1).hex()
+    assert pv.MVar(data).hex() == reference_var(values, 0).hex()
+    assert pv.Std(data) == math.sqrt(reference_var(values, 1))
+    assert pv.Mean(np.array([0.1] * 10)) == 0.1
+
+
+@pytest.mark.parametrize("values", [
+    [3, -7, 2**53, 5],                       # the largest exact int
+    [2**62, 2**62, 1],                       # beyond: read as the Python ints
+    list(range(-500, 1500, 7)),
+])
+def test_int64_data_sums_exactly(pv, values):
+    data = np.array(values, dtype=np.int64)
+    expected_mean = sum(values) / len(values)  # int / int, correctly rounded
+    assert pv.Mean(data).hex() == expected_mean.hex()
+    assert pv.Mean(pd.Series(values)).hex() == expected_mean.hex()
+    assert pv.Var(data).hex() == pv.Var(values).hex() == reference_var(values, 1).hex()

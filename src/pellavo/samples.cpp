@@ -279,12 +279,20 @@ OrderStatistics::OrderStatistics(Sample& x) : x_(x) {
 
 double OrderStatistics::at(std::size_t k) {
   if (sorted_) return x_.values[k];
-  auto nth = x_.values.begin() + static_cast<std::ptrdiff_t>(k);
-  std::nth_element(x_.values.begin(), nth, x_.values.end(), [](double a, double b) {
-    poll_signals();
-    return a < b;
-  });
-  return *nth;
+  std::size_t low = 0, high = x_.values.size();
+  for (std::size_t p : placed_) {
+    if (p == k) return x_.values[k];
+    if (p < k && p + 1 > low) low = p + 1;
+    if (p > k && p < high) high = p;
+  }
+  auto begin = x_.values.begin();
+  std::nth_element(begin + static_cast<std::ptrdiff_t>(low), begin + static_cast<std::ptrdiff_t>(k),
+                   begin + static_cast<std::ptrdiff_t>(high), [](double a, double b) {
+                     poll_signals();
+                     return a < b;
+                   });
+  placed_.push_back(k);
+  return x_.values[k];
 }
 
 }  // namespace pel

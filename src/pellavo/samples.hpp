@@ -58,11 +58,10 @@ class BuiltinSum {
       return;
     }
     double t = f_ + x;
-    if (std::fabs(f_) >= std::fabs(x)) {
-      c_ += (f_ - t) + x;
-    } else {
-      c_ += (x - t) + f_;
-    }
+    // Both candidates computed, one kept: no branch to mispredict.
+    const double big_first = (f_ - t) + x;
+    const double small_first = (x - t) + f_;
+    c_ += std::fabs(f_) >= std::fabs(x) ? big_first : small_first;
     f_ = t;
   }
   double result() const {
@@ -106,6 +105,10 @@ class OrderStatistics {
  private:
   Sample& x_;
   bool sorted_ = false;
+  // The positions already selected: every value before one is no greater,
+  // every value after it no smaller, so a later selection looks only
+  // between the nearest two.
+  std::vector<std::size_t> placed_;
 };
 
 }  // namespace pel

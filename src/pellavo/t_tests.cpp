@@ -94,27 +94,31 @@ py::object var_of(py::handle x) { return Var(x); }
 // df = round((v(x) + v(y)) ** 2 / (v(x) ** 2 / (len(x) - 1) + v(y) ** 2 / (len(y) - 1))),
 // the one-argument builtin round (halves to even); then the statistic
 // (Mean(x) - Mean(y)) / math.sqrt(v(x) + v(y)); both before line 1.
-py::object welch_term(py::handle s) {
-  py::object s2 = squared(Std(s));
+// Std is looked up at every occurrence; when it is this module's own, its
+// value for a sample is computed once and used again (OwnOnce).
+py::object welch_term(OwnOnce& std, py::handle s) {
+  py::object s2 = squared(std(s));
   return true_div(s2, len_of(s));
 }
 
 void welch_core(const Args& a, Core& c) {
   py::handle x = a[1], y = a[2];
-  py::object vx = welch_term(x);
-  py::object vy = welch_term(y);
+  auto std_x = PEL_OWN_ONCE("Std");
+  auto std_y = PEL_OWN_ONCE("Std");
+  py::object vx = welch_term(std_x, x);
+  py::object vy = welch_term(std_y, y);
   py::object num = squared(add(vx, vy));
-  py::object vx2 = squared(welch_term(x));
+  py::object vx2 = squared(welch_term(std_x, x));
   py::object qx = true_div(vx2, len_minus_one(x));
-  py::object vy2 = squared(welch_term(y));
+  py::object vy2 = squared(welch_term(std_y, y));
   py::object qy = true_div(vy2, len_minus_one(y));
   c.dof = round_of(true_div(num, add(qx, qy)));
   py::object mx = Mean(x);
   py::object my = Mean(y);
   py::object diff = sub(mx, my);
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
-  py::object sx = welch_term(x);
-  py::object sy = welch_term(y);
+  py::object sx = welch_term(std_x, x);
+  py::object sy = welch_term(std_y, y);
   c.stat = true_div(diff, sqrt(add(sx, sy)));
 }
 py::object welch_dof(const Args&, const Core& c) { return c.dof; }
