@@ -35,13 +35,16 @@ bool read_list(PyObject* list, Sample& out) {
   PyObject* first = PyList_GET_ITEM(list, 0);
   if (PyFloat_CheckExact(first)) {
     out.kind = Sample::Kind::floats;
+    BuiltinSum sum;
     for (Py_ssize_t i = 0; i < n; ++i) {
       PyObject* v = PyList_GET_ITEM(list, i);
       if (!PyFloat_CheckExact(v)) return false;
       double d = PyFloat_AS_DOUBLE(v);
       if (!std::isfinite(d)) return false;
       out.values[static_cast<std::size_t>(i)] = d;
+      sum.add(d);
     }
+    out.float_sum = sum.result();
     return true;
   }
   if (!PyLong_CheckExact(first)) return false;
@@ -83,12 +86,15 @@ bool read_buffer(PyObject* array, Sample& out) {
   out.values.resize(static_cast<std::size_t>(n));
   if (kind == 'd') {
     out.kind = Sample::Kind::floats;
+    BuiltinSum sum;
     for (Py_ssize_t i = 0; i < n; ++i) {
       double d;
       std::memcpy(&d, base + i * stride, sizeof d);
       if (!std::isfinite(d)) return false;
       out.values[static_cast<std::size_t>(i)] = d;
+      sum.add(d);
     }
+    out.float_sum = sum.result();
     return true;
   }
   if (kind != 'l' && kind != 'q') return false;
@@ -153,12 +159,7 @@ py::object as_list(py::handle x) {
 
 py::object sample_sum(const Sample& x) {
   if (x.kind == Sample::Kind::ints) return int_of_128(x.int_sum);
-  BuiltinSum s;
-  for (std::size_t i = 0; i < x.values.size(); ++i) {
-    if ((i & 0xFFFF) == 0xFFFF) check_signals();
-    s.add(x.values[i]);
-  }
-  return py_float(s.result());
+  return py_float(x.float_sum);
 }
 
 double sample_mean(const Sample& x) {
@@ -171,12 +172,7 @@ double sample_mean(const Sample& x) {
     py::object q = true_div(int_of_128(x.int_sum), py_int(static_cast<Py_ssize_t>(x.size())));
     return PyFloat_AsDouble(q.ptr());
   }
-  BuiltinSum s;
-  for (std::size_t i = 0; i < x.values.size(); ++i) {
-    if ((i & 0xFFFF) == 0xFFFF) check_signals();
-    s.add(x.values[i]);
-  }
-  return s.result() / n;
+  return x.float_sum / n;
 }
 
 // The interpreter's float power: nan, inf, 0 and 1 answered directly,

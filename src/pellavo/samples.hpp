@@ -29,6 +29,8 @@ struct Sample {
   std::vector<double> values;
   // The exact sum of an ints sample (never past 2^53 * 2^63 in magnitude).
   __int128 int_sum = 0;
+  // sum(x) of a floats sample, taken as the values are read.
+  double float_sum = 0.0;
 
   std::size_t size() const { return values.size(); }
   // One value as the Python number the list holds: a float or an int.
