@@ -314,11 +314,30 @@ py::object quartile(py::handle x, double p) {
 
 py::object Q1(const Args& a) { return quartile(a[0], 0.25); }
 
-py::object Q2(const Args& a) { return PEL_GLOBAL("Median")(list_or_copy(a[0])); }
+// Our own Median reads an array or a Series as the list copy it would be
+// given, without the copy.
+py::object Q2(const Args& a) {
+  py::object median = PEL_GLOBAL("Median");
+  if (!PyList_Check(a[0].ptr()) && is_own_named(median, "Median")) {
+    Sample sample;
+    if (read_sample(a[0], sample)) return median(a[0]);
+  }
+  return median(list_or_copy(a[0]));
+}
 
 py::object Q3(const Args& a) { return quartile(a[0], 0.75); }
 
-py::object Q4(const Args& a) { return builtin(Builtin::max)(list_or_copy(a[0])); }
+// max() keeps the first of equal largest values (0.0 before -0.0 or after).
+py::object Q4(const Args& a) {
+  Sample sample;
+  if (read_sample(a[0], sample)) {
+    double largest = sample.values[0];
+    for (double v : sample.values)
+      if (v > largest) largest = v;
+    return sample.number(largest);
+  }
+  return builtin(Builtin::max)(list_or_copy(a[0]));
+}
 
 py::object P_per(const Args& a) {
   SortedSample xx(a[0]);

@@ -599,9 +599,9 @@ Rows simple_regression_rows() {
   for (Row& row : tests) row = reading_arrays(row);
   rows.insert(rows.end(), tests.begin(), tests.end());
   rows.insert(rows.end(), {
-                              def("CodeR2", "x, y", CodeR2),
-                              def("E_con_interval", "alpha, x, y, x0", E_con_interval),
-                              def("E_pre_interval", "alpha, x, y, x0", E_pre_interval),
+                              reading_arrays(def("CodeR2", "x, y", CodeR2)),
+                              reading_arrays(def("E_con_interval", "alpha, x, y, x0", E_con_interval)),
+                              reading_arrays(def("E_pre_interval", "alpha, x, y, x0", E_pre_interval)),
                               def("residuals_i", "x, y, i", residuals_i),
                           });
   return rows;
