@@ -147,6 +147,31 @@ bool read_sample(py::handle x, Sample& out) {
   return false;
 }
 
+py::object sample_array(const Sample& x) {
+  const bool ints = x.kind == Sample::Kind::ints;
+  py::object numpy = py::module_::import("numpy");
+  py::object dtype = numpy.attr(ints ? "int64" : "float64");
+  py::object array = numpy.attr("empty")(static_cast<Py_ssize_t>(x.size()), dtype);
+  if (Py_TYPE(array.ptr()) != ndarray_type()) raise(PyExc_TypeError, "numpy.empty: not an array");
+  Py_buffer view;
+  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_CONTIG) < 0) rethrow();
+  if (view.len != static_cast<Py_ssize_t>(x.size() * 8)) {
+    PyBuffer_Release(&view);
+    raise(PyExc_TypeError, "numpy.empty: unexpected size");
+  }
+  char* out = static_cast<char*>(view.buf);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (ints) {
+      const std::int64_t k = static_cast<std::int64_t>(x.values[i]);
+      std::memcpy(out + i * 8, &k, 8);
+    } else {
+      std::memcpy(out + i * 8, &x.values[i], 8);
+    }
+  }
+  PyBuffer_Release(&view);
+  return array;
+}
+
 py::object as_list(py::handle x) {
   PyObject* o = x.ptr();
   if (Py_TYPE(o) == series_type()) return x.attr(PEL_ID("tolist"))();

@@ -43,6 +43,10 @@ struct Sample {
 // values are copied: nothing of x is held afterwards. False otherwise.
 bool read_sample(py::handle x, Sample& out);
 
+// A new numpy array (float64, or int64 for ints) of the sample's values:
+// read again, it is the same sample.
+py::object sample_array(const Sample& x);
+
 // A one-dimensional numpy array or pandas Series as the list of its values
 // (Python floats and ints, what .tolist() gives); anything else as it is.
 py::object as_list(py::handle x);

@@ -127,23 +127,44 @@ py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 // Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
 // Two samples read into doubles give the differences of their numbers
 // without an object per operation: ints where both are ints, floats
-// otherwise, as the interpreter subtracts them.
-py::list differences(py::handle x1, py::handle x2) {
+// otherwise, as the interpreter subtracts them. Where Mean and Std are this
+// module's own, which read an array as the list of its values, the
+// differences are kept in an array; otherwise they are a list.
+py::object differences(py::handle x1, py::handle x2) {
   Sample first, second;
   if (read_sample(x1, first) && read_sample(x2, second) && first.size() == second.size()) {
-    const bool ints = first.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints;
-    const Py_ssize_t n = static_cast<Py_ssize_t>(first.size());
-    py::list out = py::reinterpret_steal<py::list>(PyList_New(n));
-    if (!out) rethrow();
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      const double a = first.values[static_cast<std::size_t>(i)];
-      const double b = second.values[static_cast<std::size_t>(i)];
-      PyObject* d = ints ? PyLong_FromLongLong(static_cast<long long>(a) - static_cast<long long>(b))
-                         : PyFloat_FromDouble(a - b);
-      if (!d) rethrow();
-      PyList_SET_ITEM(out.ptr(), i, d);
+    Sample d;
+    d.kind = first.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints
+                 ? Sample::Kind::ints
+                 : Sample::Kind::floats;
+    const std::size_t n = first.size();
+    d.values.resize(n);
+    bool exact = true;  // every difference of ints exact as a double
+    for (std::size_t i = 0; i < n; ++i) {
+      if (d.kind == Sample::Kind::ints) {
+        const long long k = static_cast<long long>(first.values[i]) -
+                            static_cast<long long>(second.values[i]);
+        exact = exact && k <= (1LL << 53) && k >= -(1LL << 53);
+        d.values[i] = static_cast<double>(k);
+      } else {
+        d.values[i] = first.values[i] - second.values[i];
+      }
     }
-    return out;
+    if ((exact || d.kind == Sample::Kind::floats) && is_own_named(PEL_GLOBAL("Mean"), "Mean") &&
+        is_own_named(PEL_GLOBAL("Std"), "Std"))
+      return sample_array(d);
+    py::list out = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(n)));
+    if (!out) rethrow();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = first.values[i];
+      const double b = second.values[i];
+      PyObject* v = d.kind == Sample::Kind::ints
+                        ? PyLong_FromLongLong(static_cast<long long>(a) - static_cast<long long>(b))
+                        : PyFloat_FromDouble(a - b);
+      if (!v) rethrow();
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), v);
+    }
+    return std::move(out);
   }
   py::object a = as_list(x1);
   py::object b = as_list(x2);
