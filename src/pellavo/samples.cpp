@@ -307,12 +307,32 @@ double OrderStatistics::at(std::size_t k) {
     if (p > k && p < high) high = p;
   }
   auto begin = x_.values.begin();
-  std::nth_element(begin + static_cast<std::ptrdiff_t>(low), begin + static_cast<std::ptrdiff_t>(k),
-                   begin + static_cast<std::ptrdiff_t>(high), [](double a, double b) {
-                     poll_signals();
-                     return a < b;
-                   });
   placed_.push_back(k);
+  // The first or last position of the range left: one pass for its least
+  // or greatest value (the neighbour of a median, in linear time).
+  if (k == low || k + 1 == high) {
+    auto range_begin = begin + static_cast<std::ptrdiff_t>(low);
+    auto range_end = begin + static_cast<std::ptrdiff_t>(high);
+    auto pick = k == low ? std::min_element(range_begin, range_end)
+                         : std::max_element(range_begin, range_end);
+    std::iter_swap(begin + static_cast<std::ptrdiff_t>(k), pick);
+    return x_.values[k];
+  }
+  auto first = begin + static_cast<std::ptrdiff_t>(low);
+  auto nth = begin + static_cast<std::ptrdiff_t>(k);
+  auto last = begin + static_cast<std::ptrdiff_t>(high);
+  // A selection among a few million values takes a few tens of
+  // milliseconds: signals are looked for before it; a larger one looks for
+  // them as it compares.
+  check_signals();
+  if (high - low <= (std::size_t{1} << 22)) {
+    std::nth_element(first, nth, last);
+  } else {
+    std::nth_element(first, nth, last, [](double a, double b) {
+      poll_signals();
+      return a < b;
+    });
+  }
   return x_.values[k];
 }
 
