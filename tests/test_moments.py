@@ -214,3 +214,20 @@ def test_int64_data_sums_exactly(pv, values):
     assert pv.Mean(data).hex() == expected_mean.hex()
     assert pv.Mean(pd.Series(values)).hex() == expected_mean.hex()
     assert pv.Var(data).hex() == pv.Var(values).hex() == reference_var(values, 1).hex()
+
+
+@pytest.mark.parametrize("values", [
+    [0.0, 2.0, 4.0],                     # deviations 0 and powers of two
+    [1.0] * 5 + [3.0],
+    [0.1 * k for k in range(9000)],      # several runs of terms
+    [1e-160, 3e-160, -2e-160],           # squares below the normal range
+])
+def test_squares_at_the_edges_are_the_interpreters(pv, values):
+    for data in (values, np.array(values)):
+        assert pv.MVar(data).hex() == reference_var(values, 0).hex()
+
+
+def test_square_overflow_is_the_interpreters_error(pv):
+    for data in ([1e300, -1e300], np.array([1e300, -1e300])):
+        with pytest.raises(OverflowError):
+            pv.Var(data)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pel {
 
@@ -268,13 +269,64 @@ bool float_power(double d, int k, double& out) {
   return true;
 }
 
+namespace {
+
+// The squares (v - m) ** 2 of a run of values that float_square answers
+// with d * d itself (a normal square, not a power of two, far from a
+// midpoint), the others marked NaN for float_square to answer one by one.
+// Without branches, so that the loop runs several values per instruction.
+template <int>
+inline void plain_squares(const double* v, std::size_t n, double m, double* out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double d = std::fabs(v[i] - m);
+    const double q = d * d;
+    std::uint64_t bits;
+    std::memcpy(&bits, &q, sizeof bits);
+    const std::uint64_t exponent_bits = bits & ~((std::uint64_t{1} << 52) - 1);
+    double power_of_two;
+    std::memcpy(&power_of_two, &exponent_bits, sizeof power_of_two);
+    const double ulp = power_of_two * 0x1p-52;
+    const double error = std::fma(d, d, -q);
+    const bool plain = (q >= 0x1p-960) & (q <= 0x1p+1000) &
+                       ((bits & ((std::uint64_t{1} << 52) - 1)) != 0) &
+                       (std::fabs(error) < 0.45 * ulp);
+    out[i] = plain ? q : std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loop with the processor's fused multiply-add instruction.
+__attribute__((target("fma"))) void plain_squares_fma(const double* v, std::size_t n, double m,
+                                                      double* out) {
+  plain_squares<1>(v, n, m, out);
+}
+#endif
+
+void squares_of(const double* v, std::size_t n, double m, double* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has_fma = __builtin_cpu_supports("fma");
+  if (has_fma) return plain_squares_fma(v, n, m, out);
+#endif
+  plain_squares<0>(v, n, m, out);
+}
+
+}  // namespace
+
 bool squared_deviations_about(const Sample& x, double m, double& out) {
+  constexpr std::size_t kRun = 4096;
+  double terms[kRun];
   BuiltinSum s;
-  for (std::size_t i = 0; i < x.values.size(); ++i) {
-    if ((i & 0xFFFF) == 0xFFFF) check_signals();
-    double term;
-    if (!float_square(x.values[i] - m, term)) return false;
-    s.add(term);
+  const std::size_t n = x.values.size();
+  for (std::size_t start = 0; start < n; start += kRun) {
+    if ((start & 0xFFFF) == 0) check_signals();
+    const std::size_t count = std::min(kRun, n - start);
+    const double* v = x.values.data() + start;
+    squares_of(v, count, m, terms);
+    for (std::size_t i = 0; i < count; ++i) {
+      double term = terms[i];
+      if (std::isnan(term) && !float_square(v[i] - m, term)) return false;
+      s.add(term);
+    }
   }
   out = s.result();
   return true;
