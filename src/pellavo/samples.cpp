@@ -312,8 +312,14 @@ void squares_of(const double* v, std::size_t n, double m, double* out) {
 
 }  // namespace
 
+bool float_squares(const double* d, std::size_t n, double* out) {
+  squares_of(d, n, 0.0, out);  // d - 0.0 is d
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isnan(out[i]) && !float_square(d[i], out[i])) return false;
+  return true;
+}
+
 bool squared_deviations_about(const Sample& x, double m, double& out) {
-  constexpr std::size_t kRun = 4096;
   double terms[kRun];
   BuiltinSum s;
   const std::size_t n = x.values.size();

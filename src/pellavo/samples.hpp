@@ -97,6 +97,13 @@ bool float_square(double d, double& out);
 // computes it (the platform pow of |d|, the sign put back for odd k).
 bool float_power(double d, int k, double& out);
 
+// out[i] = d[i] ** 2 for i < n, each as float_square gives it (computed a
+// run at a time); false where one leaves its range.
+bool float_squares(const double* d, std::size_t n, double* out);
+
+// How many values the loops over a sample take at a time.
+constexpr std::size_t kRun = 4096;
+
 // sum((v - m) ** 2 for v in x), false where a term leaves that range.
 bool squared_deviations_about(const Sample& x, double m, double& out);
 

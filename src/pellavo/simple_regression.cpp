@@ -108,13 +108,16 @@ py::object est_sl_Reg_equation(const Args& args) {
       const double my = sample_mean(sy);
       double numerator = 0.0, denominator = 0.0;
       bool done = true;
-      for (std::size_t i = 0; done && i < sx.size(); ++i) {
-        if ((i & 0xFFFF) == 0xFFFF) check_signals();
-        const double dx = sx.values[i] - mx;
-        numerator += dx * (sy.values[i] - my);
-        double dx2;
-        done = float_square(dx, dx2);
-        denominator += dx2;
+      double dx[kRun], dx2[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i) dx[i] = sx.values[start + i] - mx;
+        done = float_squares(dx, count, dx2);
+        for (std::size_t i = 0; done && i < count; ++i) {
+          numerator += dx[i] * (sy.values[start + i] - my);
+          denominator += dx2[i];
+        }
       }
       if (done) {
         py::object b = true_div(py_float(numerator), py_float(denominator));
@@ -335,11 +338,13 @@ py::object regression_sum(py::handle x_given, py::handle y_given) {
       const double my = sample_mean(sy);
       BuiltinSum total;
       bool done = true;
-      for (std::size_t i = 0; done && i < sx.size(); ++i) {
-        if ((i & 0xFFFF) == 0xFFFF) check_signals();
-        double term;
-        done = float_square((da + db * sx.values[i]) - my, term);
-        total.add(term);
+      double d[kRun], terms[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i) d[i] = (da + db * sx.values[start + i]) - my;
+        done = float_squares(d, count, terms);
+        for (std::size_t i = 0; done && i < count; ++i) total.add(terms[i]);
       }
       if (done) return py_float(total.result());
     }
@@ -364,11 +369,14 @@ py::object error_sum(py::handle x_given, py::handle y_given) {
     if (float_pair(a, b, da, db) && read_pair(x_given, y_given, sx, sy, {"predict"})) {
       BuiltinSum total;
       bool done = true;
-      for (std::size_t i = 0; done && i < sx.size(); ++i) {
-        if ((i & 0xFFFF) == 0xFFFF) check_signals();
-        double term;
-        done = float_square(sy.values[i] - (da + db * sx.values[i]), term);
-        total.add(term);
+      double d[kRun], terms[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i)
+          d[i] = sy.values[start + i] - (da + db * sx.values[start + i]);
+        done = float_squares(d, count, terms);
+        for (std::size_t i = 0; done && i < count; ++i) total.add(terms[i]);
       }
       if (done) return py_float(total.result());
     }
