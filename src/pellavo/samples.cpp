@@ -374,6 +374,7 @@ double OrderStatistics::at(std::size_t k) {
     auto pick = k == low ? std::min_element(range_begin, range_end)
                          : std::max_element(range_begin, range_end);
     std::iter_swap(begin + static_cast<std::ptrdiff_t>(k), pick);
+    check_signals();
     return x_.values[k];
   }
   auto first = begin + static_cast<std::ptrdiff_t>(low);
@@ -391,6 +392,7 @@ double OrderStatistics::at(std::size_t k) {
       return a < b;
     });
   }
+  check_signals();  // a signal during the selection stops the call here
   return x_.values[k];
 }
 
