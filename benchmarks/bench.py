@@ -89,6 +89,7 @@ def main():
           best_of(lambda: pv.dis_variance_frequency(data, counts)), base, "builtin sum")
 
     order_statistics_of_ordered_data(pv)
+    numpy_and_pandas_data(pv)
     bi_coefficient(pv)
     z_tests()
     t_tests()
@@ -134,6 +135,67 @@ def order_statistics_of_ordered_data(pv):
             assert ours(data) == python(data)
             ratio(f"{name} of {n} {label} floats", best_of(lambda: ours(data)),
                   best_of(lambda: python(data)), "Python on list.sort")
+
+
+def numpy_and_pandas_data(pv):
+    """The same values as a list, a float64 array and a Series: each call on
+    the array and the Series against the call on the list, and against what
+    numpy or scipy computes on the array."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import pandas as pd
+    import scipy.stats as st
+
+    def quiet(f):
+        def call():
+            with contextlib.redirect_stdout(io.StringIO()):
+                f()
+        return call
+
+    rng = np.random.default_rng(3)
+
+    def side_by_side(label, call, forms, baseline, baseline_label, target):
+        on_list = best_of(quiet(lambda: call(*forms["list"])))
+        for form in ("ndarray", "Series"):
+            seconds = best_of(quiet(lambda: call(*forms[form])))
+            ratio(f"{label}, {form}", seconds, on_list, "the list", target=1.2)
+            ratio(f"{label}, {form}", seconds, baseline, baseline_label, target=target)
+
+    def forms_of(*arrays):
+        return {"list": [a.tolist() for a in arrays], "ndarray": list(arrays),
+                "Series": [pd.Series(a) for a in arrays]}
+
+    n = 10**6
+    a = rng.random(n)
+    forms = forms_of(a)
+    side_by_side(f"Mean of {n}", pv.Mean, forms, best_of(lambda: a.mean()), "np.mean", 5)
+    var = best_of(lambda: a.var(ddof=1))
+    for name in ("Var", "Std", "MVar", "MStd"):
+        side_by_side(f"{name} of {n}", getattr(pv, name), forms, var, "np.var", 5)
+    median = best_of(lambda: np.median(a))
+    for name in ("Median", "Q1", "Q3"):
+        side_by_side(f"{name} of {n}", getattr(pv, name), forms, median, "np.median", 2)
+    side_by_side(f"P_per(90) of {n}", lambda x: pv.P_per(x, 90), forms, median, "np.median", 2)
+
+    n = 10**5
+    x, y = rng.random(n), rng.random(n) + 0.01
+    one, two = forms_of(x), forms_of(x, y)
+    side_by_side(f"T1_Tsp of {n}", lambda v: pv.T1_Tsp(0.05, v, 0.5), one,
+                 best_of(lambda: st.ttest_1samp(x, 0.5)), "scipy ttest_1samp", 3)
+    side_by_side(f"T2_Tsp of {n}", lambda u, v: pv.T2_Tsp(0.05, u, v), two,
+                 best_of(lambda: st.ttest_ind(x, y, equal_var=False)), "scipy ttest_ind", 3)
+    side_by_side(f"T2_TspEqv of {n}", lambda u, v: pv.T2_TspEqv(0.05, u, v), two,
+                 best_of(lambda: st.ttest_ind(x, y)), "scipy ttest_ind", 3)
+    side_by_side(f"Paired_Tsp of {n}", lambda u, v: pv.Paired_Tsp(0.05, u, v), two,
+                 best_of(lambda: st.ttest_rel(x, y)), "scipy ttest_rel", 3)
+    side_by_side(f"Ow_AOVp of {n} (2 groups)", lambda u, v: pv.Ow_AOVp(0.05, u, v), two,
+                 best_of(lambda: st.f_oneway(x, y)), "scipy f_oneway", 5)
+    side_by_side(f"Beta_T_Tsp of {n}", lambda u, v: pv.Beta_T_Tsp(0.05, u, v), two,
+                 best_of(lambda: st.linregress(x, y)), "scipy linregress", 5)
+    side_by_side(f"Cal_sample_covariance of {n}", pv.Cal_sample_covariance, two,
+                 best_of(lambda: np.cov(x, y)), "np.cov", 5)
 
 
 def z_tests():

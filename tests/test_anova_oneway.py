@@ -211,13 +211,15 @@ def test_failing_statistic_stops_the_report(pv, capsys, name, before, groups):
 
 
 @pytest.mark.parametrize("name", ["FAOVp", "Ow_AOVp"])
-def test_one_numpy_group_has_no_p_value(pv, capsys, name):
-    # numpy divides 0.0 by 0 to nan with a warning instead of raising, so the
-    # statistic exists; the F distribution with 0 degrees of freedom does not
-    with pytest.warns(RuntimeWarning), pytest.raises(ValueError, match="math domain error"):
-        getattr(pv, name)(0.05, np.array([1.0, 2.0, 3.0]))
-    out = capsys.readouterr().out
-    assert "자유도 : 0, 2" in out and "p값" not in out
+def test_one_numpy_group_reads_as_the_list(pv, capsys, name):
+    # one group leaves no degrees of freedom within groups: the list's
+    # division by zero, for the array as for the list
+    printed = []
+    for group in ([1.0, 2.0, 3.0], np.array([1.0, 2.0, 3.0])):
+        with pytest.raises(ZeroDivisionError):
+            getattr(pv, name)(0.05, group)
+        printed.append(capsys.readouterr().out)
+    assert printed[0] == printed[1] and "p값" not in printed[0]
 
 
 @pytest.mark.parametrize("name, lines", [

@@ -1,6 +1,8 @@
 """Data as numpy and pandas hand it out: integer and boolean arrays of any
 width, numpy integer scalars, and Series with any index give the numbers of
 the same values in a list."""
+import math
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -397,3 +399,139 @@ def test_lists_of_numpy_scalars_inside_a_list_argument(pv, capsys):
         run(capsys, pv, "B_AOV", 0.05, groups, [list(r) for r in zip(*groups)])
     assert run(capsys, pv, "chi_ind_Ts", as_uint8) == run(capsys, pv, "chi_ind_Ts", groups)
     assert type(as_uint8[0][0]) is np.uint8
+
+
+# --- random data: the list's very numbers -----------------------------------------------
+
+def strict(v):
+    """A returned value as comparable data that keeps every type and every bit:
+    floats by their hex form, containers element by element."""
+    if isinstance(v, pd.DataFrame):
+        return ("frame", v.to_string(), [strict(c) for c in v.to_numpy().tolist()])
+    if isinstance(v, np.ndarray):
+        return ("array", v.dtype.str, strict(v.tolist()))
+    if isinstance(v, float):
+        return ("float" if type(v) is float else type(v).__name__, v.hex())
+    if isinstance(v, (list, tuple)):
+        return (type(v).__name__, [strict(e) for e in v])
+    if isinstance(v, dict):
+        return ("dict", [(strict(k), strict(e)) for k, e in v.items()])
+    return (type(v).__name__, v)
+
+
+RANDOM_FORMS = {
+    "ndarray": np.array,
+    "Series": pd.Series,
+    "Series, shuffled index": shuffled,
+}
+EXTRA_CASES = [("Mode_dup", x), ("Mode", x), ("Q2", x), ("Q4", x), ("T1_Tsp", 0.05, x, 50),
+               ("T2_Tsp", 0.05, x, y), ("Paired_Tsp", 0.05, x, y), ("Ow_AOVp", 0.05, x, y, z),
+               ("Beta_T_Tsp", 0.05, x, y)]
+
+
+@pytest.mark.parametrize("kind", ["float64", "int64"])
+@pytest.mark.parametrize("form", RANDOM_FORMS)
+@pytest.mark.parametrize("case", CASES + EXTRA_CASES, ids=lambda c: c[0])
+def test_random_data_gives_the_lists_results_bit_for_bit(pv, capsys, stdin, figures, case,
+                                                          form, kind):
+    rng = np.random.default_rng(sum(map(ord, case[0])))
+    if kind == "float64":
+        data = {id(d): rng.normal(50, 10, 40).tolist() for d in (x, y, z)}
+    else:
+        data = {id(d): rng.integers(0, 100, 40).tolist() for d in (x, y, z)}
+
+    def with_data(arg, make):
+        if isinstance(arg, D):
+            return make(data[id(arg)])
+        if isinstance(arg, list):
+            return [with_data(a, make) for a in arg]
+        return arg
+
+    def call_with(make):
+        name, *args = case
+        if name in ("PearsonCor", "Corcoeff_Test"):
+            stdin("a,b,c\n")
+        out, result = run(capsys, pv, name, *[with_data(a, make) for a in args])
+        return out, strict(result)
+
+    text, value = call_with(list)
+    out, result = call_with(RANDOM_FORMS[form])
+    assert out == text
+    assert result == value
+
+
+# --- the passes on doubles replay the Python definitions -------------------------------
+
+def py_mean(s):
+    return float(sum(s) / len(s))
+
+
+def py_fit(x, y):
+    mx, my = py_mean(x), py_mean(y)  # the same value at every use
+    num = den = 0
+    for i in range(len(x)):
+        dx, dy = x[i] - mx, y[i] - my
+        num += dx * dy
+        den += (x[i] - mx) ** 2
+    b = num / den
+    return my - b * mx, b
+
+
+def py_sse(x, y):
+    a, b = py_fit(x, y)
+    return sum((yi - (a + b * xi)) ** 2 for xi, yi in zip(x, y))
+
+
+def py_ssr(x, y):
+    a, b = py_fit(x, y)
+    my = py_mean(y)
+    return sum((a + b * xi - my) ** 2 for xi in x)
+
+
+def py_cov(x, y):
+    mx, my = py_mean(x), py_mean(y)
+    return sum((x[i] - mx) * (y[i] - my) for i in range(len(x))) / (len(x) - 1)
+
+
+def py_sst_y(x, y):
+    my = py_mean(y)
+    return sum((v - my) ** 2 for v in y)
+
+
+def py_sst(*groups):
+    m = sum(map(sum, groups)) / sum(map(len, groups))
+    return float(sum(sum((v - m) ** 2 for v in g) for g in groups))
+
+
+DEFINITIONS = [
+    # (function, arguments from samples x and y, the definition in Python)
+    ("Cal_sample_covariance", lambda x, y: (x, y), py_cov),
+    ("skewness", lambda x, y: (x,), None),
+    ("est_sl_Reg_equation", lambda x, y: (x, y), py_fit),
+    ("Y_SSE", lambda x, y: (x, y), py_sse),
+    ("Y_SSR", lambda x, y: (x, y), py_ssr),
+    ("Y_SST", lambda x, y: (y,), py_sst_y),
+    ("SST", lambda x, y: (x, y), py_sst),
+]
+
+
+@pytest.mark.parametrize("kind", ["float64", "int64"])
+@pytest.mark.parametrize("name, args, definition", DEFINITIONS, ids=[d[0] for d in DEFINITIONS])
+def test_doubles_replay_the_python_definitions(pv, name, args, definition, kind):
+    # The oracle is the definition run by the interpreter on Python numbers.
+    rng = np.random.default_rng(11)
+    for n, scale in [(7, 1.0), (500, 1e6), (9000, 1e-3)]:
+        if kind == "float64":
+            x, y = rng.normal(3, scale, n), rng.normal(-2, scale, n) + rng.normal(0, 1, n)
+        else:
+            x, y = rng.integers(-1000, 1000, n), rng.integers(0, 50, n)
+        if definition is None:  # skewness: its spread is MStd, math.sqrt of MVar
+            xs = x.tolist()
+            mx = py_mean(xs)
+            spread = math.sqrt(sum((v - mx) ** 2 for v in xs) / len(xs))
+            expected = sum((v - mx) ** 3 for v in xs) / (len(xs) * spread ** 3)
+        else:
+            expected = definition(x.tolist(), y.tolist())
+        for make in (lambda v: v.tolist(), lambda v: v, pd.Series):
+            got = getattr(pv, name)(*args(make(x), make(y)))
+            assert strict(got) == strict(expected), (name, n, make)

@@ -212,7 +212,7 @@ def test_caller_list_keeps_its_order(pv, fn):
 
 def test_result_types(pv):
     arr = np.array([4, 1, 3, 2])
-    assert type(pv.Median(arr)) is np.float64 and pv.Median(arr) == 2.5
+    assert type(pv.Median(arr)) is float and pv.Median(arr) == 2.5
     assert type(pv.Q1(arr)) is float and pv.Q1(arr) == 1.25
     assert type(pv.Q3(np.array([1, 2, 3]))) is float                     # the held last value
     assert type(pv.P_per(arr, np.float64(50))) is float
@@ -295,3 +295,40 @@ def test_moments_match_numpy_and_scipy(pv, seed):
     assert pv.kurtosis(y) == pytest.approx(scipy.stats.kurtosis(y, fisher=True, bias=True), rel=1e-9)
     # tuples and arrays are read by position as well
     assert pv.Cal_covariance(tuple(x), np.array(y)) == pytest.approx(pv.Cal_covariance(x, y))
+
+
+# --- order statistics of arrays and Series: selected, as the stable sort places them -----
+
+def python_order_statistics(x, p):
+    """Median, Q1, Q3 and P_per(p) computed in Python on sorted(x), the stable
+    sort, by the (n + 1)p rule."""
+    xx = sorted(x)
+    n = len(xx)
+
+    def at(M, whole):
+        k = math.floor(M)
+        if k < 1:
+            return float(xx[0])
+        if k >= n:
+            return float(xx[n - 1])
+        return float(xx[k - 1] + (xx[math.floor(M)] - xx[math.floor(M) - 1]) * (M - whole(M)))
+
+    median = (xx[math.ceil(n / 2) - 1] + xx[math.floor(n / 2)]) / 2
+    return [median, at((n + 1) * 0.25, int), at((n + 1) * 0.75, int),
+            at((n + 1) * (p * 0.01), math.floor)]
+
+
+@pytest.mark.parametrize("seed", range(6))
+def test_selection_gives_the_sorted_order_statistics(pv, seed):
+    rng = random.Random(seed)
+    n = rng.randint(1, 60)
+    if seed % 2:
+        values = [rng.choice([0.0, -0.0, 1.5, -2.25, rng.random()]) for _ in range(n)]
+    else:
+        values = [rng.randint(-5, 5) for _ in range(n)]
+    p = rng.choice([10, 33.3, 50, 90])
+    expected = [(type(v), math.copysign(1, v), v) for v in python_order_statistics(values, p)]
+    for form in (list, np.array, pd.Series):
+        data = form(values)
+        got = [pv.Median(data), pv.Q1(data), pv.Q3(data), pv.P_per(data, p)]
+        assert [(type(v), math.copysign(1, v), v) for v in got] == expected

@@ -370,8 +370,11 @@ signal.signal(signal.SIGINT, signal.default_int_handler)
 with contextlib.redirect_stdout(io.StringIO()):
     import Quenlor.Pellavo as pv
 rng = random.Random(1)
-name = sys.argv[1]
-if name in ("Median", "Q1"):
+name, _, form = sys.argv[1].partition(":")
+if form == "array":  # read once into doubles, then selected or summed in C++
+    import numpy as np
+    args = (np.random.default_rng(1).random(2 * 10**7),)
+elif name in ("Median", "Q1"):
     args = ([rng.random() for _ in range(10**7)],)
 elif name == "Mode_dup":
     args = ([rng.randrange(10**9) for _ in range(10**7)],)
@@ -419,7 +422,7 @@ def test_ctrl_c_stops_long_calls(tmp_path):
                 watchdog.cancel()
                 child.kill()
 
-    names = ["Median", "Q1", "Mode_dup", "simple_linear_AOVtbl"]
+    names = ["Median", "Q1", "Mode_dup", "simple_linear_AOVtbl", "Median:array", "Var:array"]
     threads = [threading.Thread(target=drive, args=(name,)) for name in names]
     for t in threads:
         t.start()

@@ -4,6 +4,7 @@ import random
 import statistics
 
 import numpy as np
+import pandas as pd
 import pytest
 
 
@@ -40,11 +41,10 @@ def test_values_and_errors(pv, fn, data, expected):
         assert type(result) is float and result == expected
 
 
-def test_result_types_follow_the_elements(pv):
+def test_arrays_give_the_lists_floats(pv):
     arr = np.array([1, 2, 3, 4])
-    assert type(pv.Mean(arr)) is float
-    assert type(pv.MStd(arr)) is float and type(pv.Std(arr)) is float
-    assert type(pv.MVar(arr)) is np.float64 and type(pv.Var(arr)) is np.float64
+    for name in ("Mean", "MStd", "Std", "MVar", "Var"):
+        assert type(getattr(pv, name)(arr)) is float
     assert pv.Var(arr) == 5 / 3
 
 
@@ -177,3 +177,57 @@ def test_a_rebound_mean_is_called_for_every_float(pv, monkeypatch):
     monkeypatch.setattr(pv, "Mean", mean)
     assert pv.Var([1.0, 2.0, 3.0]) == (0.0 + 1.0 + 4.0) / 2
     assert len(calls) == 3
+
+
+# --- arrays and Series: the list's numbers ----------------------------------------------
+
+def compensation_cases():
+    rng = random.Random(7)
+    yield [0.1] * 10                                   # sum(...) is 1.0, numpy's 0.9999999999999999
+    yield [1e16] + [1.0] * 9                           # the ones survive only compensated
+    yield [1e16, 1.0, -1e16, 3.0] * 5
+    yield [rng.uniform(-1, 1) * 10 ** rng.randint(-8, 16) for _ in range(2000)]
+    yield [rng.gauss(1e6, 1e-3) for _ in range(1000)]
+
+
+@pytest.mark.parametrize("values", list(compensation_cases()), ids=range(5))
+@pytest.mark.parametrize("make", [np.array, pd.Series], ids=["ndarray", "Series"])
+def test_float64_data_sums_as_the_builtin_sum(pv, values, make):
+    # The oracle is Python itself: sum() over the floats (compensated from
+    # CPython 3.12 on) and the per-element definition of the variance.
+    data = make(values)
+    assert pv.Mean(data).hex() == (sum(values) / len(values)).hex()
+    assert pv.Var(data).hex() == reference_var(values, 1).hex()
+    assert pv.MVar(data).hex() == reference_var(values, 0).hex()
+    assert pv.Std(data) == math.sqrt(reference_var(values, 1))
+    assert pv.Mean(np.array([0.1] * 10)) == 0.1
+
+
+@pytest.mark.parametrize("values", [
+    [3, -7, 2**53, 5],                       # the largest exact int
+    [2**62, 2**62, 1],                       # beyond: read as the Python ints
+    list(range(-500, 1500, 7)),
+])
+def test_int64_data_sums_exactly(pv, values):
+    data = np.array(values, dtype=np.int64)
+    expected_mean = sum(values) / len(values)  # int / int, correctly rounded
+    assert pv.Mean(data).hex() == expected_mean.hex()
+    assert pv.Mean(pd.Series(values)).hex() == expected_mean.hex()
+    assert pv.Var(data).hex() == pv.Var(values).hex() == reference_var(values, 1).hex()
+
+
+@pytest.mark.parametrize("values", [
+    [0.0, 2.0, 4.0],                     # deviations 0 and powers of two
+    [1.0] * 5 + [3.0],
+    [0.1 * k for k in range(9000)],      # several runs of terms
+    [1e-160, 3e-160, -2e-160],           # squares below the normal range
+])
+def test_squares_at_the_edges_are_the_interpreters(pv, values):
+    for data in (values, np.array(values)):
+        assert pv.MVar(data).hex() == reference_var(values, 0).hex()
+
+
+def test_square_overflow_is_the_interpreters_error(pv):
+    for data in ([1e300, -1e300], np.array([1e300, -1e300])):
+        with pytest.raises(OverflowError):
+            pv.Var(data)

@@ -362,6 +362,9 @@ py::object Tukey(const Args& args) {
 
 }  // namespace
 
+// The sums, mean squares, F statistics, table and tests reach the groups
+// only through len, sum, Mean, Std and SST's terms, which read arrays and
+// Series as the lists of their values.
 Rows anova_oneway_rows() {
   Rows rows = {
       def("SSTR", "*A", SSTR),
@@ -377,6 +380,7 @@ Rows anova_oneway_rows() {
   rows.push_back(def("AOVtbl", "*A", AOVtbl));
   Rows reports = member_rows<kReports, run_report>();
   rows.insert(rows.end(), reports.begin(), reports.end());
+  for (Row& row : rows) row = reading_arrays(row);
   rows.push_back(def("q", "*A", q));
   rows.push_back(def("q_ci", "*A", q_ci));
   rows.push_back(def("Tukey", "a, *x", Tukey));

@@ -1,10 +1,19 @@
 // Sums of squares shared by the analysis-of-variance families.
 #include "anova.hpp"
+#include "samples.hpp"
 
 namespace pel::anova {
 
+// sum(g) of one group: read into doubles where it can be, as a list of its
+// values otherwise.
+py::object group_sum(py::handle g) {
+  Sample sample;
+  if (read_sample(g, sample)) return sample_sum(sample);
+  return py_sum(as_list(g));
+}
+
 py::object grand_mean(py::handle groups) {
-  py::object total = py_sum(map_list(groups, [](py::handle g) { return py_sum(g); }));
+  py::object total = py_sum(map_list(groups, [](py::handle g) { return group_sum(g); }));
   py::object count = py_sum(map_list(groups, [](py::handle g) { return len_of(g); }));
   return true_div(total, count);
 }
@@ -14,7 +23,14 @@ py::object SST(const Args& args) {
   py::object m = grand_mean(A);
   py::object two = py_int(2);
   py::list per_group = map_list(A, [&](py::handle a) {
-    return py_sum(map_list(a, [&](py::handle a1) { return pow(sub(a1, m), two); }));
+    // A float grand mean and a group read into doubles: the terms on the doubles.
+    Sample sample;
+    double t;
+    if (PyFloat_CheckExact(m.ptr()) && read_sample(a, sample) &&
+        squared_deviations_about(sample, PyFloat_AS_DOUBLE(m.ptr()), t))
+      return py_float(t);
+    py::object values = as_list(a);
+    return py_sum(map_list(values, [&](py::handle a1) { return pow(sub(a1, m), two); }));
   });
   return to_float(py_sum(per_group));
 }

@@ -361,20 +361,20 @@ py::object Tw_AOV(const Args& args) {
 
 Rows anova_twoway_rows() {
   return {
-      def("SST", "*A", anova::SST),
-      def("SSTR1", "*A", anova::SSTR),
-      def("SSTR2", "*B", SSTR2),
-      def("SSINT", "*B", SSINT),
-      def("SSE2", "A=[], B=[]", SSE2),
-      def("MSTR1", "*A", MSTR1),
-      def("MSTR2", "*B", MSTR2),
-      def("MSINT", "*B", MSINT),
-      def("MSE2", "A=[], B=[]", MSE2),
-      def("Fstt1", "A=[], B=[]", Fstt1),
-      def("Fstt2", "A=[], B=[]", Fstt2),
-      def("Fint", "A=[], B=[]", Fint),
-      def("AOVtbl2", "A=[], B=[]", AOVtbl2),
-      def("Tw_AOV", "a, A=[], B=[]", Tw_AOV),
+      reading_arrays(def("SST", "*A", anova::SST)),
+      reading_arrays(def("SSTR1", "*A", anova::SSTR)),
+      reading_arrays(def("SSTR2", "*B", SSTR2)),
+      reading_arrays(def("SSINT", "*B", SSINT)),
+      reading_arrays(def("SSE2", "A=[], B=[]", SSE2)),
+      reading_arrays(def("MSTR1", "*A", MSTR1)),
+      reading_arrays(def("MSTR2", "*B", MSTR2)),
+      reading_arrays(def("MSINT", "*B", MSINT)),
+      reading_arrays(def("MSE2", "A=[], B=[]", MSE2)),
+      reading_arrays(def("Fstt1", "A=[], B=[]", Fstt1)),
+      reading_arrays(def("Fstt2", "A=[], B=[]", Fstt2)),
+      reading_arrays(def("Fint", "A=[], B=[]", Fint)),
+      reading_arrays(def("AOVtbl2", "A=[], B=[]", AOVtbl2)),
+      reading_arrays(def("Tw_AOV", "a, A=[], B=[]", Tw_AOV)),
   };
 }
 

@@ -161,14 +161,16 @@ constexpr Member kMembers[] = {
 
 }  // namespace
 
+// The sums and mean squares between groups reach the groups through len,
+// sum and Mean and SST's terms, which read arrays and Series as lists.
 Rows blocks_rows() {
   Rows rows = {
-      def("SST", "*A", anova::SST),
-      def("SSTR", "*A", anova::SSTR),
-      def("SSB", "*B", anova::SSTR),
+      reading_arrays(def("SST", "*A", anova::SST)),
+      reading_arrays(def("SSTR", "*A", anova::SSTR)),
+      reading_arrays(def("SSB", "*B", anova::SSTR)),
       def("SSEB", "A=[], B=[]", SSEB),
-      def("MSTR", "*A", anova::MSTR),
-      def("MSB", "*B", MSB),
+      reading_arrays(def("MSTR", "*A", anova::MSTR)),
+      reading_arrays(def("MSB", "*B", MSB)),
       def("MSEB", "A=[], B=[]", MSEB),
       def("Fsttrd", "A=[], B=[]", Fsttrd),
       def("Fsttb", "A=[], B=[]", Fsttb),

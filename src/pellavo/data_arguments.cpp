@@ -299,6 +299,20 @@ Reading reading_of(const char* function) {
   return Reading{};
 }
 
+// A one-dimensional array or Series of numbers (numpy kinds b, i, u, f, or
+// objects) as the list of its values (.tolist(): Python floats and ints),
+// else an empty object.
+py::object numbers_as_list(py::handle value) {
+  const DataTypes& t = data_types();
+  py::object dtype = value.attr(PEL_ID("dtype"));
+  if (!is_a(dtype, t.dtype)) return py::object();
+  std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
+  if (kind.size() != 1 || std::strchr("biufO", kind[0]) == nullptr) return py::object();
+  py::object ndim = value.attr(PEL_ID("ndim"));
+  if (!compare_bool(ndim, py_int(1), Py_EQ)) return py::object();
+  return value.attr(PEL_ID("tolist"))();
+}
+
 }  // namespace
 
 py::object data_as_read(py::handle value, bool inside, const Reading& how) {
@@ -312,10 +326,14 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   if (PyList_CheckExact(v) || PyTuple_CheckExact(v))
     return container_as_read(value, true, how, inside);
   const DataTypes& t = data_types();
-  if (is_a(value, t.ndarray)) return array_as_read(value);
-  if (is_a(value, t.series)) {
-    py::object read = series_as_read(value);
-    if (!inside || !how.unnamed_series) return read;
+  if (is_a(value, t.ndarray) || is_a(value, t.series)) {
+    const bool series = is_a(value, t.series);
+    py::object read = series ? series_as_read(value) : array_as_read(value);
+    if (how.as_lists) {
+      py::object listed = numbers_as_list(read ? py::handle(read) : value);
+      if (listed) return listed;
+    }
+    if (!series || !inside || !how.unnamed_series) return read;
     py::handle current = read ? py::handle(read) : value;
     if (current.attr(PEL_ID("name")).is_none()) return read;
     return current.attr(PEL_ID("rename"))(py::none());
@@ -328,9 +346,12 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
 }
 
 DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const* slots,
-                             std::size_t count, PyObject* star)
+                             std::size_t count, PyObject* star, bool as_lists)
     : slots_(slots), given_star_(star) {
-  const Reading how = reading_of(name);
+  Reading how = reading_of(name);
+  // The rows of a table of counts stay Series: their names may label the
+  // printed table.
+  how.as_lists = as_lists && !how.unnamed_series;
   PyObject** own = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     py::handle value = slots[i];

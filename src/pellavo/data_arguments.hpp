@@ -26,12 +26,16 @@
 //   name of its own;
 // - a pandas DataFrame given where a list of predictors is expected (`x_list`,
 //   and `x` of the equation writers of the multiple regression) is refused
-//   with a TypeError that says how to pass its columns.
+//   with a TypeError that says how to pass its columns;
+// - a one-dimensional array or Series of numbers (after the widening above)
+//   is handed to the body as the list of its values, Python floats and ints,
+//   unless the body reads such data itself (Row::reads_arrays): the same
+//   values in a list give the same results, bit for bit, and the same types.
+//   A Series row of a table of counts stays a Series, for its name.
 //
-// Anything else (Python numbers and lists of them, int64 and float64 data,
-// texts) is passed on as it is, after a type check per argument; a list whose
-// first element is a Python number is taken for a list of numbers without a
-// look at the rest.
+// Anything else (Python numbers and lists of them, texts) is passed on as it is, after a type check per argument; a
+// list whose first element is a Python number is taken for a list of numbers
+// without a look at the rest.
 #pragma once
 
 #include "prelude.hpp"
@@ -46,7 +50,7 @@ class DataArguments {
   // `params`: the tuple of parameter names of function `name`; `slots` and
   // `star` as bound by the call. Throws with a Python error set.
   DataArguments(const char* name, PyObject* params, PyObject* const* slots,
-                std::size_t count, PyObject* star);
+                std::size_t count, PyObject* star, bool as_lists = false);
   DataArguments(const DataArguments&) = delete;
   DataArguments& operator=(const DataArguments&) = delete;
 
@@ -69,6 +73,7 @@ struct Reading {
   bool scalars = true;          // numpy scalars in a list read as the array would be
   bool frames = true;           // DataFrame columns read as arrays are
   bool unnamed_series = false;  // Series in a list read without their names
+  bool as_lists = false;        // 1-D numeric arrays and Series handed on as lists
 };
 
 // The value as a body should read it (see above), or an empty object when

@@ -1,7 +1,9 @@
 // Where the values of a sample lie (modes, median, quartiles, percentiles) and
 // how samples vary and are shaped (covariance, skewness, kurtosis).
 #include "families.hpp"
+#include "samples.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace pel {
@@ -33,15 +35,17 @@ py::object list_or_to_list(py::handle x) {
 
 // The working list of the median and quantiles: a list (or a subclass of it) as
 // it is, any other iterable copied with list().
-py::object list_or_copy(py::handle x) {
-  if (PyList_Check(x.ptr())) return py::reinterpret_borrow<py::object>(x);
+py::object list_or_copy(py::handle given) {
+  py::object x = as_list(given);
+  if (PyList_Check(x.ptr())) return x;
   return steal(PySequence_List(x.ptr()));
 }
 
 // The order statistics: the sample's elements in a list of our own, sorted in
 // ascending order (stable). A list argument is copied first, so the caller's
 // list keeps its order, and with it any pairing with another list.
-py::list sorted_sample(py::handle x) {
+py::list sorted_sample(py::handle given) {
+  py::object x = as_list(given);
   py::list xx = py::reinterpret_steal<py::list>(
       PyList_Check(x.ptr()) ? PyList_GetSlice(x.ptr(), 0, PY_SSIZE_T_MAX)
                             : PySequence_List(x.ptr()));
@@ -236,19 +240,60 @@ py::object Mode(const Args& a) {
 
 // --- median and quantiles ------------------------------------------------------------
 
+// The sorted sample of the median and quantiles, read by position. A sample
+// read into doubles is not sorted: each position asked for is selected from
+// the values (the value a stable sort puts there); any other sample, or a
+// position that is not a plain index into it, is sorted as a list.
+class SortedSample {
+ public:
+  explicit SortedSample(py::handle x) : x_(x) {
+    if (read_sample(x, sample_)) {
+      order_.reset(new OrderStatistics(sample_));
+      n_ = static_cast<Py_ssize_t>(sample_.size());
+    } else {
+      sorted();
+    }
+  }
+  Py_ssize_t size() const { return n_; }
+  // xx[index], Python's subscription.
+  py::object operator[](py::handle index) {
+    if (order_ && PyLong_CheckExact(index.ptr())) {
+      Py_ssize_t i = PyLong_AsSsize_t(index.ptr());
+      if (i == -1 && PyErr_Occurred()) PyErr_Clear();
+      else if (i >= 0 && i < n_) return sample_.number(order_->at(static_cast<std::size_t>(i)));
+    }
+    return subscript(sorted(), index);
+  }
+
+ private:
+  const py::list& sorted() {
+    if (!list_) {
+      list_ = sorted_sample(x_);
+      n_ = PyList_GET_SIZE(list_.ptr());
+      order_.reset();
+    }
+    return list_;
+  }
+  py::handle x_;
+  Sample sample_;
+  std::unique_ptr<OrderStatistics> order_;
+  py::list list_ = py::reinterpret_steal<py::list>(py::handle());
+  Py_ssize_t n_ = 0;
+};
+
 py::object Median(const Args& a) {
-  py::list xx = sorted_sample(a[0]);
+  SortedSample xx(a[0]);
   py::object one = py_int(1);
-  py::object mid = true_div(py_int(PyList_GET_SIZE(xx.ptr())), py_int(2));
-  py::object left = subscript(xx, sub(math_ceil(mid), one));
-  py::object right = subscript(xx, math_floor(mid));
+  py::object mid = true_div(py_int(xx.size()), py_int(2));
+  py::object left = xx[sub(math_ceil(mid), one)];
+  py::object right = xx[math_floor(mid)];
   return true_div(add(left, right), py_int(2));
 }
 
 // x(i), the i-th order statistic counted from 1, as a float.
-py::object order_statistic(const py::list& xx, Py_ssize_t i) {
-  if (i < 1 || i > PyList_GET_SIZE(xx.ptr())) raise(PyExc_IndexError, "list index out of range");
-  py::object v = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i - 1));
+py::object order_statistic(SortedSample& xx, Py_ssize_t i) {
+  if (i < 1 || i > xx.size()) raise(PyExc_IndexError, "list index out of range");
+  py::object v = xx[py_int(i - 1)];
   if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) || PyByteArray_Check(v.ptr()))
     raise_format(PyExc_TypeError, "must be real number, not %.200s", Py_TYPE(v.ptr())->tp_name);
   return as_float(v);
@@ -259,15 +304,15 @@ py::object order_statistic(const py::list& xx, Py_ssize_t i) {
 // read, and f the fraction of M (M − int(M), or M − math.floor(M) when
 // `floor_fraction`). A position before the first order statistic gives x(1),
 // one at or past the last gives x(n).
-py::object value_at(const py::list& xx, py::handle M, bool floor_fraction) {
-  const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
+py::object value_at(SortedSample& xx, py::handle M, bool floor_fraction) {
+  const Py_ssize_t n = xx.size();
   py::object one = py_int(1);
   py::object k = math_floor(M);
   if (less_than(k, one)) return order_statistic(xx, 1);
   if (compare_bool(k, py_int(n), Py_GE)) return order_statistic(xx, n);
-  py::object low = subscript(xx, sub(k, one));
-  py::object high = subscript(xx, math_floor(M));
-  py::object low_again = subscript(xx, sub(math_floor(M), one));
+  py::object low = xx[sub(k, one)];
+  py::object high = xx[math_floor(M)];
+  py::object low_again = xx[sub(math_floor(M), one)];
   py::object step = sub(high, low_again);
   py::object whole = floor_fraction ? math_floor(M) : int_of(M);
   py::object f = sub(M, whole);
@@ -275,23 +320,42 @@ py::object value_at(const py::list& xx, py::handle M, bool floor_fraction) {
 }
 
 py::object quartile(py::handle x, double p) {
-  py::list xx = sorted_sample(x);
-  double M = static_cast<double>(PyList_GET_SIZE(xx.ptr()) + 1) * p;
+  SortedSample xx(x);
+  double M = static_cast<double>(xx.size() + 1) * p;
   return value_at(xx, py_float(M), false);
 }
 
 py::object Q1(const Args& a) { return quartile(a[0], 0.25); }
 
-py::object Q2(const Args& a) { return PEL_GLOBAL("Median")(list_or_copy(a[0])); }
+// Our own Median reads an array or a Series as the list copy it would be
+// given, without the copy.
+py::object Q2(const Args& a) {
+  py::object median = PEL_GLOBAL("Median");
+  if (!PyList_Check(a[0].ptr()) && is_own_named(median, "Median")) {
+    Sample sample;
+    if (read_sample(a[0], sample)) return median(a[0]);
+  }
+  return median(list_or_copy(a[0]));
+}
 
 py::object Q3(const Args& a) { return quartile(a[0], 0.75); }
 
-py::object Q4(const Args& a) { return builtin(Builtin::max)(list_or_copy(a[0])); }
+// max() keeps the first of equal largest values (0.0 before -0.0 or after).
+py::object Q4(const Args& a) {
+  Sample sample;
+  if (read_sample(a[0], sample)) {
+    double largest = sample.values[0];
+    for (double v : sample.values)
+      if (v > largest) largest = v;
+    return sample.number(largest);
+  }
+  return builtin(Builtin::max)(list_or_copy(a[0]));
+}
 
 py::object P_per(const Args& a) {
-  py::list xx = sorted_sample(a[0]);
+  SortedSample xx(a[0]);
   py::object share = mul(a[1], py_float(0.01));
-  py::object M = mul(py_int(PyList_GET_SIZE(xx.ptr()) + 1), share);
+  py::object M = mul(py_int(xx.size() + 1), share);
   return value_at(xx, M, true);
 }
 
@@ -301,7 +365,23 @@ py::object P_per(const Args& a) {
 // x and y are paired by position, so of one length.
 py::object co_deviations(py::handle x_arg, py::handle y_arg, Py_ssize_t* n) {
   auto xy = paired_samples(x_arg, y_arg, "x", "y");
-  py::handle x = xy.first, y = xy.second;
+  // With this module's own Mean and both samples read into doubles, the
+  // means and the terms are computed on the doubles, in the same order.
+  Sample sx, sy;
+  if (read_sample(xy.first, sx) && read_sample(xy.second, sy) && sx.size() == sy.size() &&
+      is_own_named(PEL_GLOBAL("Mean"), "Mean")) {
+    const double x_mean = sample_mean(sx);
+    const double y_mean = sample_mean(sy);
+    *n = static_cast<Py_ssize_t>(sx.size());
+    BuiltinSum s;
+    for (std::size_t i = 0; i < sx.size(); ++i) {
+      if ((i & 0xFFFF) == 0xFFFF) check_signals();
+      s.add((sx.values[i] - x_mean) * (sy.values[i] - y_mean));
+    }
+    return py_float(s.result());
+  }
+  py::object x = as_list(xy.first);
+  py::object y = as_list(xy.second);
   py::object x_mean = PEL_GLOBAL("Mean")(x);
   py::object y_mean = PEL_GLOBAL("Mean")(y);
   *n = py_len(x);
@@ -330,12 +410,33 @@ py::object Cal_sample_covariance(const Args& a) {
 }
 
 // sum((v − mean) ** power for v in x) / (len(x) × spread ** power)
-py::object standardized_moment(py::handle x, const py::object& mean, const py::object& spread,
-                               long power, long spread_power) {
-  py::object e = py_int(power);
-  py::list terms = map_list(x, [&](py::handle v) { return pel::pow(sub(v, mean), e); });
-  py::object s = py_sum(terms);
-  py::object n = py_int(py_len(x));
+py::object standardized_moment(py::handle given, const py::object& mean,
+                               const py::object& spread, long power, long spread_power) {
+  py::object s;
+  Sample sample;
+  // A float mean and a sample read into doubles: the terms on the doubles.
+  if (PyFloat_CheckExact(mean.ptr()) && read_sample(given, sample)) {
+    const double m = PyFloat_AS_DOUBLE(mean.ptr());
+    BuiltinSum total;
+    bool done = true;
+    for (std::size_t i = 0; done && i < sample.size(); ++i) {
+      if ((i & 0xFFFF) == 0xFFFF) check_signals();
+      double term;
+      done = float_power(sample.values[i] - m, static_cast<int>(power), term);
+      total.add(term);
+    }
+    if (done) s = py_float(total.result());
+  }
+  py::object n;
+  if (s) {
+    n = py_int(static_cast<Py_ssize_t>(sample.size()));
+  } else {
+    py::object x = as_list(given);
+    py::object e = py_int(power);
+    py::list terms = map_list(x, [&](py::handle v) { return pel::pow(sub(v, mean), e); });
+    s = py_sum(terms);
+    n = py_int(py_len(x));
+  }
   py::object scale = mul(n, pel::pow(spread, py_int(spread_power)));
   return true_div(s, scale);
 }
@@ -360,16 +461,16 @@ Rows descriptive_rows() {
   return {
       def("Mode_dup", "x", Mode_dup),
       def("Mode", "x", Mode),
-      def("Median", "x", Median),
-      def("Q1", "x", Q1),
-      def("Q2", "x", Q2),
-      def("Q3", "x", Q3),
-      def("Q4", "x", Q4),
-      def("P_per", "x, p", P_per),
-      def("Cal_covariance", "x, y", Cal_covariance),
-      def("Cal_sample_covariance", "x, y", Cal_sample_covariance),
-      def("kurtosis", "x", kurtosis),
-      def("skewness", "x", skewness),
+      reading_arrays(def("Median", "x", Median)),
+      reading_arrays(def("Q1", "x", Q1)),
+      reading_arrays(def("Q2", "x", Q2)),
+      reading_arrays(def("Q3", "x", Q3)),
+      reading_arrays(def("Q4", "x", Q4)),
+      reading_arrays(def("P_per", "x, p", P_per)),
+      reading_arrays(def("Cal_covariance", "x, y", Cal_covariance)),
+      reading_arrays(def("Cal_sample_covariance", "x, y", Cal_sample_covariance)),
+      reading_arrays(def("kurtosis", "x", kurtosis)),
+      reading_arrays(def("skewness", "x", skewness)),
   };
 }
 

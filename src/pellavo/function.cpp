@@ -164,7 +164,8 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     require_level(*f->row, given);
     refuse_missing_values(*f->row, given);
     require_parameters(*f->row, given);
-    DataArguments data(f->row->name, f->params, slots, count, star);
+    DataArguments data(f->row->name, f->params, slots, count, star,
+                       !f->row->reads_arrays);
     py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();

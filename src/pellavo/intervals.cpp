@@ -96,8 +96,8 @@ py::object one_tailed_pred_interval_p(const Args& args) {
 
 Rows intervals_rows() {
   return {
-      def("con_interval_z", "s, x, a", con_interval_z),
-      def("con_interval_t", "x, a", con_interval_t),
+      reading_arrays(def("con_interval_z", "s, x, a", con_interval_z)),
+      reading_arrays(def("con_interval_t", "x, a", con_interval_t)),
       def("con_interval_p", "n, x, a", con_interval_p),
       def("two_tailed_pred_interval_p", "a", two_tailed_pred_interval_p),
       def("one_tailed_pred_interval_p", "a", one_tailed_pred_interval_p),

@@ -5,6 +5,7 @@
 // textbook answer through the explicit inverse of X^T X is kept wherever it
 // agrees with that solution.
 #include "prelude.hpp"
+#include "samples.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -587,6 +588,18 @@ void require_real(py::handle data, const char* name) {
 }
 
 void require_varying_response(py::handle y) {
+  {
+    // Finite floats or exact ints read into doubles: the same test on them.
+    Sample sample;
+    if (read_sample(y, sample)) {
+      const auto [low, high] = std::minmax_element(sample.values.begin(), sample.values.end());
+      const double largest = std::max(std::fabs(*low), std::fabs(*high));
+      const Py_ssize_t n = static_cast<Py_ssize_t>(sample.size());
+      if (*low == *high || *high - *low <= rounding_spread(n) * largest)
+        raise(PyExc_ZeroDivisionError, "float division by zero");
+      return;
+    }
+  }
   bool all_equal = true, all_floats = true;
   py::object first;
   double low = 0, high = 0, largest = 0;

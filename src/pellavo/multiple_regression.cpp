@@ -773,8 +773,8 @@ py::object cal_residuals(const Args& a) {
 
 Rows multiple_regression_rows() {
   Rows rows = {
-      def("multiple_linear_Reg_model", "x, y, B", multiple_linear_Reg_model),
-      def("multiple_linear_Reg_equation", "x, y, B", multiple_linear_Reg_equation),
+      reading_arrays(def("multiple_linear_Reg_model", "x, y, B", multiple_linear_Reg_model)),
+      reading_arrays(def("multiple_linear_Reg_equation", "x, y, B", multiple_linear_Reg_equation)),
       def("create_row", "i, x_list", create_row),
       def("est_mul_Reg_equation", "x_list, y", est_mul_Reg_equation),
       def("Y_i_SST", "y", Y_i_SST),

@@ -93,6 +93,12 @@ struct Row {
   Body body;
   Statement statement;
   const char* doc;
+  // The body gets one-dimensional numpy arrays and pandas Series as they are
+  // given: it reads them itself, as the same values in a list (samples.hpp),
+  // or its definition computes on them with numpy and pandas (the two-way
+  // layouts, coefficient vectors). Every other body is handed such data as
+  // the list of its values (data_arguments.hpp).
+  bool reads_arrays = false;
 };
 
 // A function row. The signature lists the parameters as they would be written
@@ -101,6 +107,12 @@ struct Row {
 inline Row def(const char* name, const char* signature, Body body,
                const char* doc = nullptr) {
   return Row{Row::Kind::Function, name, signature, body, nullptr, doc};
+}
+
+// The row of a body that gets arrays and Series as they are given.
+inline Row reading_arrays(Row row) {
+  row.reads_arrays = true;
+  return row;
 }
 
 inline Row statement(const char* label, Statement run) {

@@ -313,7 +313,7 @@ py::object scatter_plots(const Args& a) {
 Rows regression_diagnostics_rows() {
   return {
       def("m_plot_residuals", "x_list, y, x_label", m_plot_residuals),
-      def("calculate_vif", "df", calculate_vif),
+      reading_arrays(def("calculate_vif", "df", calculate_vif)),
       def("recursive_combinations", "i, j, n", recursive_combinations),
       def("scatter_plots", "*args", scatter_plots),
   };

@@ -209,7 +209,7 @@ Rows sampling_rows() {
       def("sam_pro_std_err_list", "x, p", sam_pro_std_err_list),
       def("est_mean", "x", est_mean),
       def("est_std", "x", est_std),
-      def("check_unbiasedness", "x, y", check_unbiasedness),
+      reading_arrays(def("check_unbiasedness", "x, y", check_unbiasedness)),
   };
 }
 

@@ -8,6 +8,7 @@
 // name at the call; nothing is kept between calls.
 #include "families.hpp"
 #include "regression.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -60,8 +61,32 @@ py::object predicted(py::handle a, py::handle b, py::handle xi) {
 
 // Sxx = sum(map(lambda xi: (xi - Mean(x)) ** 2, x)), the builtin sum; Mean(x)
 // comes from `mean`, which computes it once when it is the module's own.
-py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
+py::object sum_of_squares_x(py::handle given, OwnOnce& mean) {
+  Sample sample;
+  double t;
+  if (read_sample(given, sample) && is_own_named(PEL_GLOBAL("Mean"), "Mean") &&
+      squared_deviations_about(sample, sample_mean(sample), t))
+    return py_float(t);
+  py::object x = as_list(given);
   return py_sum(map_list(x, [&](py::handle xi) { return squared(sub(xi, mean(x))); }));
+}
+
+// x and y read into doubles, of one length, with `names` (Mean, predict)
+// all this module's own: the sums below are computed on the doubles.
+bool read_pair(py::handle x, py::handle y, Sample& sx, Sample& sy,
+               std::initializer_list<const char*> names) {
+  if (!read_sample(x, sx) || !read_sample(y, sy) || sx.size() != sy.size()) return false;
+  for (const char* name : names)
+    if (!is_own_named(global(steal(PyUnicode_InternFromString(name)).ptr()), name)) return false;
+  return true;
+}
+
+// The doubles of two Python floats, a and b of a line.
+bool float_pair(py::handle a, py::handle b, double& da, double& db) {
+  if (!PyFloat_CheckExact(a.ptr()) || !PyFloat_CheckExact(b.ptr())) return false;
+  da = PyFloat_AS_DOUBLE(a.ptr());
+  db = PyFloat_AS_DOUBLE(b.ptr());
+  return true;
 }
 
 // --- fit and equation --------------------------------------------------------------
@@ -74,7 +99,36 @@ py::object sum_of_squares_x(py::handle x, OwnOnce& mean) {
 // formula, so y[i] is read (and may fail) before Mean(y) is first needed.
 py::object est_sl_Reg_equation(const Args& args) {
   auto xy = samples(args);
-  py::handle x = xy.first, y = xy.second;
+  {
+    // Our own Mean: the means once, each sum by += on the doubles from the
+    // int 0 (whose first addition gives 0.0 + term), in index order.
+    Sample sx, sy;
+    if (read_pair(xy.first, xy.second, sx, sy, {"Mean"})) {
+      const double mx = sample_mean(sx);
+      const double my = sample_mean(sy);
+      double numerator = 0.0, denominator = 0.0;
+      bool done = true;
+      double dx[kRun], dx2[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i) dx[i] = sx.values[start + i] - mx;
+        done = float_squares(dx, count, dx2);
+        for (std::size_t i = 0; done && i < count; ++i) {
+          numerator += dx[i] * (sy.values[start + i] - my);
+          denominator += dx2[i];
+        }
+      }
+      if (done) {
+        py::object b = true_div(py_float(numerator), py_float(denominator));
+        py::object bx = mul(b, py_float(mx));
+        py::object a = sub(py_float(my), bx);
+        return py::make_tuple(a, b);
+      }
+    }
+  }
+  py::object x = as_list(xy.first);
+  py::object y = as_list(xy.second);
   Py_ssize_t n = py_len(x);
   OwnOnce mean_x = PEL_OWN_ONCE("Mean");
   OwnOnce mean_y = PEL_OWN_ONCE("Mean");
@@ -262,14 +316,41 @@ py::object normality_test(const Args& args) {
 // --- sums of squares and the regression table ----------------------------------------
 
 // sum(map(lambda yi: (yi - Mean(y)) ** 2, y)); no term, no mean: the int 0.
-py::object total_sum(py::handle y) {
+py::object total_sum(py::handle given) {
+  Sample sample;
+  double t;
+  if (read_sample(given, sample) && is_own_named(PEL_GLOBAL("Mean"), "Mean") &&
+      squared_deviations_about(sample, sample_mean(sample), t))
+    return py_float(t);
+  py::object y = as_list(given);
   OwnOnce mean = PEL_OWN_ONCE("Mean");
   return py_sum(map_list(y, [&](py::handle yi) { return squared(sub(yi, mean(y))); }));
 }
 
 // sum(map(lambda xi: (predict(a, b, xi) - Mean(y)) ** 2, x))
-py::object regression_sum(py::handle x, py::handle y) {
-  auto [a, b] = fit(x, y);
+py::object regression_sum(py::handle x_given, py::handle y_given) {
+  auto [a, b] = fit(x_given, y_given);
+  {
+    // Our own predict and Mean on the doubles: (a + b * xi - Mean(y)) ** 2.
+    Sample sx, sy;
+    double da, db;
+    if (float_pair(a, b, da, db) && read_pair(x_given, y_given, sx, sy, {"Mean", "predict"})) {
+      const double my = sample_mean(sy);
+      BuiltinSum total;
+      bool done = true;
+      double d[kRun], terms[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i) d[i] = (da + db * sx.values[start + i]) - my;
+        done = float_squares(d, count, terms);
+        for (std::size_t i = 0; done && i < count; ++i) total.add(terms[i]);
+      }
+      if (done) return py_float(total.result());
+    }
+  }
+  py::object x = as_list(x_given);
+  py::object y = as_list(y_given);
   OwnOnce mean = PEL_OWN_ONCE("Mean");
   return py_sum(map_list(x, [&](py::handle xi) {
     py::object p = predicted(a, b, xi);
@@ -279,8 +360,29 @@ py::object regression_sum(py::handle x, py::handle y) {
 
 // sum(map(lambda xi, yi: (yi - predict(a, b, xi)) ** 2, x, y)): the pairs up
 // to the end of the shorter sequence.
-py::object error_sum(py::handle x, py::handle y) {
-  auto [a, b] = fit(x, y);
+py::object error_sum(py::handle x_given, py::handle y_given) {
+  auto [a, b] = fit(x_given, y_given);
+  {
+    // Our own predict on the doubles: (yi - (a + b * xi)) ** 2.
+    Sample sx, sy;
+    double da, db;
+    if (float_pair(a, b, da, db) && read_pair(x_given, y_given, sx, sy, {"predict"})) {
+      BuiltinSum total;
+      bool done = true;
+      double d[kRun], terms[kRun];
+      for (std::size_t start = 0; done && start < sx.size(); start += kRun) {
+        if ((start & 0xFFFF) == 0) check_signals();
+        const std::size_t count = std::min(kRun, sx.size() - start);
+        for (std::size_t i = 0; i < count; ++i)
+          d[i] = sy.values[start + i] - (da + db * sx.values[start + i]);
+        done = float_squares(d, count, terms);
+        for (std::size_t i = 0; done && i < count; ++i) total.add(terms[i]);
+      }
+      if (done) return py_float(total.result());
+    }
+  }
+  py::object x = as_list(x_given);
+  py::object y = as_list(y_given);
   return py_sum(zip_list(x, y, [&](py::handle xi, py::handle yi) {
     return squared(sub(yi, predicted(a, b, xi)));
   }));
@@ -479,28 +581,31 @@ Rows simple_regression_rows() {
   Rows rows = {
       def("simple_linear_Reg_model", "x, y, B0, B1", simple_linear_Reg_model),
       def("simple_linear_Reg_equation", "x, y, B0, B1", simple_linear_Reg_equation),
-      def("est_sl_Reg_equation", "x, y", est_sl_Reg_equation),
+      reading_arrays(def("est_sl_Reg_equation", "x, y", est_sl_Reg_equation)),
       def("predict", "a, b, x", predict),
       def("residuals", "x, y", residuals),
       def("plot_residuals", "x, y, x_label", plot_residuals),
       def("residual_independence_check", "residuals, variable=None, variable_name=\"Variable\"",
           residual_independence_check),
       def("normality_test", "residuals", normality_test),
-      def("Y_SST", "y", Y_SST),
-      def("Y_MST", "y", Y_MST),
-      def("Y_SSR", "x, y", Y_SSR),
-      def("Y_MSR", "x, y", Y_MSR),
-      def("Y_SSE", "x, y", Y_SSE),
-      def("Y_MSE", "x, y", Y_MSE),
-      def("simple_linear_F", "x, y", simple_linear_F),
-      def("simple_linear_AOVtbl", "x, y", simple_linear_AOVtbl),
+      reading_arrays(def("Y_SST", "y", Y_SST)),
+      reading_arrays(def("Y_MST", "y", Y_MST)),
+      reading_arrays(def("Y_SSR", "x, y", Y_SSR)),
+      reading_arrays(def("Y_MSR", "x, y", Y_MSR)),
+      reading_arrays(def("Y_SSE", "x, y", Y_SSE)),
+      reading_arrays(def("Y_MSE", "x, y", Y_MSE)),
+      reading_arrays(def("simple_linear_F", "x, y", simple_linear_F)),
+      reading_arrays(def("simple_linear_AOVtbl", "x, y", simple_linear_AOVtbl)),
   };
+  // The tests of the slope reach x and y through the fit, the sums of
+  // squares and len, which read arrays and Series as lists.
   Rows tests = member_rows<kMembers, run_slope_test>();
+  for (Row& row : tests) row = reading_arrays(row);
   rows.insert(rows.end(), tests.begin(), tests.end());
   rows.insert(rows.end(), {
-                              def("CodeR2", "x, y", CodeR2),
-                              def("E_con_interval", "alpha, x, y, x0", E_con_interval),
-                              def("E_pre_interval", "alpha, x, y, x0", E_pre_interval),
+                              reading_arrays(def("CodeR2", "x, y", CodeR2)),
+                              reading_arrays(def("E_con_interval", "alpha, x, y, x0", E_con_interval)),
+                              reading_arrays(def("E_pre_interval", "alpha, x, y, x0", E_pre_interval)),
                               def("residuals_i", "x, y, i", residuals_i),
                           });
   return rows;

@@ -7,6 +7,7 @@
 // and a few report details of single members. Each member is one row of
 // `kMembers`; one engine, `run`, executes a row.
 #include "families.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
 
 #include <cstddef>
@@ -93,35 +94,81 @@ py::object var_of(py::handle x) { return Var(x); }
 // df = round((v(x) + v(y)) ** 2 / (v(x) ** 2 / (len(x) - 1) + v(y) ** 2 / (len(y) - 1))),
 // the one-argument builtin round (halves to even); then the statistic
 // (Mean(x) - Mean(y)) / math.sqrt(v(x) + v(y)); both before line 1.
-py::object welch_term(py::handle s) {
-  py::object s2 = squared(Std(s));
+// Std is looked up at every occurrence; when it is this module's own, its
+// value for a sample is computed once and used again (OwnOnce).
+py::object welch_term(OwnOnce& std, py::handle s) {
+  py::object s2 = squared(std(s));
   return true_div(s2, len_of(s));
 }
 
 void welch_core(const Args& a, Core& c) {
   py::handle x = a[1], y = a[2];
-  py::object vx = welch_term(x);
-  py::object vy = welch_term(y);
+  auto std_x = PEL_OWN_ONCE("Std");
+  auto std_y = PEL_OWN_ONCE("Std");
+  py::object vx = welch_term(std_x, x);
+  py::object vy = welch_term(std_y, y);
   py::object num = squared(add(vx, vy));
-  py::object vx2 = squared(welch_term(x));
+  py::object vx2 = squared(welch_term(std_x, x));
   py::object qx = true_div(vx2, len_minus_one(x));
-  py::object vy2 = squared(welch_term(y));
+  py::object vy2 = squared(welch_term(std_y, y));
   py::object qy = true_div(vy2, len_minus_one(y));
   c.dof = round_of(true_div(num, add(qx, qy)));
   py::object mx = Mean(x);
   py::object my = Mean(y);
   py::object diff = sub(mx, my);
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
-  py::object sx = welch_term(x);
-  py::object sy = welch_term(y);
+  py::object sx = welch_term(std_x, x);
+  py::object sy = welch_term(std_y, y);
   c.stat = true_div(diff, sqrt(add(sx, sy)));
 }
 py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 
 // Paired samples, of one length: the differences x1[i] - x2[i], then
 // Mean(d) / (Std(d) / math.sqrt(len(d))); degrees of freedom len(d) - 1.
-py::list differences(py::handle x1, py::handle x2) {
-  return zip_list(x1, x2, [](py::handle first, py::handle second) { return sub(first, second); });
+// Two samples read into doubles give the differences of their numbers
+// without an object per operation: ints where both are ints, floats
+// otherwise, as the interpreter subtracts them. Where Mean and Std are this
+// module's own, which read an array as the list of its values, the
+// differences are kept in an array; otherwise they are a list.
+py::object differences(py::handle x1, py::handle x2) {
+  Sample first, second;
+  if (read_sample(x1, first) && read_sample(x2, second) && first.size() == second.size()) {
+    Sample d;
+    d.kind = first.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints
+                 ? Sample::Kind::ints
+                 : Sample::Kind::floats;
+    const std::size_t n = first.size();
+    d.values.resize(n);
+    bool exact = true;  // every difference of ints exact as a double
+    for (std::size_t i = 0; i < n; ++i) {
+      if (d.kind == Sample::Kind::ints) {
+        const long long k = static_cast<long long>(first.values[i]) -
+                            static_cast<long long>(second.values[i]);
+        exact = exact && k <= (1LL << 53) && k >= -(1LL << 53);
+        d.values[i] = static_cast<double>(k);
+      } else {
+        d.values[i] = first.values[i] - second.values[i];
+      }
+    }
+    if ((exact || d.kind == Sample::Kind::floats) && is_own_named(PEL_GLOBAL("Mean"), "Mean") &&
+        is_own_named(PEL_GLOBAL("Std"), "Std"))
+      return sample_array(d);
+    py::list out = py::reinterpret_steal<py::list>(PyList_New(static_cast<Py_ssize_t>(n)));
+    if (!out) rethrow();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = first.values[i];
+      const double b = second.values[i];
+      PyObject* v = d.kind == Sample::Kind::ints
+                        ? PyLong_FromLongLong(static_cast<long long>(a) - static_cast<long long>(b))
+                        : PyFloat_FromDouble(a - b);
+      if (!v) rethrow();
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), v);
+    }
+    return std::move(out);
+  }
+  py::object a = as_list(x1);
+  py::object b = as_list(x2);
+  return zip_list(a, b, [](py::handle first, py::handle second) { return sub(first, second); });
 }
 
 void paired_core(const Args& a, Core& c) {
@@ -250,6 +297,12 @@ py::object run(const Member& m, const Args& a) {
 
 }  // namespace
 
-Rows t_test_rows() { return member_rows<kMembers, run>(); }
+// Every member reads its samples only through Mean, Std, Var, len and the
+// differences above, which read arrays and Series as lists.
+Rows t_test_rows() {
+  Rows rows = member_rows<kMembers, run>();
+  for (Row& row : rows) row = reading_arrays(row);
+  return rows;
+}
 
 }  // namespace pel

@@ -205,6 +205,12 @@ py::object run(const Member& m, const Args& a) {
 
 }  // namespace
 
-Rows variance_test_rows() { return member_rows<kMembers, run>(); }
+// Every member reads its samples only through Mean, Std and len, which
+// read arrays and Series as lists.
+Rows variance_test_rows() {
+  Rows rows = member_rows<kMembers, run>();
+  for (Row& row : rows) row = reading_arrays(row);
+  return rows;
+}
 
 }  // namespace pel

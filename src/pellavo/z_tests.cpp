@@ -80,6 +80,12 @@ py::object run(const Member& member, const Args& args) {
 
 }  // namespace
 
-Rows z_tests_rows() { return member_rows<kMembers, run>(); }
+// Every member reads its samples only through Mean, Std and len, which
+// read arrays and Series as lists.
+Rows z_tests_rows() {
+  Rows rows = member_rows<kMembers, run>();
+  for (Row& row : rows) row = reading_arrays(row);
+  return rows;
+}
 
 }  // namespace pel
