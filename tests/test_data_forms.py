@@ -331,6 +331,9 @@ def test_list_of_uint8_scalars_is_read_as_its_array(pv, capsys):
     values = list(np.array([200, 100, 250, 180], np.uint8))
     # statistics.variance([200, 100, 250, 180]) == 3891.6666666666665
     assert pv.Var(values) == pytest.approx(3891.6666666666665, rel=1e-15)
+    # the numbers and type of the array's list of values
+    assert type(pv.Var(values)) is float and pv.Var(values) == pv.Var(np.array(values))
+    assert type(pv.Mean(list(np.array([0.5, 1.5], np.float32)))) is float
     x = list(np.array([200, 180, 250, 220, 190, 240], np.uint8))
     y = list(np.array([150, 170, 240, 160, 200, 185], np.uint8))
     out, verdict = run(capsys, pv, "T2_TspEqv", 0.05, x, y)

@@ -192,13 +192,19 @@ py::object scalar_as_read(py::handle value) {
   return int64(exact);
 }
 
-// A numpy scalar in a list, read as its array would be (see above).
+// A numpy scalar in a list, read as its array would be (see above) and then
+// as the Python number of the same value, as the list of the array's values
+// holds it: a list of numpy scalars gives the numbers and types of that list.
+// A long double keeps its width.
 py::object numpy_scalar_as_read(py::handle value, const Reading& how) {
   const DataTypes& t = data_types();
   if (!how.scalars || !(is_a(value, t.integer) || is_a(value, t.boolean) ||
                         is_a(value, t.floating)))
     return py::object();
-  return scalar_as_read(value);
+  py::object read = scalar_as_read(value);
+  py::handle wide = read ? py::handle(read) : value;
+  if (is_a(wide, t.floating) && !is_a(wide, t.float64)) return read;
+  return wide.attr(PEL_ID("item"))();
 }
 
 // A new list or tuple (the container's own exact type) when an element has
