@@ -9,7 +9,12 @@
 // analysis and the randomized block design (anova_sums.cpp).
 #include "anova.hpp"
 #include "families.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace pel {
 
@@ -55,6 +60,101 @@ py::object SSE(const Args& args) {
   return py_sum(terms);
 }
 
+// --- the sums on doubles --------------------------------------------------------------
+//
+// The table and the F statistic ask for the same sums several times over:
+// SSE four times, SSTR four times, every one reading every group again.
+// When every group reads into doubles (samples.hpp) and every function the
+// sums reach is this module's own (SSTR, SSE, MSTR, MSE, Fstt and SST; Mean,
+// Std and Var under them; the interpreter's math.sqrt), the sums depend on
+// the groups' values alone and no Python code runs between them. Each group
+// is then read once, its mean and its squared deviations taken once, and
+// every sum is formed from them with the operations, in the order, of the
+// functions above; the mean squares and F from the sums as MSTR, MSE and
+// Fstt form them.
+
+// True when the module name `name` is bound to this module's own function
+// of that name (a missing name is not: the functions' own lookup raises).
+bool own_function(const char* name) {
+  try {
+    py::object fn = global(steal(PyUnicode_InternFromString(name)).ptr());
+    return is_own_named(fn, name);
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+bool own_math_sqrt() {
+  try {
+    return is_math_sqrt(PEL_GLOBAL_ATTR("math", "sqrt"));
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+struct OneWaySums {
+  py::object sstr, sse, sst;  // sst only when asked for
+};
+
+bool one_way_sums(const py::tuple& A, bool with_total, OneWaySums& out) {
+  const Py_ssize_t k = py_len(A);
+  if (k == 0) return false;
+  for (const char* name : {"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"})
+    if (!own_function(name)) return false;
+  if (with_total && !own_function("SST")) return false;
+  if (!own_math_sqrt()) return false;
+  std::vector<Sample> groups(static_cast<std::size_t>(k));
+  for (Py_ssize_t i = 0; i < k; ++i)
+    if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), groups[static_cast<std::size_t>(i)]))
+      return false;
+
+  // m = sum(map(sum, A)) / sum(map(len, A))
+  py::list sums, lengths;
+  for (const Sample& g : groups) {
+    sums.append(sample_sum(g));
+    lengths.append(py_int(static_cast<Py_ssize_t>(g.size())));
+  }
+  py::object total = py_sum(sums);
+  py::object count = py_sum(lengths);
+  py::object m = true_div(total, count);
+  if (!PyFloat_CheckExact(m.ptr())) return false;
+  const double grand = PyFloat_AS_DOUBLE(m.ptr());
+
+  py::object two = py_int(2);
+  py::list between, within, about_grand;
+  for (const Sample& g : groups) {
+    const Py_ssize_t n = static_cast<Py_ssize_t>(g.size());
+    const double mean = sample_mean(g);
+    // Var's sum about the group's mean (not asked for a group of one) and
+    // SST's sum about the grand mean, in one pass.
+    double own = 0.0, grand_t = 0.0;
+    if (n == 1 || !with_total) {
+      if (n != 1 && !squared_deviations_about(g, mean, own)) return false;
+      if (with_total && !squared_deviations_about(g, grand, grand_t)) return false;
+    } else if (!squared_deviations_about_both(g, mean, grand, own, grand_t)) {
+      return false;
+    }
+    // SSTR: len(a) * (Mean(a) - m) ** 2
+    py::object size = py_int(n);
+    py::object deviation = sub(py_float(mean), m);
+    between.append(mul(size, pow(deviation, two)));
+    // SSE: (len(a) - 1) * Std(a) ** 2, Std = math.sqrt(Var), Var = t / (n - 1)
+    if (n == 1) {
+      within.append(py_float(0.0));
+    } else {
+      py::object n1 = py_int(n - 1);
+      py::object var = true_div(py_float(own), n1);
+      py::object sd = py_float(std::sqrt(PyFloat_AS_DOUBLE(var.ptr())));
+      within.append(mul(n1, pow(sd, two)));
+    }
+    if (with_total) about_grand.append(py_float(grand_t));
+  }
+  out.sstr = py_sum(between);
+  out.sse = py_sum(within);
+  if (with_total) out.sst = to_float(py_sum(about_grand));
+  return true;
+}
+
 // MSE(*A) = SSE(*A) / (N - k), SSE first.
 py::object MSE(const Args& args) {
   py::tuple A = args.star();
@@ -65,6 +165,12 @@ py::object MSE(const Args& args) {
 // Fstt(*A) = MSTR(*A) / MSE(*A), MSTR first.
 py::object Fstt(const Args& args) {
   py::tuple A = args.star();
+  OneWaySums sums;
+  if (one_way_sums(A, false, sums)) {
+    py::object treatment = true_div(sums.sstr, treatment_dof(A));
+    py::object error = true_div(sums.sse, error_dof(A));
+    return true_div(treatment, error);
+  }
   py::object treatment = PEL_CALL_GROUPS("MSTR", A);
   py::object error = PEL_CALL_GROUPS("MSE", A);
   return true_div(treatment, error);
@@ -92,15 +198,27 @@ py::object AOVtbl(const Args& args) {
   py::object nk = error_dof(A);
   py::object n1 = sub(observations(A), py_int(1));
   py::list dof = list_of({k1, nk, n1});
-  py::object sstr = PEL_CALL_GROUPS("SSTR", A);
-  py::object sse = PEL_CALL_GROUPS("SSE", A);
-  py::object sst = PEL_CALL_GROUPS("SST", A);
+  OneWaySums sums;
+  py::object sstr, sse, sst, mstr, mse, F;
+  if (one_way_sums(A, true, sums)) {
+    sstr = sums.sstr;
+    sse = sums.sse;
+    sst = sums.sst;
+    mstr = true_div(sstr, treatment_dof(A));
+    mse = true_div(sse, error_dof(A));
+    F = true_div(mstr, mse);
+  } else {
+    sstr = PEL_CALL_GROUPS("SSTR", A);
+    sse = PEL_CALL_GROUPS("SSE", A);
+    sst = PEL_CALL_GROUPS("SST", A);
+    mstr = PEL_CALL_GROUPS("MSTR", A);
+    mse = PEL_CALL_GROUPS("MSE", A);
+    F = PEL_CALL_GROUPS("Fstt", A);
+  }
   py::list ss = list_of({sstr, sse, sst});
-  py::object mstr = PEL_CALL_GROUPS("MSTR", A);
-  py::object mse = PEL_CALL_GROUPS("MSE", A);
   py::list ms = list_of({mstr, mse, empty});
-  py::list F = list_of({PEL_CALL_GROUPS("Fstt", A), empty, empty});
-  return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, F);
+  py::list Fs = list_of({F, empty, empty});
+  return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, Fs);
 }
 
 // --- the F tests and the reports ------------------------------------------------------
