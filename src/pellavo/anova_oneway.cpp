@@ -73,25 +73,6 @@ py::object SSE(const Args& args) {
 // functions above; the mean squares and F from the sums as MSTR, MSE and
 // Fstt form them.
 
-// True when the module name `name` is bound to this module's own function
-// of that name (a missing name is not: the functions' own lookup raises).
-bool own_function(const char* name) {
-  try {
-    py::object fn = global(steal(PyUnicode_InternFromString(name)).ptr());
-    return is_own_named(fn, name);
-  } catch (py::error_already_set&) {
-    return false;
-  }
-}
-
-bool own_math_sqrt() {
-  try {
-    return is_math_sqrt(PEL_GLOBAL_ATTR("math", "sqrt"));
-  } catch (py::error_already_set&) {
-    return false;
-  }
-}
-
 struct OneWaySums {
   py::object sstr, sse, sst;  // sst only when asked for
 };
@@ -99,10 +80,9 @@ struct OneWaySums {
 bool one_way_sums(const py::tuple& A, bool with_total, OneWaySums& out) {
   const Py_ssize_t k = py_len(A);
   if (k == 0) return false;
-  for (const char* name : {"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"})
-    if (!own_function(name)) return false;
-  if (with_total && !own_function("SST")) return false;
-  if (!own_math_sqrt()) return false;
+  if (!own_functions({"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"}) ||
+      (with_total && !own_functions({"SST"})) || !own_math_sqrt())
+    return false;
   std::vector<Sample> groups(static_cast<std::size_t>(k));
   for (Py_ssize_t i = 0; i < k; ++i)
     if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), groups[static_cast<std::size_t>(i)]))

@@ -372,6 +372,26 @@ bool is_math_sqrt(py::handle fn) {
   return std::strcmp(module, "math") == 0;
 }
 
+bool own_functions(std::initializer_list<const char*> names) {
+  try {
+    for (const char* name : names) {
+      py::object fn = global(steal(PyUnicode_InternFromString(name)).ptr());
+      if (!is_own_named(fn, name)) return false;
+    }
+    return true;
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+bool own_math_sqrt() {
+  try {
+    return is_math_sqrt(PEL_GLOBAL_ATTR("math", "sqrt"));
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
 OrderStatistics::OrderStatistics(Sample& x) : x_(x) {
   // Equal values keep their order in a stable sort; only 0.0 and -0.0 are
   // equal without being the same double, and a sample holding both is

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace pel {
@@ -116,6 +117,13 @@ bool squared_deviations_about_both(const Sample& x, double m1, double m2, double
 // `math.sqrt` is when nobody rebound it: a float's square root is then the
 // correctly rounded std::sqrt.
 bool is_math_sqrt(py::handle fn);
+
+// True when each of the module names is bound to this module's own function
+// of that name (a missing name is not: the functions' own lookup raises),
+// and when the module's `math.sqrt` is the interpreter's: the conditions
+// under which a computation on samples may stand in for those functions.
+bool own_functions(std::initializer_list<const char*> names);
+bool own_math_sqrt();
 
 // The k-th smallest value (from 0) of the sample, as the stable sort of the
 // list would place it: ties between 0.0 and -0.0 keep the order of the list.
