@@ -13,6 +13,7 @@
 #include "shared.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -74,16 +75,21 @@ py::object SSE(const Args& args) {
 // Fstt form them.
 
 struct OneWaySums {
-  py::object sstr, sse, sst;  // sst only when asked for
+  py::object sstr, sse, sst;   // sst only when asked for
+  py::object mstr, mse, F;     // SSTR / (k - 1), SSE / (N - k), MSTR / MSE
+  std::vector<Sample> groups;  // the values they are formed from
 };
+
+bool own_sum_functions(bool with_total) {
+  return own_functions({"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"}) &&
+         (!with_total || own_functions({"SST"})) && own_math_sqrt();
+}
 
 bool one_way_sums(const py::tuple& A, bool with_total, OneWaySums& out) {
   const Py_ssize_t k = py_len(A);
-  if (k == 0) return false;
-  if (!own_functions({"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"}) ||
-      (with_total && !own_functions({"SST"})) || !own_math_sqrt())
-    return false;
-  std::vector<Sample> groups(static_cast<std::size_t>(k));
+  if (k == 0 || !own_sum_functions(with_total)) return false;
+  std::vector<Sample>& groups = out.groups;
+  groups.assign(static_cast<std::size_t>(k), Sample());
   for (Py_ssize_t i = 0; i < k; ++i)
     if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), groups[static_cast<std::size_t>(i)]))
       return false;
@@ -132,6 +138,27 @@ bool one_way_sums(const py::tuple& A, bool with_total, OneWaySums& out) {
   out.sstr = py_sum(between);
   out.sse = py_sum(within);
   if (with_total) out.sst = to_float(py_sum(about_grand));
+  out.mstr = true_div(out.sstr, treatment_dof(A));
+  out.mse = true_div(out.sse, error_dof(A));
+  out.F = true_div(out.mstr, out.mse);
+  return true;
+}
+
+// True when the groups still hold the values of `groups`, read again, and
+// the functions F is formed through are still the module's own: Fstt(*A)
+// is then the F formed from them. (Printing between the two may run code
+// that changes the groups or rebinds a name.)
+bool same_groups(const py::tuple& A, const std::vector<Sample>& groups) {
+  const Py_ssize_t k = py_len(A);
+  if (static_cast<std::size_t>(k) != groups.size() || !own_sum_functions(false)) return false;
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    const Sample& kept = groups[static_cast<std::size_t>(i)];
+    Sample now;
+    if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), now) || now.kind != kept.kind ||
+        now.size() != kept.size() ||
+        std::memcmp(now.values.data(), kept.values.data(), kept.size() * sizeof(double)) != 0)
+      return false;
+  }
   return true;
 }
 
@@ -146,11 +173,7 @@ py::object MSE(const Args& args) {
 py::object Fstt(const Args& args) {
   py::tuple A = args.star();
   OneWaySums sums;
-  if (one_way_sums(A, false, sums)) {
-    py::object treatment = true_div(sums.sstr, treatment_dof(A));
-    py::object error = true_div(sums.sse, error_dof(A));
-    return true_div(treatment, error);
-  }
+  if (one_way_sums(A, false, sums)) return sums.F;
   py::object treatment = PEL_CALL_GROUPS("MSTR", A);
   py::object error = PEL_CALL_GROUPS("MSE", A);
   return true_div(treatment, error);
@@ -169,24 +192,24 @@ py::object SST2(const Args& args) {
 
 // The one-way table as a DataFrame: one column per heading (the blanks after
 // each heading pad the printed header), one row per source of variation,
-// every row label the empty text; the cells without a value hold "".
-py::object AOVtbl(const Args& args) {
-  py::tuple A = args.star();
+// every row label the empty text; the cells without a value hold "". The
+// sums come from `sums` where they were formed on doubles, otherwise from
+// the functions looked up one by one.
+py::object one_way_table(const py::tuple& A, const OneWaySums* sums) {
   py::str empty("");
   py::list sources = list_of({py::str("처리"), py::str("오차"), py::str("총계")});
   py::object k1 = treatment_dof(A);
   py::object nk = error_dof(A);
   py::object n1 = sub(observations(A), py_int(1));
   py::list dof = list_of({k1, nk, n1});
-  OneWaySums sums;
   py::object sstr, sse, sst, mstr, mse, F;
-  if (one_way_sums(A, true, sums)) {
-    sstr = sums.sstr;
-    sse = sums.sse;
-    sst = sums.sst;
-    mstr = true_div(sstr, treatment_dof(A));
-    mse = true_div(sse, error_dof(A));
-    F = true_div(mstr, mse);
+  if (sums) {
+    sstr = sums->sstr;
+    sse = sums->sse;
+    sst = sums->sst;
+    mstr = sums->mstr;
+    mse = sums->mse;
+    F = sums->F;
   } else {
     sstr = PEL_CALL_GROUPS("SSTR", A);
     sse = PEL_CALL_GROUPS("SSE", A);
@@ -199,6 +222,12 @@ py::object AOVtbl(const Args& args) {
   py::list ms = list_of({mstr, mse, empty});
   py::list Fs = list_of({F, empty, empty});
   return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, Fs);
+}
+
+py::object AOVtbl(const Args& args) {
+  py::tuple A = args.star();
+  OneWaySums sums;
+  return one_way_table(A, one_way_sums(A, true, sums) ? &sums : nullptr);
 }
 
 // --- the F tests and the reports ------------------------------------------------------
@@ -282,10 +311,18 @@ py::object run_report(const Member& m, const Args& args) {
     pel::print(py::str(anova::kEqualMeansHypotheses));
   else
     report.percent("유의수준 : %g", a);
-  py::object table = PEL_CALL_GROUPS("AOVtbl", A);
+  // The module's own AOVtbl forms its sums on doubles where it can; those
+  // serve the statistic too when the groups still hold the same values
+  // after the table is printed.
+  OneWaySums sums;
+  const bool own_table = own_functions({"AOVtbl"}) && one_way_sums(A, true, sums);
+  py::object table = own_table ? one_way_table(A, &sums) : PEL_CALL_GROUPS("AOVtbl", A);
   report.args("일원분산분석표 : \n\n", table);
   Statistic s;
-  s.statistic(A);
+  if (own_table && same_groups(A, sums.groups))
+    s.F = round_to(sums.F, 17);
+  else
+    s.statistic(A);
   s.dof(A);
   report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(s.v, s.w));
   switch (m.method) {
