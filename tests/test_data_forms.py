@@ -1,7 +1,9 @@
 """Data as numpy and pandas hand it out: integer and boolean arrays of any
 width, numpy integer scalars, and Series with any index give the numbers of
 the same values in a list."""
+import io
 import math
+import sys
 
 import numpy as np
 import pandas as pd
@@ -538,3 +540,73 @@ def test_doubles_replay_the_python_definitions(pv, name, args, definition, kind)
         for make in (lambda v: v.tolist(), lambda v: v, pd.Series):
             got = getattr(pv, name)(*args(make(x), make(y)))
             assert strict(got) == strict(expected), (name, n, make)
+
+
+def py_std(g):
+    m = py_mean(g)
+    return math.sqrt(sum((v - m) ** 2 for v in g) / (len(g) - 1))
+
+
+def py_one_way(*groups):
+    """The one-way sums, mean squares and F as the definitions form them."""
+    m = sum(map(sum, groups)) / sum(map(len, groups))
+    sstr = sum(len(a) * (py_mean(a) - m) ** 2 for a in groups)
+    sse = sum(0.0 if len(a) == 1 else (len(a) - 1) * py_std(a) ** 2 for a in groups)
+    k, N = len(groups), sum(map(len, groups))
+    mstr, mse = sstr / (k - 1), sse / (N - k)
+    return [sstr, sse, py_sst(*groups)], [mstr, mse], mstr / mse
+
+
+def py_slope_t(x, y):
+    a, b = py_fit(x, y)
+    mx = py_mean(x)
+    sxx = sum((v - mx) ** 2 for v in x)
+    return b / (math.sqrt(py_sse(x, y) / (len(x) - 2)) / math.sqrt(sxx))
+
+
+@pytest.mark.parametrize("kind", ["float64", "int64"])
+def test_one_way_sums_and_slope_t_replay_the_python_definitions(pv, capsys, kind):
+    # The table, F and the slope's t formed from one read of the data; the
+    # oracle is the definitions run by the interpreter on Python numbers.
+    rng = np.random.default_rng(12)
+    for sizes, scale in [((7, 1, 5), 1.0), ((500, 800), 1e6), ((9000, 3000, 2), 1e-3)]:
+        if kind == "float64":
+            groups = [rng.normal(i, scale, n) for i, n in enumerate(sizes)]
+        else:
+            groups = [rng.integers(-1000, 1000, n) for n in sizes]
+        lists = [g.tolist() for g in groups]
+        sums, squares, F = py_one_way(*lists)
+        x, y = np.concatenate(groups), rng.normal(0, scale, sum(sizes))
+        t = py_slope_t(x.tolist(), y.tolist())
+        for make in (lambda v: v.tolist(), lambda v: v, pd.Series):
+            given = [make(g) for g in groups]
+            table = pv.AOVtbl(*given)
+            assert strict(table.iloc[:, 2].tolist()) == strict(sums), (sizes, make)
+            assert strict(table.iloc[:2, 3].tolist()) == strict(squares), (sizes, make)
+            assert strict(table.iloc[0, 4]) == strict(F)
+            assert strict(pv.Fstt(*given)) == strict(F)
+            assert fields(run(capsys, pv, "Ow_AOVp", 0.05, *given)[0])["F 통계량"] == \
+                "%g" % round(F, 17)
+            printed = fields(run(capsys, pv, "Beta_T_Tsp", 0.05, make(x), make(y))[0])
+            assert printed["검정통계량"] == "%g" % t
+
+
+def test_one_way_statistic_follows_groups_changed_while_the_table_prints(pv, monkeypatch):
+    # The report prints the table, then asks Fstt: groups that printing
+    # changed give the F of their new values, as Fstt called anew gives it.
+    groups = ([1.0, 2.0, 4.0], [2.0, 3.0, 7.0], [5.0, 8.0, 9.0])
+    changed = ([1.0, 2.0, 4.0], [2.0, 3.0, 7.0], [5.0, 8.0, 9.5])
+    assert pv.Fstt(*changed) != pv.Fstt(*groups)
+
+    class Console(io.StringIO):
+        def write(self, text):
+            if "처리" in text:  # the table's first row
+                groups[2][2] = 9.5
+            return super().write(text)
+
+    console = Console()
+    monkeypatch.setattr(sys, "stdout", console)
+    pv.Ow_AOVp(0.05, *groups)
+    monkeypatch.undo()
+    assert groups == changed
+    assert fields(console.getvalue())["F 통계량"] == "%g" % round(pv.Fstt(*changed), 17)

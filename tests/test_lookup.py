@@ -8,6 +8,10 @@ import pytest
 import sympy as sp
 
 NO_MODE = "최빈값은 없다."
+REJECT = "[결과] : 귀무가설을 기각한다."
+RETAIN = "[결과] : 귀무가설을 기각하지 못한다."
+NINE = ([1, 2, 3], [4, 5, 6], [7, 8, 9])
+X5, Y5 = [1, 2, 3, 4, 5], [2, 4, 5, 4, 5]
 ONE_TO_TEN = [7, 3, 10, 1, 9, 2, 8, 5, 4, 6]
 X = sp.Symbol("x")
 REAL = object()   # the spy records the call and returns what the real one returns
@@ -69,6 +73,20 @@ CASES = [
     ("sim_re_std_err", (4, 2), "sim_re_variance", const(9), 3.0, [(4, 2)]),
     ("sam_pro_std_err", (4, 0.5), "sam_pro_variance", const(9), 3.0, [(4, 0.5)]),
     ("sam_pro_std_err_list", ([1], [1]), "sam_pro_variance_list", const(9), 3.0, [([1], [1])]),
+    # one-way analysis of variance: the table asks SSE, MSE and Fstt (both
+    # through SSE), then the report asks Fstt again; Std, Var and math.sqrt
+    # under SSE once per group each time
+    ("Ow_AOVp", (0.05, *NINE), "SSE", REAL, REJECT, [NINE] * 4),
+    ("Ow_AOVp", (0.05, *NINE), "Fstt", REAL, REJECT, [NINE] * 2),
+    ("Ow_AOVp", (0.05, *NINE), "Std", REAL, REJECT, [(g,) for g in NINE] * 4),
+    ("Ow_AOVp", (0.05, *NINE), "math.sqrt", REAL, REJECT, [(1.0,)] * 12),
+    # SSTR's Mean for each group, then Var's Mean for each value
+    ("Fstt", NINE, "Mean", REAL, 27.0, [(g,) for g in NINE] + [(g,) for g in NINE for _ in g]),
+    # the slope's t statistic: the fit, then Y_MSE refits it
+    ("Beta_T_Tsp", (0.05, X5, Y5), "est_sl_Reg_equation", REAL, RETAIN, [(X5, Y5)] * 2),
+    ("Beta_T_Tsp", (0.05, X5, Y5), "Y_MSE", REAL, RETAIN, [(X5, Y5)]),
+    ("Beta_T_Tsp", (0.05, X5, Y5), "predict", REAL, RETAIN, None),
+    ("Beta_T_Tsp", (0.05, X5, Y5), "math.sqrt", REAL, RETAIN, None),
     # critical values: nearest cells averaged with the module's Mean; an exact
     # cell needs none
     ("two_tailed_pred_interval_p", (0.01,), "Mean", const(9.87654), 9.877, [([2.57, 2.58],)]),

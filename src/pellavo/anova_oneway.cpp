@@ -9,7 +9,13 @@
 // analysis and the randomized block design (anova_sums.cpp).
 #include "anova.hpp"
 #include "families.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace pel {
 
@@ -55,6 +61,107 @@ py::object SSE(const Args& args) {
   return py_sum(terms);
 }
 
+// --- the sums on doubles --------------------------------------------------------------
+//
+// The table and the F statistic ask for the same sums several times over:
+// SSE four times, SSTR four times, every one reading every group again.
+// When every group reads into doubles (samples.hpp) and every function the
+// sums reach is this module's own (SSTR, SSE, MSTR, MSE, Fstt and SST; Mean,
+// Std and Var under them; the interpreter's math.sqrt), the sums depend on
+// the groups' values alone and no Python code runs between them. Each group
+// is then read once, its mean and its squared deviations taken once, and
+// every sum is formed from them with the operations, in the order, of the
+// functions above; the mean squares and F from the sums as MSTR, MSE and
+// Fstt form them.
+
+struct OneWaySums {
+  py::object sstr, sse, sst;   // sst only when asked for
+  py::object mstr, mse, F;     // SSTR / (k - 1), SSE / (N - k), MSTR / MSE
+  std::vector<Sample> groups;  // the values they are formed from
+};
+
+bool own_sum_functions(bool with_total) {
+  return own_functions({"SSTR", "SSE", "MSTR", "MSE", "Fstt", "Mean", "Std", "Var"}) &&
+         (!with_total || own_functions({"SST"})) && own_math_sqrt();
+}
+
+bool one_way_sums(const py::tuple& A, bool with_total, OneWaySums& out) {
+  const Py_ssize_t k = py_len(A);
+  if (k == 0 || !own_sum_functions(with_total)) return false;
+  std::vector<Sample>& groups = out.groups;
+  groups.assign(static_cast<std::size_t>(k), Sample());
+  for (Py_ssize_t i = 0; i < k; ++i)
+    if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), groups[static_cast<std::size_t>(i)]))
+      return false;
+
+  // m = sum(map(sum, A)) / sum(map(len, A))
+  py::list sums, lengths;
+  for (const Sample& g : groups) {
+    sums.append(sample_sum(g));
+    lengths.append(py_int(static_cast<Py_ssize_t>(g.size())));
+  }
+  py::object total = py_sum(sums);
+  py::object count = py_sum(lengths);
+  py::object m = true_div(total, count);
+  if (!PyFloat_CheckExact(m.ptr())) return false;
+  const double grand = PyFloat_AS_DOUBLE(m.ptr());
+
+  py::object two = py_int(2);
+  py::list between, within, about_grand;
+  for (const Sample& g : groups) {
+    const Py_ssize_t n = static_cast<Py_ssize_t>(g.size());
+    const double mean = sample_mean(g);
+    // Var's sum about the group's mean (not asked for a group of one) and
+    // SST's sum about the grand mean, in one pass.
+    double own = 0.0, grand_t = 0.0;
+    if (n == 1 || !with_total) {
+      if (n != 1 && !squared_deviations_about(g, mean, own)) return false;
+      if (with_total && !squared_deviations_about(g, grand, grand_t)) return false;
+    } else if (!squared_deviations_about_both(g, mean, grand, own, grand_t)) {
+      return false;
+    }
+    // SSTR: len(a) * (Mean(a) - m) ** 2
+    py::object size = py_int(n);
+    py::object deviation = sub(py_float(mean), m);
+    between.append(mul(size, pow(deviation, two)));
+    // SSE: (len(a) - 1) * Std(a) ** 2, Std = math.sqrt(Var), Var = t / (n - 1)
+    if (n == 1) {
+      within.append(py_float(0.0));
+    } else {
+      py::object n1 = py_int(n - 1);
+      py::object var = true_div(py_float(own), n1);
+      py::object sd = py_float(std::sqrt(PyFloat_AS_DOUBLE(var.ptr())));
+      within.append(mul(n1, pow(sd, two)));
+    }
+    if (with_total) about_grand.append(py_float(grand_t));
+  }
+  out.sstr = py_sum(between);
+  out.sse = py_sum(within);
+  if (with_total) out.sst = to_float(py_sum(about_grand));
+  out.mstr = true_div(out.sstr, treatment_dof(A));
+  out.mse = true_div(out.sse, error_dof(A));
+  out.F = true_div(out.mstr, out.mse);
+  return true;
+}
+
+// True when the groups still hold the values of `groups`, read again, and
+// the functions F is formed through are still the module's own: Fstt(*A)
+// is then the F formed from them. (Printing between the two may run code
+// that changes the groups or rebinds a name.)
+bool same_groups(const py::tuple& A, const std::vector<Sample>& groups) {
+  const Py_ssize_t k = py_len(A);
+  if (static_cast<std::size_t>(k) != groups.size() || !own_sum_functions(false)) return false;
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    const Sample& kept = groups[static_cast<std::size_t>(i)];
+    Sample now;
+    if (!read_sample(PyTuple_GET_ITEM(A.ptr(), i), now) || now.kind != kept.kind ||
+        now.size() != kept.size() ||
+        std::memcmp(now.values.data(), kept.values.data(), kept.size() * sizeof(double)) != 0)
+      return false;
+  }
+  return true;
+}
+
 // MSE(*A) = SSE(*A) / (N - k), SSE first.
 py::object MSE(const Args& args) {
   py::tuple A = args.star();
@@ -65,6 +172,8 @@ py::object MSE(const Args& args) {
 // Fstt(*A) = MSTR(*A) / MSE(*A), MSTR first.
 py::object Fstt(const Args& args) {
   py::tuple A = args.star();
+  OneWaySums sums;
+  if (one_way_sums(A, false, sums)) return sums.F;
   py::object treatment = PEL_CALL_GROUPS("MSTR", A);
   py::object error = PEL_CALL_GROUPS("MSE", A);
   return true_div(treatment, error);
@@ -83,24 +192,42 @@ py::object SST2(const Args& args) {
 
 // The one-way table as a DataFrame: one column per heading (the blanks after
 // each heading pad the printed header), one row per source of variation,
-// every row label the empty text; the cells without a value hold "".
-py::object AOVtbl(const Args& args) {
-  py::tuple A = args.star();
+// every row label the empty text; the cells without a value hold "". The
+// sums come from `sums` where they were formed on doubles, otherwise from
+// the functions looked up one by one.
+py::object one_way_table(const py::tuple& A, const OneWaySums* sums) {
   py::str empty("");
   py::list sources = list_of({py::str("처리"), py::str("오차"), py::str("총계")});
   py::object k1 = treatment_dof(A);
   py::object nk = error_dof(A);
   py::object n1 = sub(observations(A), py_int(1));
   py::list dof = list_of({k1, nk, n1});
-  py::object sstr = PEL_CALL_GROUPS("SSTR", A);
-  py::object sse = PEL_CALL_GROUPS("SSE", A);
-  py::object sst = PEL_CALL_GROUPS("SST", A);
+  py::object sstr, sse, sst, mstr, mse, F;
+  if (sums) {
+    sstr = sums->sstr;
+    sse = sums->sse;
+    sst = sums->sst;
+    mstr = sums->mstr;
+    mse = sums->mse;
+    F = sums->F;
+  } else {
+    sstr = PEL_CALL_GROUPS("SSTR", A);
+    sse = PEL_CALL_GROUPS("SSE", A);
+    sst = PEL_CALL_GROUPS("SST", A);
+    mstr = PEL_CALL_GROUPS("MSTR", A);
+    mse = PEL_CALL_GROUPS("MSE", A);
+    F = PEL_CALL_GROUPS("Fstt", A);
+  }
   py::list ss = list_of({sstr, sse, sst});
-  py::object mstr = PEL_CALL_GROUPS("MSTR", A);
-  py::object mse = PEL_CALL_GROUPS("MSE", A);
   py::list ms = list_of({mstr, mse, empty});
-  py::list F = list_of({PEL_CALL_GROUPS("Fstt", A), empty, empty});
-  return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, F);
+  py::list Fs = list_of({F, empty, empty});
+  return anova::sources_table(sources, anova::kFactorTableLabels, dof, ss, ms, Fs);
+}
+
+py::object AOVtbl(const Args& args) {
+  py::tuple A = args.star();
+  OneWaySums sums;
+  return one_way_table(A, one_way_sums(A, true, sums) ? &sums : nullptr);
 }
 
 // --- the F tests and the reports ------------------------------------------------------
@@ -184,10 +311,18 @@ py::object run_report(const Member& m, const Args& args) {
     pel::print(py::str(anova::kEqualMeansHypotheses));
   else
     report.percent("유의수준 : %g", a);
-  py::object table = PEL_CALL_GROUPS("AOVtbl", A);
+  // The module's own AOVtbl forms its sums on doubles where it can; those
+  // serve the statistic too when the groups still hold the same values
+  // after the table is printed.
+  OneWaySums sums;
+  const bool own_table = own_functions({"AOVtbl"}) && one_way_sums(A, true, sums);
+  py::object table = own_table ? one_way_table(A, &sums) : PEL_CALL_GROUPS("AOVtbl", A);
   report.args("일원분산분석표 : \n\n", table);
   Statistic s;
-  s.statistic(A);
+  if (own_table && same_groups(A, sums.groups))
+    s.F = round_to(sums.F, 17);
+  else
+    s.statistic(A);
   s.dof(A);
   report.percent_tuple("두 자유도 : %g, %g", py::make_tuple(s.v, s.w));
   switch (m.method) {

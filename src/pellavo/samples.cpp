@@ -333,6 +333,65 @@ bool squared_deviations_about(const Sample& x, double m, double& out) {
   return true;
 }
 
+bool squared_deviations_about_both(const Sample& x, double m1, double m2, double& out1,
+                                   double& out2) {
+  double terms1[kRun], terms2[kRun];
+  BuiltinSum s1, s2;
+  const std::size_t n = x.values.size();
+  for (std::size_t start = 0; start < n; start += kRun) {
+    if ((start & 0xFFFF) == 0) check_signals();
+    const std::size_t count = std::min(kRun, n - start);
+    const double* v = x.values.data() + start;
+    squares_of(v, count, m1, terms1);
+    squares_of(v, count, m2, terms2);
+    for (std::size_t i = 0; i < count; ++i) {
+      double term1 = terms1[i], term2 = terms2[i];
+      if (std::isnan(term1) && !float_square(v[i] - m1, term1)) return false;
+      if (std::isnan(term2) && !float_square(v[i] - m2, term2)) return false;
+      s1.add(term1);
+      s2.add(term2);
+    }
+  }
+  out1 = s1.result();
+  out2 = s2.result();
+  return true;
+}
+
+bool is_math_sqrt(py::handle fn) {
+  PyObject* o = fn.ptr();
+  if (!o || !PyCFunction_Check(o)) return false;
+  const PyMethodDef* method = reinterpret_cast<PyCFunctionObject*>(o)->m_ml;
+  PyObject* self = PyCFunction_GET_SELF(o);
+  if (!method || std::strcmp(method->ml_name, "sqrt") != 0 || !self || !PyModule_Check(self))
+    return false;
+  const char* module = PyModule_GetName(self);
+  if (!module) {
+    PyErr_Clear();
+    return false;
+  }
+  return std::strcmp(module, "math") == 0;
+}
+
+bool own_functions(std::initializer_list<const char*> names) {
+  try {
+    for (const char* name : names) {
+      py::object fn = global(steal(PyUnicode_InternFromString(name)).ptr());
+      if (!is_own_named(fn, name)) return false;
+    }
+    return true;
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
+bool own_math_sqrt() {
+  try {
+    return is_math_sqrt(PEL_GLOBAL_ATTR("math", "sqrt"));
+  } catch (py::error_already_set&) {
+    return false;
+  }
+}
+
 OrderStatistics::OrderStatistics(Sample& x) : x_(x) {
   // Equal values keep their order in a stable sort; only 0.0 and -0.0 are
   // equal without being the same double, and a sample holding both is

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace pel {
@@ -106,6 +107,23 @@ constexpr std::size_t kRun = 4096;
 
 // sum((v - m) ** 2 for v in x), false where a term leaves that range.
 bool squared_deviations_about(const Sample& x, double m, double& out);
+
+// The same two sums about two centres m1 and m2 in one pass over x: out1 as
+// squared_deviations_about(x, m1) gives it, out2 as it gives about m2.
+bool squared_deviations_about_both(const Sample& x, double m1, double m2, double& out1,
+                                   double& out2);
+
+// True when fn is the interpreter's math.sqrt, the function the module's
+// `math.sqrt` is when nobody rebound it: a float's square root is then the
+// correctly rounded std::sqrt.
+bool is_math_sqrt(py::handle fn);
+
+// True when each of the module names is bound to this module's own function
+// of that name (a missing name is not: the functions' own lookup raises),
+// and when the module's `math.sqrt` is the interpreter's: the conditions
+// under which a computation on samples may stand in for those functions.
+bool own_functions(std::initializer_list<const char*> names);
+bool own_math_sqrt();
 
 // The k-th smallest value (from 0) of the sample, as the stable sort of the
 // list would place it: ties between 0.0 and -0.0 keep the order of the list.

@@ -465,8 +465,77 @@ constexpr Member kMembers[] = {
     {"Beta_F_Rp", "a, x, y", Statistic::F, Method::p},
 };
 
+// What the t statistic of the slope needs from x and y: the slope of the
+// fit, the error sum of squares about the line and Sxx.
+struct SlopeSums {
+  py::object b, sse, sxx;
+};
+
+// The fit, the error sum and Sxx from one read of x and y, when the
+// functions the statistic reaches are this module's own (est_sl_Reg_equation,
+// Y_MSE, predict and Mean; math.sqrt the interpreter's): the fit is then the
+// same for every function that refits, and the sums are formed on the
+// doubles as est_sl_Reg_equation, error_sum and sum_of_squares_x form them.
+// The squares (x[i] - Mean(x)) ** 2 serve both the fit's denominator (by +=)
+// and Sxx (the builtin sum).
+bool slope_sums(py::handle x, py::handle y, SlopeSums& out) {
+  if (!own_functions({"est_sl_Reg_equation", "Y_MSE", "predict", "Mean"}) || !own_math_sqrt())
+    return false;
+  Sample sx, sy;
+  if (!read_sample(x, sx) || !read_sample(y, sy) || sx.size() != sy.size()) return false;
+  const std::size_t n = sx.size();
+  const double mx = sample_mean(sx);
+  const double my = sample_mean(sy);
+  double numerator = 0.0, denominator = 0.0;
+  BuiltinSum sxx;
+  double dx[kRun], dx2[kRun];
+  for (std::size_t start = 0; start < n; start += kRun) {
+    if ((start & 0xFFFF) == 0) check_signals();
+    const std::size_t count = std::min(kRun, n - start);
+    const double* xv = sx.values.data() + start;
+    const double* yv = sy.values.data() + start;
+    for (std::size_t i = 0; i < count; ++i) dx[i] = xv[i] - mx;
+    if (!float_squares(dx, count, dx2)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      numerator += dx[i] * (yv[i] - my);
+      denominator += dx2[i];
+      sxx.add(dx2[i]);
+    }
+  }
+  // slope = numerator / denominator, intercept = Mean(y) - slope * Mean(x)
+  py::object b = true_div(py_float(numerator), py_float(denominator));
+  py::object bx = mul(b, py_float(mx));
+  py::object a = sub(py_float(my), bx);
+  double da, db;
+  if (!float_pair(a, b, da, db)) return false;
+  // sum((y[i] - (a + b * x[i])) ** 2)
+  BuiltinSum errors;
+  double d[kRun], terms[kRun];
+  for (std::size_t start = 0; start < n; start += kRun) {
+    if ((start & 0xFFFF) == 0) check_signals();
+    const std::size_t count = std::min(kRun, n - start);
+    const double* xv = sx.values.data() + start;
+    const double* yv = sy.values.data() + start;
+    for (std::size_t i = 0; i < count; ++i) d[i] = yv[i] - (da + db * xv[i]);
+    if (!float_squares(d, count, terms)) return false;
+    for (std::size_t i = 0; i < count; ++i) errors.add(terms[i]);
+  }
+  out.b = std::move(b);
+  out.sse = py_float(errors.result());
+  out.sxx = py_float(sxx.result());
+  return true;
+}
+
 // slope / (math.sqrt(MSE) / math.sqrt(Sxx))
 py::object slope_t(py::handle x, py::handle y) {
+  SlopeSums sums;
+  if (slope_sums(x, y, sums)) {
+    // MSE = Y_MSE(x, y) = SSE / (len(x) - 2)
+    py::object S = sqrt_of(true_div(sums.sse, len_minus(x, 2)));
+    py::object S_b1 = true_div(S, sqrt_of(sums.sxx));
+    require_varying_response(y);
+    return true_div(sums.b, S_b1);
+  }
   auto fitted = fit(x, y);
   py::object b = fitted.second;
   py::object S = sqrt_of(mean_square_error(x, y));
