@@ -167,6 +167,9 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     DataArguments data(f->row->name, f->params, slots, count, star,
                        !f->row->reads_arrays);
     py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
+    // A Ctrl-C that came after the body last looked for signals stops the
+    // call itself, not the caller's next line.
+    check_signals();
     if (!r) return Py_NewRef(Py_None);
     return r.release().ptr();
   } catch (...) {
