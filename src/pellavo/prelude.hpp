@@ -403,6 +403,12 @@ py::object float64_array(py::handle data);
 // them, and an item's __float__ may empty the caller's list under it: a list
 // is handed over as a tuple of its items, which numpy reads the same way.
 py::object np_array(py::handle data);
+
+// A list as a tuple of its items (items_of), anything else as given: what a
+// caller's sample is handed to numpy, matplotlib or seaborn as. Each reads a
+// tuple as it reads the list, and its conversion runs the items' __float__,
+// which may empty or grow the caller's list while numpy walks it.
+py::object held_items(py::handle data);
 // True when every element of an object array is a real number (numbers.Real:
 // int, float, bool, Fraction, numpy scalars).
 bool all_real(py::handle array);
