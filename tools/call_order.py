@@ -492,7 +492,8 @@ def check_lifetimes(root, checker):
 # matplotlib and seaborn convert through numpy. A function's argument (a[k],
 # args[k], or a name bound to one in the same block or a block around it) is
 # therefore never handed to them directly: it goes through held_items or
-# np_array, which hand over a tuple of a list's items. An argument that is no
+# np_array, which hand over a tuple of a list's items, or held_list, a new
+# list of them. An argument that is no
 # sample (a label, which matplotlib reads as its str) carries the comment
 # `// as it is: <why>` on the line of the argument or the line above it.
 
@@ -542,7 +543,7 @@ def check_samples(root, checker):
                         checker.report(first_line(arg, item.line),
                                        "an argument of the function handed to numpy, pandas "
                                        "or matplotlib as it is: a list of it can change while "
-                                       "they convert it; hand over held_items(...)")
+                                       "they convert it; hand over held_items(...) or held_list(...)")
             walk(item, bound)
     walk(root, set())
 

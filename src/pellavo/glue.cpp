@@ -256,6 +256,11 @@ py::object held_items(py::handle data) {
   return py::reinterpret_borrow<py::object>(data);
 }
 
+py::object held_list(py::handle data) {
+  if (PyList_Check(data.ptr())) return steal(PySequence_List(data.ptr()));
+  return py::reinterpret_borrow<py::object>(data);
+}
+
 py::object np_array(py::handle data) {
   py::object held = held_items(data);
   return PEL_GLOBAL_ATTR("np", "array")(held);

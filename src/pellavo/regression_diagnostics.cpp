@@ -25,7 +25,7 @@ py::object m_plot_residuals(const Args& a) {
   py::object residuals = PEL_GLOBAL("cal_residuals")(x_list, y);
   py::object it = steal(PyObject_GetIter(x_list.ptr()));
   while (PyObject* next = PyIter_Next(it.ptr())) {
-    py::object x = held_items(py::reinterpret_steal<py::object>(next));
+    py::object x = held_list(py::reinterpret_steal<py::object>(next));
     PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
     PEL_GLOBAL_ATTR("plt", "scatter")(x, residuals, py::arg("marker") = "o",
                                       py::arg("color") = "blue", py::arg("s") = 10);
