@@ -263,12 +263,13 @@ py::object recursive_combinations(const Args& a) {
 // pair is plotted point by point, so the lists have one length, checked (an
 // iterator read into a list first) before any figure is opened.
 py::object scatter_plots(const Args& a) {
-  // A list is plotted from a tuple of its items: numpy reads a list through
-  // its items while it converts them, and an item's __float__ may empty it.
+  // A list is plotted from a new list of its items: numpy reads a list
+  // through its items while it converts them, and an item's __float__ may
+  // empty it.
   py::tuple samples = sized_all(a.star());
   py::list held;
   for (py::handle sample : samples)
-    held.append(held_items(sample));
+    held.append(held_list(sample));
   py::tuple lists = steal(PyList_AsTuple(held.ptr()));
   for (Py_ssize_t k = 1; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
     require_paired(PyTuple_GET_ITEM(lists.ptr(), 0), PyTuple_GET_ITEM(lists.ptr(), k), "List 1",
