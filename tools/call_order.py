@@ -493,9 +493,9 @@ def check_lifetimes(root, checker):
 # args[k], or a name bound to one in the same block or a block around it) is
 # therefore never handed to them directly: it goes through held_items or
 # np_array, which hand over a tuple of a list's items, or held_list, a new
-# list of them. An argument that is no
-# sample (a label, which matplotlib reads as its str) carries the comment
-# `// as it is: <why>` on the line of the argument or the line above it.
+# list of them. An argument that is no sample (a label, which matplotlib
+# reads as its str) carries the comment `// as it is: <why>` on the line of
+# the argument or the line above it.
 
 SAMPLE_MARKER = "// as it is:"
 THIRD_PARTY = {'"np"', '"plt"', '"sns"', '"pd"'}
@@ -511,7 +511,7 @@ def is_argument(items, k):
 
 def third_party_call(items, k):
     """items[k] is the `(` group of PEL_GLOBAL_ATTR("np", ...)(...), of "plt", "sns" or "pd"."""
-    if callee_of(items, k) != "?" or items[k - 1].kind != "(" or k < 2:
+    if k < 2 or callee_of(items, k) != "?" or items[k - 1].kind != "(":
         return False
     if not is_token(items[k - 2], "PEL_GLOBAL_ATTR"):
         return False
