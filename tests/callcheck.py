@@ -6,7 +6,8 @@ with it):
     python callcheck.py crash NAME...   every call returns or raises a Python exception
     python callcheck.py leak NAME...    repeated calls do not grow the heap
     python callcheck.py hostile NAME... calls whose containers change under them
-                                        (HOSTILE_CASES) return or raise
+                                        (HOSTILE_CASES: nested data and flat
+                                        samples) return or raise
     python callcheck.py emptied NAME... fits whose predictors a signal handler
                                         empties return or raise
     python callcheck.py interrupted NAME...  fits cut by Ctrl-C hold no memory
@@ -417,6 +418,54 @@ for _name in ("Po1_Ts", "Po1_Ts2"):
     _cases[_name] = ((), _goodness("values and frequencies"), ())
 for _name in ("Z1_fit_Ts", "classify_age", "classify_age2"):
     _cases[_name] = ((), _goodness("ages"), ())
+
+# Flat samples: a function's lists of numbers, one of which holds numbers that
+# act on that list. numpy converts a list through its items and crashes when
+# one of them empties the list under it; matplotlib converts through numpy.
+SAMPLES = ([12, 15, 11, 18, 14, 16, 13, 17, 19, 10], [14, 18, 13, 21, 15, 19, 17, 20, 24, 12],
+           [3, 7, 2, 9, 5, 4, 8, 6, 1, 0])
+
+
+class _Sample:
+    """The place of a sample among a call's arguments."""
+
+    def __init__(self, values):
+        self.values = values
+
+
+SX, SY, SZ = map(_Sample, SAMPLES)
+
+
+def _samples(*arguments):
+    """The maker of a call's arguments: its first sample (with "second
+    number" its second) holds numbers that act on it, the others plain floats."""
+    places = [a for a in arguments if isinstance(a, _Sample)]
+
+    def make(trigger, hostile):
+        target = places[1 if hostile == "second number" else 0]
+        return tuple((_flat(a.values, trigger, hostile) if a is target
+                      else [float(v) for v in a.values]) if isinstance(a, _Sample) else a
+                     for a in arguments)
+
+    make.samples = len(places)
+    return make
+
+
+HOSTILE_CASES["flat samples"] = {name: ((), _samples(*arguments), ()) for name, *arguments in (
+    ("Mean", SX), ("Var", SX), ("Median", SX), ("Q1", SX), ("Mode", SX), ("P_per", SX, 30),
+    ("skewness", SX), ("kurtosis", SX), ("Cal_covariance", SX, SY),
+    ("dis_variance_frequency", SX, SY), ("est_mean", SX),
+    ("con_interval_t", SX, 0.05), ("con_interval_z", 2.0, SX, 0.05),
+    ("Z1_Ts", 0.05, SX, 14, 2.5), ("Z2_Ts", 0.05, SX, SY, 2.5, 3.5), ("T1_Ts", 0.05, SX, 13),
+    ("T2_Ts", 0.05, SX, SY), ("T2_TsEqv", 0.05, SX, SY), ("Paired_Ts", 0.05, SX, SY),
+    ("ChiVar_Ts", 0.05, SX, 5), ("FVar2_Ts", 0.05, SX, SZ),
+    ("est_sl_Reg_equation", SX, SY), ("residuals", SX, SY), ("residuals_i", SX, SY, 3),
+    ("Y_SST", SY), ("simple_linear_AOVtbl", SX, SY), ("Beta_T_Tsp", 0.05, SX, SY),
+    ("CodeR2", SX, SY), ("E_pre_interval", 0.05, SX, SY, 14),
+    ("simple_linear_Reg_model", SX, SY, 0.5, 1.0), ("plot_residuals", SX, SY, "x"),
+    ("residual_independence_check", SX, SY, "x"), ("normality_test", SX),
+    ("nonlinear_Reg_equation", SX, SY, 2), ("nonlinear_Reg_model", SX, SY, 2),
+    ("scatter_relation", None, SX, SY))}
 del _cases, _name
 
 HOSTILE_KS = (1, 2, 3, 5, 8, 13)
@@ -431,6 +480,8 @@ def hostile_calls(name):
     before, make, after = HOSTILE_CASES[family][name]
     if family == "goodness of fit":  # lists of numbers, no inner lists
         kinds = ("number",)
+    elif family == "flat samples":  # each sample in turn
+        kinds = ("number", "second number")[:make.samples]
     elif family == "predictor lists" and name != "create_row":  # y, a list of numbers, too
         kinds = ("column", "number", "outer number", "response")
     else:

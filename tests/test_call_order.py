@@ -107,6 +107,26 @@ def test_check_flags_lifetimes(tmp_path, source, count):
     assert len(findings(source, tmp_path)) == count
 
 
+@pytest.mark.parametrize("source, count", [
+    # an argument, or a name bound to one, handed to numpy or matplotlib: flagged
+    ("py::object f(const Args& a) { return PEL_GLOBAL_ATTR(\"np\", \"array\")(a[1]); }", 1),
+    ("py::object f(const Args& args) {\n  py::handle x = args[0], y = args[1];\n"
+     "  PEL_GLOBAL_ATTR(\"plt\", \"scatter\")(x, y, py::arg(\"s\") = 10);\n}", 2),
+    ("void f(const Args& a) {\n  if (t) {\n"
+     "    PEL_GLOBAL_ATTR(\"sns\", \"scatterplot\")(py::arg(\"x\") = a[0]);\n  }\n}", 1),
+    # a snapshot, values of our own, or a label marked as such: not flagged
+    ("void f(const Args& a) {\n  py::object x = held_items(a[0]);\n"
+     "  PEL_GLOBAL_ATTR(\"plt\", \"scatter\")(x, np_array(a[1]));\n}", 0),
+    ("void f(const Args& a) {\n  py::handle x = a[0];\n"
+     "  PEL_GLOBAL_ATTR(\"np\", \"array\")(rows);\n  PEL_GLOBAL_ATTR(\"np\", \"sum\")(x[0]);\n}",
+     0),
+    ("void f(const Args& a) {\n  py::handle label = a[2];\n  // as it is: text\n"
+     "  PEL_GLOBAL_ATTR(\"plt\", \"xlabel\")(label);\n}", 0),
+])
+def test_check_flags_samples_handed_to_numpy(tmp_path, source, count):
+    assert len(findings(source, tmp_path)) == count
+
+
 # --- bad input, first failing step -----------------------------------------------------
 
 def q_table(a):

@@ -58,6 +58,8 @@ def test_containers_changed_during_a_call(family):
     # Every function that takes nested data, called with an inner list, or a
     # number, that empties or grows its list or the outer one on the k-th
     # call of its dunders, for several k: a result or an exception each time.
+    # Functions of flat samples likewise, with numbers that act on their own
+    # sample, one sample at a time (numpy crashes converting such a list).
     proc = run_driver("hostile", list(callcheck.HOSTILE_CASES[family]))
     calls, changed = summary(proc, "hostile")
     assert changed * 5 >= calls, proc.stdout[-500:]  # most calls did meet a change

@@ -9,7 +9,8 @@ operands of one such operator: each is named first, in order, or the two go
 through a braced initializer list, whose elements C++17 evaluates in order.
 
 It also checks the lifetime rules that can be read from the source (see
-check_lifetimes below).
+check_lifetimes below), and that no argument of a function reaches numpy,
+pandas or matplotlib as it is (check_samples).
 
 This script tokenizes C++ sources and reports every call with two or more
 arguments, and every operator expression with two or more operands, that
@@ -484,6 +485,69 @@ def check_lifetimes(root, checker):
     walk(root, False)
 
 
+# --- samples handed to numpy ------------------------------------------------------------
+#
+# numpy reads a list through its items while it converts them, and an item's
+# __float__ may empty or grow the list under it (numpy itself then crashes);
+# matplotlib and seaborn convert through numpy. A function's argument (a[k],
+# args[k], or a name bound to one in the same block or a block around it) is
+# therefore never handed to them directly: it goes through held_items or
+# np_array, which hand over a tuple of a list's items, or held_list, a new
+# list of them. An argument that is no sample (a label, which matplotlib
+# reads as its str) carries the comment `// as it is: <why>` on the line of
+# the argument or the line above it.
+
+SAMPLE_MARKER = "// as it is:"
+THIRD_PARTY = {'"np"', '"plt"', '"sns"', '"pd"'}
+ARGUMENTS = {"a", "args"}
+
+
+def is_argument(items, k):
+    """items[k:k + 2] is `a[...]` or `args[...]`."""
+    return (is_token(items[k]) and items[k].kind == "name" and items[k].text in ARGUMENTS
+            and k + 1 < len(items) and isinstance(items[k + 1], Group)
+            and items[k + 1].kind == "[")
+
+
+def third_party_call(items, k):
+    """items[k] is the `(` group of PEL_GLOBAL_ATTR("np", ...)(...), of "plt", "sns" or "pd"."""
+    if k < 2 or callee_of(items, k) != "?" or items[k - 1].kind != "(":
+        return False
+    if not is_token(items[k - 2], "PEL_GLOBAL_ATTR"):
+        return False
+    first = items[k - 1].items[:1]
+    return bool(first) and is_token(first[0]) and first[0].text in THIRD_PARTY
+
+
+def check_samples(root, checker):
+    def walk(g, bound):
+        bound = set(bound)
+        items = g.items
+        for k, item in enumerate(items):
+            # NAME = a[k], in a declaration or an assignment
+            if (is_token(item, "=") and k >= 1 and is_token(items[k - 1])
+                    and items[k - 1].kind == "name" and k + 2 < len(items)
+                    and is_argument(items, k + 1)
+                    and (k + 3 == len(items) or is_token(items[k + 3], ";", ","))):
+                bound.add(items[k - 1].text)
+            if not isinstance(item, Group):
+                continue
+            if item.kind == "(" and third_party_call(items, k):
+                for arg in split(item.items, {","}):
+                    if (len(arg) >= 3 and is_token(arg[0], "py::arg")
+                            and isinstance(arg[1], Group) and is_token(arg[2], "=")):
+                        arg = arg[3:]  # a keyword argument: its value
+                    direct = (len(arg) == 1 and is_token(arg[0]) and arg[0].text in bound
+                              or len(arg) == 2 and is_argument(arg, 0))
+                    if direct:
+                        checker.report(first_line(arg, item.line),
+                                       "an argument of the function handed to numpy, pandas "
+                                       "or matplotlib as it is: a list of it can change while "
+                                       "they convert it; hand over held_items(...) or held_list(...)")
+            walk(item, bound)
+    walk(root, set())
+
+
 def check_file(path):
     source = Path(path).read_text(encoding="utf-8")
     tokens, marked = tokenize(source)
@@ -491,7 +555,11 @@ def check_file(path):
     checker = Checker(path, marked)
     checker.block(root)
     check_lifetimes(root, checker)
-    return checker.found
+    # an argument that is no sample (a label) carries `// as it is: <why>`
+    as_it_is = {n for n, text in enumerate(source.splitlines(), 1) if SAMPLE_MARKER in text}
+    samples = Checker(path, as_it_is)
+    check_samples(root, samples)
+    return checker.found + samples.found
 
 
 def default_files(root):

@@ -80,8 +80,12 @@ py::object target_EDA(const Args& a) {
 }
 
 // Semi-transparent green points of y_val against x_val, on the current figure.
+// seaborn reads the data and any vector given for x_val or y_val through
+// pandas, which copies a list's items before it converts them, so they go
+// over as given: a tuple would be looked up as a column name first.
 py::object scatter_relation(const Args& a) {
   PEL_GLOBAL_ATTR("sns", "scatterplot")(
+      // as it is: read through pandas (above)
       py::arg("data") = a[0], py::arg("x") = a[1], py::arg("y") = a[2],
       py::arg("markers") = "o", py::arg("color") = "green", py::arg("alpha") = 0.5);
   PEL_GLOBAL_ATTR("plt", "title")("Scatter Plot");

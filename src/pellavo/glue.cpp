@@ -251,24 +251,24 @@ std::pair<py::object, py::object> unpack2(py::handle value) {
   return {std::move(got[0]), std::move(got[1])};
 }
 
-namespace {
-
-// A list as a tuple of its items, for numpy to read (see np_array).
-py::object held_for_numpy(py::handle data) {
+py::object held_items(py::handle data) {
   if (PyList_Check(data.ptr())) return items_of(data);
   return py::reinterpret_borrow<py::object>(data);
 }
 
-}  // namespace
+py::object held_list(py::handle data) {
+  if (PyList_Check(data.ptr())) return steal(PySequence_List(data.ptr()));
+  return py::reinterpret_borrow<py::object>(data);
+}
 
 py::object np_array(py::handle data) {
-  py::object held = held_for_numpy(data);
+  py::object held = held_items(data);
   return PEL_GLOBAL_ATTR("np", "array")(held);
 }
 
 py::object float64_array(py::handle data) {
   py::object np = PEL_GLOBAL("np");
-  py::object held = held_for_numpy(data);
+  py::object held = held_items(data);
   py::object array = np.attr(PEL_ID("array"))(held);
   py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
   std::string k = py::cast<std::string>(kind);

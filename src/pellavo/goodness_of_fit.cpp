@@ -215,7 +215,7 @@ py::object Po1_Ts(const Args& a) {
   py::dict data;
   data[py::str(kProbability)] = ex_list;
   data[py::str(kExpected)] = exp_list;
-  py::object A = tables::data_frame(data, py::arg("index") = x);
+  py::object A = tables::data_frame(data, py::arg("index") = held_list(x));
   py::object collapsed_A = tables::copy_of(A);
 
   // The full table shows the tail above the largest value and the totals.
@@ -371,8 +371,8 @@ py::object Po1_Ts2(const Args& a) {
   if (numbers) require_same_total(x, y);
   require_expected_classes(y);
   py::dict data;
-  data[py::str("관측값")] = x;
-  data[py::str("기대 개수")] = y;
+  data[py::str("관측값")] = held_list(x);
+  data[py::str("기대 개수")] = held_list(y);
   py::object A = tables::data_frame(data);
   py::object diff_A = tables::copy_of(A);
   pel::print(A);

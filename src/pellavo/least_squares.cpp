@@ -563,7 +563,7 @@ void require_real(py::handle data, const char* name) {
   py::object ndarray = PEL_GLOBAL_ATTR("np", "ndarray");
   py::object array = PyObject_IsInstance(data.ptr(), ndarray.ptr()) == 1
                          ? py::reinterpret_borrow<py::object>(data)
-                         : PEL_GLOBAL_ATTR("np", "array")(data);
+                         : np_array(data);
   if (PyErr_Occurred()) rethrow();
   py::object dtype = array.attr(PEL_ID("dtype"));
   const std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));

@@ -118,7 +118,9 @@ py::object nonlinear_Reg_model(const Args& a) {
   py::str label = py::str("degree {} regression line").format(degree);
   PEL_GLOBAL_ATTR("plt", "plot")(x_range, y_pred, py::arg("color") = "blue",
                                  py::arg("label") = label);
-  PEL_GLOBAL_ATTR("plt", "scatter")(x, y, py::arg("color") = "red",
+  py::object x_points = held_list(x);  // a list reaches pyplot as a list of our own
+  py::object y_points = held_list(y);
+  PEL_GLOBAL_ATTR("plt", "scatter")(x_points, y_points, py::arg("color") = "red",
                                     py::arg("label") = "Data points");
   PEL_GLOBAL_ATTR("plt", "xlabel")("", py::arg("fontsize") = 10);
   PEL_GLOBAL_ATTR("plt", "ylabel")("", py::arg("fontsize") = 10);

@@ -403,6 +403,18 @@ py::object float64_array(py::handle data);
 // them, and an item's __float__ may empty the caller's list under it: a list
 // is handed over as a tuple of its items, which numpy reads the same way.
 py::object np_array(py::handle data);
+
+// A list as a tuple of its items (items_of), anything else as given: what a
+// caller's sample is handed to numpy as. numpy reads a tuple as it reads the
+// list, and its conversion runs the items' __float__, which may empty or grow
+// the caller's list while numpy walks it.
+py::object held_items(py::handle data);
+
+// A list as a new list of its items, anything else as given: what a caller's
+// sample is handed to pyplot or pandas as (pyplot converts it through numpy).
+// Both are looked up by name at every call, and whatever stands in for them
+// is handed a list where it was given one.
+py::object held_list(py::handle data);
 // True when every element of an object array is a real number (numbers.Real:
 // int, float, bool, Fraction, numpy scalars).
 bool all_real(py::handle array);

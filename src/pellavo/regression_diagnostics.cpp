@@ -25,12 +25,13 @@ py::object m_plot_residuals(const Args& a) {
   py::object residuals = PEL_GLOBAL("cal_residuals")(x_list, y);
   py::object it = steal(PyObject_GetIter(x_list.ptr()));
   while (PyObject* next = PyIter_Next(it.ptr())) {
-    py::object x = py::reinterpret_steal<py::object>(next);
+    py::object x = held_list(py::reinterpret_steal<py::object>(next));
     PEL_GLOBAL_ATTR("plt", "figure")(py::arg("figsize") = py::make_tuple(6, 4));
     PEL_GLOBAL_ATTR("plt", "scatter")(x, residuals, py::arg("marker") = "o",
                                       py::arg("color") = "blue", py::arg("s") = 10);
     PEL_GLOBAL_ATTR("plt", "axhline")(py::arg("y") = 0, py::arg("color") = "red",
                                       py::arg("linestyle") = "--", py::arg("linewidth") = 0.7);
+    // as it is: the label is text, which matplotlib reads through str()
     PEL_GLOBAL_ATTR("plt", "xlabel")(x_label, py::arg("fontsize") = 7);
     PEL_GLOBAL_ATTR("plt", "ylabel")("Residuals", py::arg("fontsize") = 7);
     PEL_GLOBAL_ATTR("plt", "xticks")(py::arg("fontsize") = 7);
@@ -262,13 +263,13 @@ py::object recursive_combinations(const Args& a) {
 // pair is plotted point by point, so the lists have one length, checked (an
 // iterator read into a list first) before any figure is opened.
 py::object scatter_plots(const Args& a) {
-  // A list is plotted from a tuple of its items: numpy reads a list through
-  // its items while it converts them, and an item's __float__ may empty it.
+  // A list is plotted from a new list of its items: numpy reads a list
+  // through its items while it converts them, and an item's __float__ may
+  // empty it.
   py::tuple samples = sized_all(a.star());
   py::list held;
   for (py::handle sample : samples)
-    held.append(PyList_Check(sample.ptr()) ? py::object(items_of(sample))
-                                           : py::reinterpret_borrow<py::object>(sample));
+    held.append(held_list(sample));
   py::tuple lists = steal(PyList_AsTuple(held.ptr()));
   for (Py_ssize_t k = 1; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
     require_paired(PyTuple_GET_ITEM(lists.ptr(), 0), PyTuple_GET_ITEM(lists.ptr(), k), "List 1",

@@ -207,7 +207,9 @@ py::object residuals(const Args& args) {
 
 // The residual plot: residuals against the horizontal values, a dashed red
 // line at 0, small labels and ticks; drawn on a new figure and shown.
-void draw_residuals(py::handle horizontal, py::handle residual, py::handle label) {
+void draw_residuals(py::handle horizontal_data, py::handle residual_data, py::handle label) {
+  py::object horizontal = held_list(horizontal_data);
+  py::object residual = held_list(residual_data);
   py::object font_size = py_int(7);
   call_kw(PEL_GLOBAL_ATTR("plt", "figure"), py::tuple(),
           {{PEL_ID("figsize"), py::make_tuple(4.5, 3)}});
