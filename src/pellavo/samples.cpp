@@ -168,6 +168,11 @@ py::object sample_array(const Sample& x) {
   return array;
 }
 
+bool is_array_or_series(py::handle x) {
+  PyObject* o = x.ptr();
+  return PyObject_TypeCheck(o, ndarray_type()) || PyObject_TypeCheck(o, series_type());
+}
+
 py::object as_list(py::handle x) {
   PyObject* o = x.ptr();
   if (Py_TYPE(o) == series_type()) return x.attr(PEL_ID("tolist"))();

@@ -47,6 +47,9 @@ bool read_sample(py::handle x, Sample& out);
 // read again, it is the same sample.
 py::object sample_array(const Sample& x);
 
+// Whether x is a numpy array or a pandas Series (or of a subclass of one).
+bool is_array_or_series(py::handle x);
+
 // A one-dimensional numpy array or pandas Series as the list of its values
 // (Python floats and ints, what .tolist() gives); anything else as it is.
 py::object as_list(py::handle x);
