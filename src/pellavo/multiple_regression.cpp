@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,19 +103,22 @@ const NumpyTypes& numpy_types() {
   return types;
 }
 
-// A new n x (k + 1) float64 array from the module's `np.empty`, and its
-// writable buffer in `view` (released by the caller); null where np.empty
-// gave something else.
-double* empty_design(py::object& X, Py_buffer& view, Py_ssize_t n, Py_ssize_t k) {
-  X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
+// A new n x (k + 1) float64 array from the module's `np.empty`, filled by
+// `fill` through its buffer; None where np.empty gave something else or
+// `fill` gave up.
+py::object filled_design(Py_ssize_t n, Py_ssize_t k, const std::function<bool(double*)>& fill) {
+  py::object X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
+  Py_buffer view;
   if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE | PyBUF_FORMAT) < 0)
     rethrow();
+  Release release([&] { PyBuffer_Release(&view); });
   const char* format = view.format ? view.format : "";
   if (*format == '@' || *format == '=' || *format == '<') ++format;
   if (std::strcmp(format, "d") != 0 ||
       view.len != static_cast<Py_ssize_t>(sizeof(double)) * n * (k + 1))
-    return nullptr;
-  return static_cast<double*>(view.buf);
+    return py::none();
+  if (!fill(static_cast<double*>(view.buf))) return py::none();
+  return X;
 }
 
 // The design matrix of predictors that hold, each, a list of floats or of
@@ -130,18 +134,15 @@ py::object design_of_arrays(py::handle x_list, Py_ssize_t n) {
     if (!read_sample(PySequence_Fast_GET_ITEM(x_list.ptr(), j), column)) return py::none();
     if (static_cast<Py_ssize_t>(column.size()) != n) return py::none();
   }
-  py::object X;
-  Py_buffer view;
-  double* out = empty_design(X, view, n, k);
-  Release release([&] { PyBuffer_Release(&view); });
-  if (!out) return py::none();
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    double* row = out + i * (k + 1);
-    row[0] = 1.0;
-    for (Py_ssize_t j = 0; j < k; ++j)
-      row[j + 1] = columns[static_cast<std::size_t>(j)].values[static_cast<std::size_t>(i)];
-  }
-  return X;
+  return filled_design(n, k, [&](double* out) {
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      double* row = out + i * (k + 1);
+      row[0] = 1.0;
+      for (Py_ssize_t j = 0; j < k; ++j)
+        row[j + 1] = columns[static_cast<std::size_t>(j)].values[static_cast<std::size_t>(i)];
+    }
+    return true;
+  });
 }
 
 // The design matrix filled directly, when `create_row` is this module's own
@@ -157,9 +158,10 @@ py::object direct_design(py::handle x_list, Py_ssize_t n) {
   const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
   // Predictors that are numpy arrays (as regression_data hands them on)
   // are read into doubles first, each as its list of values would be.
+  PyTypeObject* ndarray = numpy_types().ndarray;
   bool arrays = false;
   for (Py_ssize_t j = 0; j < k && !arrays; ++j)
-    arrays = Py_TYPE(PySequence_Fast_GET_ITEM(x_list.ptr(), j)) == numpy_types().ndarray;
+    arrays = Py_TYPE(PySequence_Fast_GET_ITEM(x_list.ptr(), j)) == ndarray;
   if (arrays) return design_of_arrays(x_list, n);
   // The predictors as they were checked: x_list of k lists or tuples of n
   // values each. Only Python code can change that, and none runs in the fill
@@ -174,36 +176,35 @@ py::object direct_design(py::handle x_list, Py_ssize_t n) {
     return true;
   };
   if (!shape_holds()) return py::none();
-  py::object X;
-  Py_buffer view;
-  double* out = empty_design(X, view, n, k);
-  Release release([&] { PyBuffer_Release(&view); });
-  // np.empty may itself be someone else's and run Python code.
-  if (!out || !shape_holds()) return py::none();
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    if ((i & 0x3FF) == 0) {
-      check_signals();
-      if (!shape_holds()) return py::none();
-    }
-    out[i * (k + 1)] = 1.0;
-    for (Py_ssize_t j = 0; j < k; ++j) {
-      PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
-      double d;
-      if (PyFloat_CheckExact(v)) {
-        d = PyFloat_AS_DOUBLE(v);
-      } else if (PyLong_Check(v)) {
-        d = PyLong_AsDouble(v);
-        if (d == -1.0 && PyErr_Occurred()) {
-          PyErr_Clear();
-          return py::none();
-        }
-      } else {
-        return py::none();
+  // np.empty may itself be someone else's and run Python code: the shape is
+  // checked again once it has run.
+  return filled_design(n, k, [&](double* out) {
+    if (!shape_holds()) return false;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      if ((i & 0x3FF) == 0) {
+        check_signals();
+        if (!shape_holds()) return false;
       }
-      out[i * (k + 1) + j + 1] = d;
+      out[i * (k + 1)] = 1.0;
+      for (Py_ssize_t j = 0; j < k; ++j) {
+        PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
+        double d;
+        if (PyFloat_CheckExact(v)) {
+          d = PyFloat_AS_DOUBLE(v);
+        } else if (PyLong_Check(v)) {
+          d = PyLong_AsDouble(v);
+          if (d == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+          }
+        } else {
+          return false;
+        }
+        out[i * (k + 1) + j + 1] = d;
+      }
     }
-  }
-  return X;
+    return true;
+  });
 }
 
 py::object np_dot(py::handle a, py::handle b) { return PEL_GLOBAL_ATTR("np", "dot")(a, b); }
