@@ -131,7 +131,8 @@ py::object design_of_arrays(py::handle x_list, Py_ssize_t n) {
   std::vector<Sample> columns(static_cast<std::size_t>(k));
   for (Py_ssize_t j = 0; j < k; ++j) {
     Sample& column = columns[static_cast<std::size_t>(j)];
-    if (!read_sample(PySequence_Fast_GET_ITEM(x_list.ptr(), j), column)) return py::none();
+    py::handle given = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
+    if (!read_sample(given, column, /*sums=*/false)) return py::none();
     if (static_cast<Py_ssize_t>(column.size()) != n) return py::none();
   }
   return filled_design(n, k, [&](double* out) {
@@ -246,10 +247,8 @@ LeastSquares fit_design(py::handle X, py::handle Y) {
 
 // The module-level function `name` is this module's own of that name.
 bool own_by_name(const char* name) {
-  PyObject* key = PyUnicode_InternFromString(name);
-  if (!key) rethrow();
-  py::object held = steal(key);
-  return is_own_named(global(key), name);
+  py::str key(name);
+  return is_own_named(global(key.ptr()), name);
 }
 
 // The module's `np` is numpy itself.
@@ -268,7 +267,7 @@ bool numpy_is_np() {
 // the same array without a Python object per value.
 py::object response_array(py::handle y) {
   Sample sample;
-  if (numpy_is_np() && read_sample(y, sample)) {
+  if (numpy_is_np() && read_sample(y, sample, /*sums=*/false)) {
     sample.kind = Sample::Kind::floats;  // an int of at most 53 bits is its double
     return sample_array(sample);
   }
@@ -303,12 +302,14 @@ py::object listed(py::handle value) {
   return read ? read : py::reinterpret_borrow<py::object>(value);
 }
 
-// A list or an exact numpy array of the values read into `sample` as it
-// is, anything else (a Series) as a new array of those values.
-py::object plain_values(py::handle given, const Sample& sample) {
-  if (PyList_CheckExact(given.ptr()) || Py_TYPE(given.ptr()) == numpy_types().ndarray)
-    return py::reinterpret_borrow<py::object>(given);
-  return sample_array(sample);
+// The values of a predictor or of the response without a list of Python
+// numbers: a list or an exact numpy array as it is, a Series as the array of
+// its values; empty where read_sample does not read them.
+py::object plain_values(py::handle given) {
+  py::object source = sample_source(given);
+  Sample sample;
+  if (!read_sample(source, sample, /*sums=*/false)) return py::object();
+  return source;
 }
 
 RegressionData regression_data(py::handle x_list, py::handle y) {
@@ -325,21 +326,31 @@ RegressionData regression_data(py::handle x_list, py::handle y) {
   }
   if (!arrays) return data;
   bool own = sequence && numpy_is_np();
-  for (const char* name : kLookedUp) own = own && own_by_name(name);
+  // the names, interned once
+  static const std::vector<py::object>& keys = *new std::vector<py::object>([] {
+    std::vector<py::object> made;
+    for (const char* name : kLookedUp) made.push_back(py::reinterpret_steal<py::object>(
+        PyUnicode_InternFromString(name)));
+    return made;
+  }());
+  for (std::size_t i = 0; own && i < keys.size(); ++i) {
+    if (!keys[i]) rethrow();
+    own = is_own_named(global(keys[i].ptr()), kLookedUp[i]);
+  }
   if (own) {
     py::object items = steal(PySequence_Tuple(x_list.ptr()));
     const Py_ssize_t k = PyTuple_GET_SIZE(items.ptr());
     py::list columns;
-    Sample sample;
     bool plain = true;
     for (Py_ssize_t j = 0; plain && j < k; ++j) {
-      py::handle column = PyTuple_GET_ITEM(items.ptr(), j);
-      plain = read_sample(column, sample);
-      if (plain) columns.append(plain_values(column, sample));
+      py::object column = plain_values(PyTuple_GET_ITEM(items.ptr(), j));
+      plain = static_cast<bool>(column);
+      if (plain) columns.append(column);
     }
-    if (plain && read_sample(y, sample)) {
+    py::object response = plain ? plain_values(y) : py::object();
+    if (response) {
       data.x_list = columns;
-      data.y = plain_values(y, sample);
+      data.y = response;
       return data;
     }
   }
@@ -514,7 +525,7 @@ bool sequence_values(py::handle sequence, std::vector<double>& out) {
     // float64 values, or int64 ones of at most 53 bits (each exact as a
     // double, as double_value takes an int)
     Sample sample;
-    if (!read_sample(sequence, sample)) return false;
+    if (!read_sample(sequence, sample, /*sums=*/false)) return false;
     out = std::move(sample.values);
     return true;
   }
@@ -769,7 +780,7 @@ py::object total_squares(const Sample& y, py::handle given) {
 // once into doubles, anything else as the list of its values.
 py::object Y_i_SST(const Args& a) {
   Sample sample;
-  if (read_sample(a[0], sample)) {
+  if (read_sample(a[0], sample, /*sums=*/false)) {
     py::object total = total_squares(sample, a[0]);
     if (!total.is_none()) return total;
   }
