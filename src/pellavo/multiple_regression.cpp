@@ -279,12 +279,13 @@ py::object response_array(py::handle y) {
 // They are handed numpy arrays and Series as given (their narrow integers
 // widened, a Series read by position). Where every predictor and the
 // response hold finite floats or ints of at most 53 bits, and every function
-// the computation looks up by name is this module's own, the values are
-// copied once into new float64 or int64 arrays, which every step reads with
-// the same values and bits as the lists of those values: no list of Python
-// numbers is made. Otherwise the arrays and Series are turned into the lists
-// of their values, as every other function gets them, and the steps run on
-// those lists, calling the functions looked up by name with them.
+// the computation looks up by name is this module's own, the steps read the
+// float64 or int64 arrays themselves (a Series' array of values), each time
+// copying their values out before anything else runs, with the same values
+// and bits as the lists of those values: no list of Python numbers is made.
+// Otherwise the arrays and Series are turned into the lists of their values,
+// as every other function gets them, and the steps run on those lists,
+// calling the functions looked up by name with them.
 struct RegressionData {
   py::object x_list;
   py::object y;
@@ -326,17 +327,7 @@ RegressionData regression_data(py::handle x_list, py::handle y) {
   }
   if (!arrays) return data;
   bool own = sequence && numpy_is_np();
-  // the names, interned once
-  static const std::vector<py::object>& keys = *new std::vector<py::object>([] {
-    std::vector<py::object> made;
-    for (const char* name : kLookedUp) made.push_back(py::reinterpret_steal<py::object>(
-        PyUnicode_InternFromString(name)));
-    return made;
-  }());
-  for (std::size_t i = 0; own && i < keys.size(); ++i) {
-    if (!keys[i]) rethrow();
-    own = is_own_named(global(keys[i].ptr()), kLookedUp[i]);
-  }
+  for (const char* name : kLookedUp) own = own && own_by_name(name);
   if (own) {
     py::object items = steal(PySequence_Tuple(x_list.ptr()));
     const Py_ssize_t k = PyTuple_GET_SIZE(items.ptr());
