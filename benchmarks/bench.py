@@ -156,10 +156,10 @@ def numpy_and_pandas_data(pv):
 
     rng = np.random.default_rng(3)
 
-    def side_by_side(label, call, forms, baseline, baseline_label, target):
-        on_list = best_of(quiet(lambda: call(*forms["list"])))
+    def side_by_side(label, call, forms, baseline, baseline_label, target, number=1):
+        on_list = best_of(quiet(lambda: call(*forms["list"])), number=number)
         for form in ("ndarray", "Series"):
-            seconds = best_of(quiet(lambda: call(*forms[form])))
+            seconds = best_of(quiet(lambda: call(*forms[form])), number=number)
             ratio(f"{label}, {form}", seconds, on_list, "the list", target=1.2)
             ratio(f"{label}, {form}", seconds, baseline, baseline_label, target=target)
 
@@ -196,6 +196,34 @@ def numpy_and_pandas_data(pv):
                  best_of(lambda: st.linregress(x, y)), "scipy linregress", 5)
     side_by_side(f"Cal_sample_covariance of {n}", pv.Cal_sample_covariance, two,
                  best_of(lambda: np.cov(x, y)), "np.cov", 5)
+    multiple_regression_forms(pv, side_by_side, forms_of)
+
+
+def multiple_regression_forms(pv, side_by_side, forms_of):
+    """The multiple regression on three predictors and a response given as
+    lists, float64 arrays and Series, against one statsmodels OLS fit of the
+    array (a baseline for scale, no target)."""
+    import numpy as np
+    import statsmodels.api as sm
+
+    rng = np.random.default_rng(6)
+    calls = [
+        ("est_mul_Reg_equation", lambda a, b, c, v: pv.est_mul_Reg_equation([a, b, c], v)),
+        ("cal_residuals", lambda a, b, c, v: pv.cal_residuals([a, b, c], v)),
+        ("Y_i_SSE", lambda a, b, c, v: pv.Y_i_SSE([a, b, c], v)),
+        ("iCodeR2", lambda a, b, c, v: pv.iCodeR2([a, b, c], v)),
+        ("Beta_i_F_Rp", lambda a, b, c, v: pv.Beta_i_F_Rp(0.05, [a, b, c], v)),
+        ("Beta_j_T_Tsp", lambda a, b, c, v: pv.Beta_j_T_Tsp(0.05, 1, [a, b, c], v)),
+    ]
+    for n, number in ((1000, 50), (10**5, 1)):
+        columns = [rng.random(n) for _ in range(3)]
+        response = columns[0] + columns[1] - columns[2] + rng.random(n)
+        forms = forms_of(*columns, response)
+        X = sm.add_constant(np.column_stack(columns))
+        ols = best_of(lambda: sm.OLS(response, X).fit().pvalues[1], number=number)
+        for name, call in calls:
+            side_by_side(f"{name} on {n} x 3", call, forms, ols, "OLS fit and its t test", None,
+                         number=number)
 
 
 def z_tests():

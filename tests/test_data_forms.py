@@ -431,7 +431,13 @@ RANDOM_FORMS = {
 }
 EXTRA_CASES = [("Mode_dup", x), ("Mode", x), ("Q2", x), ("Q4", x), ("T1_Tsp", 0.05, x, 50),
                ("T2_Tsp", 0.05, x, y), ("Paired_Tsp", 0.05, x, y), ("Ow_AOVp", 0.05, x, y, z),
-               ("Beta_T_Tsp", 0.05, x, y)]
+               ("Beta_T_Tsp", 0.05, x, y),
+               # every function of the multiple regression that reads x_list and y
+               ("Y_i_SST", y), ("Y_i_SSR", [x, z], y), ("Y_i_SSE", [x, z], y),
+               ("Y_i_MSR", [x, z], y), ("Y_i_MSE", [x, z], y), ("multiple_linear_F", [x, z], y),
+               ("iCodeR2", [x, z], y), ("Beta_j_T_Tsp", 0.05, 1, [x, z], y),
+               ("Beta_i_F_Rcr", 0.05, [x, z], y), ("Beta_j_T_Tsp", 0.05, 0, [x], y),
+               ("cal_residuals", [x, y, z], y)]
 
 
 @pytest.mark.parametrize("kind", ["float64", "int64"])

@@ -237,6 +237,29 @@ def test_sums_of_squares_are_the_object_arithmetic(pv, monkeypatch, case, errors
         assert caught == expected_caught
 
 
+@pytest.mark.parametrize("y", [
+    [2, 4, 5, 9], [0.1] * 3 + [0.3], [1.323529, -1.323529], [3.0],
+    [v * 1e-160 for v in SUMS_DATA["tiny"][1]],   # squares that underflow
+    [1e154, -1e154, 3e153],                        # squares that overflow: OverflowError
+    [2 ** 53, -(2 ** 53), 5],
+])
+@pytest.mark.parametrize("form", [list, np.array, pd.Series])
+def test_total_sum_of_squares_is_the_loop_over_floats(pv, monkeypatch, y, form):
+    # The oracle: the loop on Python numbers, which the module runs for a
+    # `Mean` of another's.
+    def outcome():
+        try:
+            value = pv.Y_i_SST(form(y))
+        except OverflowError as exc:
+            return repr(exc)
+        return type(value), value.hex() if isinstance(value, float) else value
+
+    fast = outcome()
+    own = pv.Mean
+    monkeypatch.setattr(pv, "Mean", lambda x: own(x))
+    assert fast == outcome()
+
+
 @pytest.mark.parametrize("name, x_list, y", [
     ("Y_i_MSR", [], [1.0, 2.0, 4.0]),       # no predictors: divided by k = 0
     ("Y_i_MSE", [[1, 2]], [3.0, 5.0]),      # n = k + 1
@@ -469,6 +492,65 @@ def test_tests_look_their_building_blocks_up_by_name(pv, capsys, monkeypatch):
     monkeypatch.setattr(pv, "Y_i_MSE", lambda x_list, y: np.float64(24.2 / 9))
     out, verdict = run(capsys, pv, "Beta_i_F_Rcr", 0.05, X1, Y1)
     assert fields(out)["검정통계량"] == "9" and verdict == RETAIN  # 9 < 18.51
+
+
+# Raw powers of calendar years: their fit is the stable solution, whose fitted values
+# and residuals the statistics take.
+YEARS = list(range(2010, 2025))
+YEAR_POWERS = [[t ** m for t in YEARS] for m in range(1, 5)]
+ENROL = [12.1, 13.0, 14.2, 15.1, 16.3, 16.9, 17.6, 18.0, 18.1, 18.4, 17.2, 16.8, 17.0, 17.9, 18.6]
+
+
+def strict_result(capsys, pv, name, *args):
+    out, result = run(capsys, pv, name, *args)
+    if isinstance(result, np.ndarray):
+        result = result.tolist()
+    return out, repr(result), type(result)
+
+
+@pytest.mark.parametrize("name, args", [
+    ("Beta_j_T_Tsp", (0.05, 1)), ("Beta_j_T_Tscr", (0.05, 0)), ("Beta_j_T_Tsp", (0.05, -1)),
+    ("Beta_i_F_Rp", (0.05,)), ("Beta_i_F_Rcr", (0.05,)), ("multiple_linear_F", ()),
+])
+@pytest.mark.parametrize("data", ["random", "small", "years"])
+def test_tests_that_fit_once_give_the_separate_fits_bits(pv, capsys, monkeypatch, name, args,
+                                                         data):
+    # With the mean squares the module's own, a test fits once; wrapped in a
+    # function of the caller's, each is looked up and refits: the same output.
+    x_list, y = {"random": random_data(3, n=200, seed=4), "small": (X1, Y1),
+                 "years": (YEAR_POWERS, ENROL)}[data]
+    once = strict_result(capsys, pv, name, *args, x_list, y)
+    for looked_up in ("Y_i_MSR", "Y_i_MSE"):
+        own = getattr(pv, looked_up)
+        monkeypatch.setattr(pv, looked_up, lambda x_list, y, own=own: own(x_list, y))
+    assert strict_result(capsys, pv, name, *args, x_list, y) == once
+
+
+def test_functions_of_the_callers_get_lists_of_the_arrays(pv, capsys, monkeypatch):
+    # Where a building block is not the module's own, it gets the lists of the
+    # values, as every function is handed an array or a Series.
+    seen = []
+    own = pv.Y_i_MSE
+
+    def mse(x_list, y):
+        seen.append((type(x_list), [type(c) for c in x_list], type(y), type(y[0])))
+        return own(x_list, y)
+
+    x_list, y = random_data(2, n=20, seed=2)
+    expected = strict_result(capsys, pv, "Beta_j_T_Tsp", 0.05, 1, x_list, y)
+    monkeypatch.setattr(pv, "Y_i_MSE", mse)
+    given = [np.array(x_list[0]), pd.Series(x_list[1])]
+    assert strict_result(capsys, pv, "Beta_j_T_Tsp", 0.05, 1, given, pd.Series(y)) == expected
+    assert seen == [(list, [list, list], list, float)]
+
+
+@pytest.mark.parametrize("form", [np.array, pd.Series])
+@pytest.mark.parametrize("name", ["est_mul_Reg_equation", "cal_residuals", "Y_i_SSR", "Y_i_SSE",
+                                  "iCodeR2", "multiple_linear_AOVtbl"])
+def test_years_as_arrays_give_the_lists_bits(pv, capsys, name, form):
+    expected = strict_result(capsys, pv, name, YEAR_POWERS, ENROL)
+    given = [form(c) for c in YEAR_POWERS]
+    assert strict_result(capsys, pv, name, given, form(ENROL)) == expected
 
 
 # --- R² ------------------------------------------------------------------------------------

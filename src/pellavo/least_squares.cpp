@@ -169,12 +169,24 @@ struct Scaled {
   bool zero = false;    // nothing left after centring
 };
 
+// v[i] = ldexp(v[i], k) for every i < n. Where 2^k is itself a double
+// (normal or subnormal), the product by it is the same correctly rounded
+// value as ldexp's, at the cost of a multiplication.
+void scale_by_power_of_two(double* v, Py_ssize_t n, int k) {
+  if (k >= -1074 && k <= 1023) {
+    const double factor = std::ldexp(1.0, k);
+    for (Py_ssize_t i = 0; i < n; ++i) v[i] *= factor;
+    return;
+  }
+  for (Py_ssize_t i = 0; i < n; ++i) v[i] = std::ldexp(v[i], k);
+}
+
 Scaled scale_column(double* v, Py_ssize_t n, bool centre) {
   Scaled s;
   double largest = 0;
   for (Py_ssize_t i = 0; i < n; ++i) largest = std::max(largest, std::fabs(v[i]));
   if (largest > 0) std::frexp(largest, &s.exponent);
-  for (Py_ssize_t i = 0; i < n; ++i) v[i] = std::ldexp(v[i], -s.exponent);
+  scale_by_power_of_two(v, n, -s.exponent);
   if (centre) {
     // two passes: the second corrects the first's rounding
     double sum = 0;
@@ -194,7 +206,7 @@ Scaled scale_column(double* v, Py_ssize_t n, bool centre) {
     s.length = length;
     s.unit = std::ldexp(1.0, e);
     s.squares = std::ldexp(squares, -2 * e);
-    for (Py_ssize_t i = 0; i < n; ++i) v[i] = std::ldexp(v[i], -e);
+    scale_by_power_of_two(v, n, -e);
   } else {
     s.zero = true;
   }
@@ -380,11 +392,10 @@ LeastSquares least_squares(py::handle X, py::handle Y, Dependent dependent,
     for (Py_ssize_t k = steps - 1; k >= 0; --k)
       apply_reflector(a.data(), n, k, tau[static_cast<std::size_t>(k)], residuals.data());
     fitted.resize(static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      double& r = residuals[static_cast<std::size_t>(i)];
-      r = std::ldexp(r * ys.unit, ys.exponent);
-      fitted[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] - r;
-    }
+    for (double& r : residuals) r *= ys.unit;
+    scale_by_power_of_two(residuals.data(), n, ys.exponent);
+    for (Py_ssize_t i = 0; i < n; ++i)
+      fitted[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(i)] - residuals[static_cast<std::size_t>(i)];
   }
 
   // The square roots of the diagonal of (X^T X)^-1:

@@ -7,8 +7,10 @@
 // and builds its design rows with `create_row`, both looked up at call time.
 // What numpy computes stays a numpy scalar, so a zero divisor gives inf or nan
 // with numpy's warning; what Python computes follows Python's rules.
+#include "data_arguments.hpp"
 #include "families.hpp"
 #include "regression.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,67 @@ py::list design_rows(py::handle x_list, py::handle y) {
   return rows;
 }
 
+// numpy's float64 scalar and array types, as numpy itself defines them.
+struct NumpyTypes {
+  PyTypeObject* float64;
+  PyTypeObject* ndarray;
+};
+
+const NumpyTypes& numpy_types() {
+  static NumpyTypes types = [] {
+    py::object numpy = steal(PyImport_ImportModule("numpy"));
+    py::object float64 = numpy.attr(PEL_ID("float64"));
+    py::object ndarray = numpy.attr(PEL_ID("ndarray"));
+    // numpy stays imported for the life of the interpreter, and its types with it
+    return NumpyTypes{reinterpret_cast<PyTypeObject*>(float64.release().ptr()),
+                      reinterpret_cast<PyTypeObject*>(ndarray.release().ptr())};
+  }();
+  return types;
+}
+
+// A new n x (k + 1) float64 array from the module's `np.empty`, filled by
+// `fill` through its buffer; None where np.empty gave something else or
+// `fill` gave up.
+py::object filled_design(Py_ssize_t n, Py_ssize_t k, const std::function<bool(double*)>& fill) {
+  py::object X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
+  Py_buffer view;
+  if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE | PyBUF_FORMAT) < 0)
+    rethrow();
+  Release release([&] { PyBuffer_Release(&view); });
+  const char* format = view.format ? view.format : "";
+  if (*format == '@' || *format == '=' || *format == '<') ++format;
+  if (std::strcmp(format, "d") != 0 ||
+      view.len != static_cast<Py_ssize_t>(sizeof(double)) * n * (k + 1))
+    return py::none();
+  if (!fill(static_cast<double*>(view.buf))) return py::none();
+  return X;
+}
+
+// The design matrix of predictors that hold, each, a list of floats or of
+// ints of at most 53 bits, or a float64 or int64 array of such values: the
+// values are copied out (read_sample) before anything else runs, then the
+// matrix is filled from the copies. None where a predictor is of another
+// form or length; the rows are then built one by one.
+py::object design_of_arrays(py::handle x_list, Py_ssize_t n) {
+  const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
+  std::vector<Sample> columns(static_cast<std::size_t>(k));
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    Sample& column = columns[static_cast<std::size_t>(j)];
+    py::handle given = PySequence_Fast_GET_ITEM(x_list.ptr(), j);
+    if (!read_sample(given, column, /*sums=*/false)) return py::none();
+    if (static_cast<Py_ssize_t>(column.size()) != n) return py::none();
+  }
+  return filled_design(n, k, [&](double* out) {
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      double* row = out + i * (k + 1);
+      row[0] = 1.0;
+      for (Py_ssize_t j = 0; j < k; ++j)
+        row[j + 1] = columns[static_cast<std::size_t>(j)].values[static_cast<std::size_t>(i)];
+    }
+    return true;
+  });
+}
+
 // The design matrix filled directly, when `create_row` is this module's own
 // and every predictor is a list or tuple of Python ints and floats: each
 // value converted as numpy converts it into a float64 array (correctly
@@ -93,6 +157,13 @@ py::object direct_design(py::handle x_list, Py_ssize_t n) {
   if (!is_own(PEL_GLOBAL("create_row"), create_row)) return py::none();
   if (!PyList_CheckExact(x_list.ptr()) && !PyTuple_CheckExact(x_list.ptr())) return py::none();
   const Py_ssize_t k = PySequence_Fast_GET_SIZE(x_list.ptr());
+  // Predictors that are numpy arrays (as regression_data hands them on)
+  // are read into doubles first, each as its list of values would be.
+  PyTypeObject* ndarray = numpy_types().ndarray;
+  bool arrays = false;
+  for (Py_ssize_t j = 0; j < k && !arrays; ++j)
+    arrays = Py_TYPE(PySequence_Fast_GET_ITEM(x_list.ptr(), j)) == ndarray;
+  if (arrays) return design_of_arrays(x_list, n);
   // The predictors as they were checked: x_list of k lists or tuples of n
   // values each. Only Python code can change that, and none runs in the fill
   // but the signal handlers; the shape is checked again after each of them.
@@ -106,43 +177,35 @@ py::object direct_design(py::handle x_list, Py_ssize_t n) {
     return true;
   };
   if (!shape_holds()) return py::none();
-  py::object X = PEL_GLOBAL_ATTR("np", "empty")(py::make_tuple(n, k + 1));
-  // np.empty may itself be someone else's and run Python code.
-  if (!shape_holds()) return py::none();
-  Py_buffer view;
-  if (PyObject_GetBuffer(X.ptr(), &view, PyBUF_C_CONTIGUOUS | PyBUF_WRITABLE | PyBUF_FORMAT) < 0)
-    rethrow();
-  Release release([&] { PyBuffer_Release(&view); });
-  const char* format = view.format ? view.format : "";
-  if (*format == '@' || *format == '=' || *format == '<') ++format;
-  if (std::strcmp(format, "d") != 0 ||
-      view.len != static_cast<Py_ssize_t>(sizeof(double)) * n * (k + 1))
-    return py::none();
-  double* out = static_cast<double*>(view.buf);
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    if ((i & 0x3FF) == 0) {
-      check_signals();
-      if (!shape_holds()) return py::none();
-    }
-    out[i * (k + 1)] = 1.0;
-    for (Py_ssize_t j = 0; j < k; ++j) {
-      PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
-      double d;
-      if (PyFloat_CheckExact(v)) {
-        d = PyFloat_AS_DOUBLE(v);
-      } else if (PyLong_Check(v)) {
-        d = PyLong_AsDouble(v);
-        if (d == -1.0 && PyErr_Occurred()) {
-          PyErr_Clear();
-          return py::none();
-        }
-      } else {
-        return py::none();
+  // np.empty may itself be someone else's and run Python code: the shape is
+  // checked again once it has run.
+  return filled_design(n, k, [&](double* out) {
+    if (!shape_holds()) return false;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      if ((i & 0x3FF) == 0) {
+        check_signals();
+        if (!shape_holds()) return false;
       }
-      out[i * (k + 1) + j + 1] = d;
+      out[i * (k + 1)] = 1.0;
+      for (Py_ssize_t j = 0; j < k; ++j) {
+        PyObject* v = PySequence_Fast_GET_ITEM(PySequence_Fast_GET_ITEM(x_list.ptr(), j), i);
+        double d;
+        if (PyFloat_CheckExact(v)) {
+          d = PyFloat_AS_DOUBLE(v);
+        } else if (PyLong_Check(v)) {
+          d = PyLong_AsDouble(v);
+          if (d == -1.0 && PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+          }
+        } else {
+          return false;
+        }
+        out[i * (k + 1) + j + 1] = d;
+      }
     }
-  }
-  return X;
+    return true;
+  });
 }
 
 py::object np_dot(py::handle a, py::handle b) { return PEL_GLOBAL_ATTR("np", "dot")(a, b); }
@@ -182,10 +245,115 @@ LeastSquares fit_design(py::handle X, py::handle Y) {
   });
 }
 
+// The module-level function `name` is this module's own of that name.
+bool own_by_name(const char* name) {
+  py::str key(name);
+  return is_own_named(global(key.ptr()), name);
+}
+
+// The module's `np` is numpy itself.
+bool numpy_is_np() {
+  // numpy stays imported for the life of the interpreter
+  static PyObject* numpy = [] {
+    PyObject* m = PyImport_ImportModule("numpy");
+    if (!m) rethrow();
+    return m;
+  }();
+  return PEL_GLOBAL("np").ptr() == numpy;
+}
+
+// float64_array(y), made from the values directly where y is a list of
+// floats or of ints of at most 53 bits, or a float64 or int64 array of them:
+// the same array without a Python object per value.
+py::object response_array(py::handle y) {
+  Sample sample;
+  if (numpy_is_np() && read_sample(y, sample, /*sums=*/false)) {
+    sample.kind = Sample::Kind::floats;  // an int of at most 53 bits is its double
+    return sample_array(sample);
+  }
+  return float64_array(y);
+}
+
+// The predictors and the response as the functions below read them.
+//
+// They are handed numpy arrays and Series as given (their narrow integers
+// widened, a Series read by position). Where every predictor and the
+// response hold finite floats or ints of at most 53 bits, and every function
+// the computation looks up by name is this module's own, the steps read the
+// float64 or int64 arrays themselves (a Series' array of values), each time
+// copying their values out before anything else runs, with the same values
+// and bits as the lists of those values: no list of Python numbers is made.
+// Otherwise the arrays and Series are turned into the lists of their values,
+// as every other function gets them, and the steps run on those lists,
+// calling the functions looked up by name with them.
+struct RegressionData {
+  py::object x_list;
+  py::object y;
+};
+
+constexpr const char* kLookedUp[] = {"create_row", "est_mul_Reg_equation", "Y_i_SST", "Y_i_SSR",
+                                     "Y_i_SSE", "Y_i_MSR", "Y_i_MSE", "multiple_linear_F",
+                                     "Mean"};
+
+// The value as a function handed lists (not arrays) would get it.
+py::object listed(py::handle value) {
+  Reading how;
+  how.as_lists = true;
+  py::object read = data_as_read(value, false, how);
+  return read ? read : py::reinterpret_borrow<py::object>(value);
+}
+
+// The values of a predictor or of the response without a list of Python
+// numbers: a list or an exact numpy array as it is, a Series as the array of
+// its values; empty where read_sample does not read them.
+py::object plain_values(py::handle given) {
+  py::object source = sample_source(given);
+  Sample sample;
+  if (!read_sample(source, sample, /*sums=*/false)) return py::object();
+  return source;
+}
+
+RegressionData regression_data(py::handle x_list, py::handle y) {
+  RegressionData data{py::reinterpret_borrow<py::object>(x_list),
+                      py::reinterpret_borrow<py::object>(y)};
+  const bool sequence = PyList_CheckExact(x_list.ptr()) || PyTuple_CheckExact(x_list.ptr());
+  bool arrays = !sequence || is_array_or_series(y);
+  if (sequence) {
+    // x_list is the body's own list (or the caller's, holding no array):
+    // its items are read through a snapshot all the same.
+    py::object items = steal(PySequence_Tuple(x_list.ptr()));
+    for (Py_ssize_t j = 0; !arrays && j < PyTuple_GET_SIZE(items.ptr()); ++j)
+      arrays = is_array_or_series(PyTuple_GET_ITEM(items.ptr(), j));
+  }
+  if (!arrays) return data;
+  bool own = sequence && numpy_is_np();
+  for (const char* name : kLookedUp) own = own && own_by_name(name);
+  if (own) {
+    py::object items = steal(PySequence_Tuple(x_list.ptr()));
+    const Py_ssize_t k = PyTuple_GET_SIZE(items.ptr());
+    py::list columns;
+    bool plain = true;
+    for (Py_ssize_t j = 0; plain && j < k; ++j) {
+      py::object column = plain_values(PyTuple_GET_ITEM(items.ptr(), j));
+      plain = static_cast<bool>(column);
+      if (plain) columns.append(column);
+    }
+    py::object response = plain ? plain_values(y) : py::object();
+    if (response) {
+      data.x_list = columns;
+      data.y = response;
+      return data;
+    }
+  }
+  data.x_list = listed(x_list);
+  data.y = listed(y);
+  return data;
+}
+
 py::object est_mul_Reg_equation(const Args& a) {
-  py::handle x_list = a[0], y = a[1];
-  py::object X = design_matrix(x_list, y);
-  py::object Y = float64_array(y);
+  RegressionData data = regression_data(a[0], a[1]);
+  py::object X = design_matrix(data.x_list, data.y);
+  py::object Y = response_array(data.y);
   return fit_design(X, Y).beta;
 }
 
@@ -290,24 +458,6 @@ py::object multiple_linear_Reg_equation(const Args& a) {
 
 constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
 
-// numpy's float64 scalar and array types, as numpy itself defines them.
-struct NumpyTypes {
-  PyTypeObject* float64;
-  PyTypeObject* ndarray;
-};
-
-const NumpyTypes& numpy_types() {
-  static NumpyTypes types = [] {
-    py::object numpy = steal(PyImport_ImportModule("numpy"));
-    py::object float64 = numpy.attr(PEL_ID("float64"));
-    py::object ndarray = numpy.attr(PEL_ID("ndarray"));
-    // numpy stays imported for the life of the interpreter, and its types with it
-    return NumpyTypes{reinterpret_cast<PyTypeObject*>(float64.release().ptr()),
-                      reinterpret_cast<PyTypeObject*>(ndarray.release().ptr())};
-  }();
-  return types;
-}
-
 // The value of a float, a numpy float64 or an int that a double holds
 // exactly: what numpy converts it to in arithmetic with a float64.
 bool double_value(PyObject* v, double& out) {
@@ -358,10 +508,18 @@ bool float64_values(py::handle array, std::vector<double>& out) {
 }
 
 // The values of a list or tuple of floats and exactly held ints, or of an
-// exact numpy float64 array (whose items are np.float64 scalars).
+// exact numpy float64 array (whose items are np.float64 scalars) or int64
+// array of exactly held ints.
 bool sequence_values(py::handle sequence, std::vector<double>& out) {
   PyObject* s = sequence.ptr();
-  if (Py_TYPE(s) == numpy_types().ndarray) return float64_values(sequence, out);
+  if (Py_TYPE(s) == numpy_types().ndarray) {
+    // float64 values, or int64 ones of at most 53 bits (each exact as a
+    // double, as double_value takes an int)
+    Sample sample;
+    if (!read_sample(sequence, sample, /*sums=*/false)) return false;
+    out = std::move(sample.values);
+    return true;
+  }
   if (!PyList_CheckExact(s) && !PyTuple_CheckExact(s)) return false;
   const Py_ssize_t n = PySequence_Fast_GET_SIZE(s);
   out.resize(static_cast<std::size_t>(n));
@@ -445,7 +603,10 @@ bool stable_fitted_values(const LeastSquares& fit, Py_ssize_t n, std::vector<dou
   return true;
 }
 
-Fit refit(py::handle x_list, py::handle y) {
+// `given`: the fit est_mul_Reg_equation's own steps give for these very
+// predictors and response, already made by the caller (the same steps give
+// the same bits), used in place of a new one.
+Fit refit(py::handle x_list, py::handle y, const LeastSquares* given = nullptr) {
   Fit fit;
   fit.n = py_len(y);
   std::vector<std::vector<double>> columns;
@@ -467,9 +628,13 @@ Fit refit(py::handle x_list, py::handle y) {
     // est_mul_Reg_equation's own steps. Where its answer is the stable
     // solution, the fitted values are the factorization's: the coefficients
     // times raw columns (powers of years, say) cannot hold the fit.
-    py::object design = design_matrix(x_list, y);
-    py::object response = float64_array(y);
-    LeastSquares ls = fit_design(design, response);
+    LeastSquares made;
+    if (!given) {
+      py::object design = design_matrix(x_list, y);
+      py::object response = response_array(y);
+      made = fit_design(design, response);
+    }
+    const LeastSquares& ls = given ? *given : made;
     if (stable_fitted_values(ls, fit.n, fit.values)) {
       fit.fast = true;
       return fit;
@@ -542,8 +707,8 @@ py::object squares_about_mean(const Fit& fit, py::handle y) {
   return float64_of(total);
 }
 
-py::object SSR(py::handle x_list, py::handle y) {
-  Fit fit = refit(x_list, y);
+py::object SSR(py::handle x_list, py::handle y, const LeastSquares* given = nullptr) {
+  Fit fit = refit(x_list, y, given);
   if (fit.fast) {
     py::object total = squares_about_mean(fit, y);
     if (!total.is_none()) return total;
@@ -552,8 +717,8 @@ py::object SSR(py::handle x_list, py::handle y) {
   return squares_about_mean(fit.y_pred, y);
 }
 
-py::object SSE(py::handle x_list, py::handle y) {
-  Fit fit = refit(x_list, y);
+py::object SSE(py::handle x_list, py::handle y, const LeastSquares* given = nullptr) {
+  Fit fit = refit(x_list, y, given);
   if (fit.fast) {
     std::vector<double> observed;
     bool fast = sequence_values(y, observed) && static_cast<Py_ssize_t>(observed.size()) == fit.n;
@@ -583,28 +748,105 @@ py::object error_dof(py::handle x_list, py::handle y) {
   return py_int(n - py_len(x_list) - 1);
 }
 
-py::object Y_i_SST(const Args& a) { return squares_about_mean(a[0], a[0]); }
-py::object Y_i_SSR(const Args& a) { return SSR(a[0], a[1]); }
-py::object Y_i_MSR(const Args& a) {
-  py::object ssr = SSR(a[0], a[1]);
-  return true_div(ssr, len_of(a[0]));
+// Y_i_SST of a sample of finite floats or ints of at most 53 bits, when
+// `Mean` is this module's own: the loop's float operations replayed on the
+// doubles, the squares added one by one to int 0 as the loop adds them.
+// None where a square would leave the range the interpreter answers in.
+py::object total_squares(const Sample& y, py::handle given) {
+  py::object fn = PEL_GLOBAL("Mean");
+  if (!is_own_named(fn, "Mean")) return py::none();
+  py::object mean_object = fn(given);
+  if (!PyFloat_CheckExact(mean_object.ptr())) return py::none();
+  const double mean = PyFloat_AS_DOUBLE(mean_object.ptr());
+  double total = 0, square = 0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    if ((i & 0xFFFF) == 0) check_signals();
+    if (!float_square(y.values[i] - mean, square)) return py::none();
+    total += square;
+  }
+  return py_float(total);
 }
-py::object Y_i_SSE(const Args& a) { return SSE(a[0], a[1]); }
+
+// Given arrays and Series as they are: a sample of plain numbers is read
+// once into doubles, anything else as the list of its values.
+py::object Y_i_SST(const Args& a) {
+  Sample sample;
+  if (read_sample(a[0], sample, /*sums=*/false)) {
+    py::object total = total_squares(sample, a[0]);
+    if (!total.is_none()) return total;
+  }
+  py::object y = listed(a[0]);
+  return squares_about_mean(y, y);
+}
+py::object Y_i_SSR(const Args& a) {
+  RegressionData data = regression_data(a[0], a[1]);
+  return SSR(data.x_list, data.y);
+}
+py::object Y_i_MSR(const Args& a) {
+  RegressionData data = regression_data(a[0], a[1]);
+  py::object ssr = SSR(data.x_list, data.y);
+  return true_div(ssr, len_of(data.x_list));
+}
+py::object Y_i_SSE(const Args& a) {
+  RegressionData data = regression_data(a[0], a[1]);
+  return SSE(data.x_list, data.y);
+}
 py::object Y_i_MSE(const Args& a) {
-  py::object sse = SSE(a[0], a[1]);
-  return true_div(sse, error_dof(a[0], a[1]));
+  RegressionData data = regression_data(a[0], a[1]);
+  py::object sse = SSE(data.x_list, data.y);
+  return true_div(sse, error_dof(data.x_list, data.y));
+}
+
+// Whether the functions a test looks up by name are this module's own,
+// rows and fit included: each would then fit the same design to the same
+// response again, with the same bits, and the test fits it once. Every
+// function called with these lists reads them as they are at that moment,
+// and no Python code runs between the calls but signal handlers.
+bool fits_once(std::initializer_list<const char*> names) {
+  if (!is_own(PEL_GLOBAL("create_row"), create_row)) return false;
+  if (!is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation)) return false;
+  for (const char* name : names)
+    if (!own_by_name(name)) return false;
+  return true;
+}
+
+// The fit est_mul_Reg_equation makes of y on x_list.
+LeastSquares fit_of(py::handle x_list, py::handle y) {
+  py::object X = design_matrix(x_list, y);
+  py::object Y = response_array(y);
+  return fit_design(X, Y);
+}
+
+// Y_i_MSE(x_list, y) of the fit already made.
+py::object mean_square_error(py::handle x_list, py::handle y, const LeastSquares& fit) {
+  py::object sse = SSE(x_list, y, &fit);
+  return true_div(sse, error_dof(x_list, y));
 }
 
 py::object MSR_over_MSE(py::handle x_list, py::handle y) {
+  if (fits_once({"Y_i_MSR", "Y_i_MSE"})) {
+    LeastSquares fit = fit_of(x_list, y);
+    py::object ssr = SSR(x_list, y, &fit);
+    py::object msr = true_div(ssr, len_of(x_list));
+    py::object mse = mean_square_error(x_list, y, fit);
+    require_varying_response(y);
+    return true_div(msr, mse);
+  }
   py::object msr = PEL_GLOBAL("Y_i_MSR")(x_list, y);
   py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
   require_varying_response(y);
   return true_div(msr, mse);
 }
 
-py::object multiple_linear_F(const Args& a) { return MSR_over_MSE(a[0], a[1]); }
+py::object multiple_linear_F(const Args& a) {
+  RegressionData data = regression_data(a[0], a[1]);
+  return MSR_over_MSE(data.x_list, data.y);
+}
 
-py::object multiple_linear_AOVtbl(const Args& a) { return multiple_regression_table(a[0], a[1]); }
+py::object multiple_linear_AOVtbl(const Args& a) {
+  RegressionData data = regression_data(a[0], a[1]);
+  return multiple_regression_table(data.x_list, data.y);
+}
 
 // --- tests ------------------------------------------------------------------------
 
@@ -613,11 +855,13 @@ py::object multiple_linear_AOVtbl(const Args& a) { return multiple_regression_ta
 // inverse, or, where the stable solution is the answer, the square root of
 // the diagonal from its factorization (math.sqrt(Y_i_MSE) times it, so that
 // no product leaves the range of a double).
-py::object standard_error_j(py::handle j, py::handle x_list, py::handle y) {
-  py::object X = design_matrix(x_list, y);
-  py::object Y = float64_array(y);
-  LeastSquares fit = fit_design(X, Y);
-  py::object mse = PEL_GLOBAL("Y_i_MSE")(x_list, y);
+// `given`: that fit, already made, and Y_i_MSE this module's own.
+py::object standard_error_j(py::handle j, py::handle x_list, py::handle y,
+                            const LeastSquares* given = nullptr) {
+  LeastSquares made;
+  if (!given) made = fit_of(x_list, y);
+  const LeastSquares& fit = given ? *given : made;
+  py::object mse = given ? mean_square_error(x_list, y, fit) : PEL_GLOBAL("Y_i_MSE")(x_list, y);
   if (fit.inverse) {
     py::object var_beta_j = mul(mse, item2(fit.inverse, j, j));
     return sqrt_of(var_beta_j);
@@ -629,6 +873,13 @@ py::object standard_error_j(py::handle j, py::handle x_list, py::handle y) {
 // b_j / se(b_j); the coefficient is fetched first, so a bad index fails
 // before any other work.
 py::object t_statistic_j(py::handle j, py::handle x_list, py::handle y) {
+  if (fits_once({"Y_i_MSE"})) {
+    LeastSquares fit = fit_of(x_list, y);
+    py::object b = subscript(fit.beta, j);
+    py::object se = standard_error_j(j, x_list, y, &fit);
+    require_varying_response(y);
+    return true_div(b, se);
+  }
   py::object b = subscript(PEL_GLOBAL("est_mul_Reg_equation")(x_list, y), j);
   py::object se = standard_error_j(j, x_list, y);
   require_varying_response(y);
@@ -659,14 +910,16 @@ constexpr RegionStyle kUpperPercent{Origin::zero, Fill::percent_g, Fill::percent
 // upper tail) or two-sided t test of coefficient j (n - k - 1 degrees of
 // freedom). p-values are exact tail areas, evaluated once.
 py::object run_test(const Member& m, const Args& a) {
-  py::handle level = a[0];
   const bool F = m.statistic == Statistic::F;
-  py::handle x_list = F ? a[1] : a[2];
-  py::handle y = F ? a[2] : a[3];
+  // The level and the index as a function handed lists gets them.
+  py::object level = listed(a[0]);
+  py::object index = F ? py::object() : listed(a[1]);
+  RegressionData data = regression_data(F ? a[1] : a[2], F ? a[2] : a[3]);
+  py::handle x_list = data.x_list, y = data.y;
   py::object table;
   if (m.method == Method::cr)
     table = F ? load_stat_table(percent(Fa_csv, level), Encoding::default_) : load_stat_table(T_csv);
-  py::object stat = F ? MSR_over_MSE(x_list, y) : t_statistic_j(a[1], x_list, y);
+  py::object stat = F ? MSR_over_MSE(x_list, y) : t_statistic_j(index, x_list, y);
   Report report;
   report.percent(m.stat_line, stat);
   Py_ssize_t k = py_len(x_list);
@@ -728,7 +981,8 @@ py::object scaled_r_squared(py::handle x_list, py::handle y) {
 }
 
 py::object iCodeR2(const Args& a) {
-  py::handle x_list = a[0], y = a[1];
+  RegressionData data = regression_data(a[0], a[1]);
+  py::handle x_list = data.x_list, y = data.y;
   py::object ssr = PEL_GLOBAL("Y_i_SSR")(x_list, y);
   py::object sst = PEL_GLOBAL("Y_i_SST")(y);
   // Below 2^-969 the total sum has lost digits to numbers too small for a
@@ -750,11 +1004,12 @@ py::object iCodeR2(const Args& a) {
 // own and its answer the stable solution, the factorization's residuals,
 // which hold what X @ beta of large raw columns would round away.
 py::object cal_residuals(const Args& a) {
-  py::handle x_list = a[0];
-  py::object X = design_matrix(x_list, a[1]);
-  py::object y = np_array(a[1]);
+  RegressionData data = regression_data(a[0], a[1]);
+  py::handle x_list = data.x_list;
+  py::object X = design_matrix(x_list, data.y);
+  py::object y = np_array(data.y);
   if (is_own(PEL_GLOBAL("est_mul_Reg_equation"), est_mul_Reg_equation)) {
-    py::object response = float64_array(y);
+    py::object response = response_array(y);
     LeastSquares fit = fit_design(design_matrix(x_list, y), response);
     if (!fit.inverse && static_cast<Py_ssize_t>(fit.residuals.size()) == py_len(y)) {
       py::list out;
@@ -776,19 +1031,21 @@ Rows multiple_regression_rows() {
       reading_arrays(def("multiple_linear_Reg_model", "x, y, B", multiple_linear_Reg_model)),
       reading_arrays(def("multiple_linear_Reg_equation", "x, y, B", multiple_linear_Reg_equation)),
       def("create_row", "i, x_list", create_row),
-      def("est_mul_Reg_equation", "x_list, y", est_mul_Reg_equation),
-      def("Y_i_SST", "y", Y_i_SST),
-      def("Y_i_SSR", "x_list, y", Y_i_SSR),
-      def("Y_i_MSR", "x_list, y", Y_i_MSR),
-      def("Y_i_SSE", "x_list, y", Y_i_SSE),
-      def("Y_i_MSE", "x_list, y", Y_i_MSE),
-      def("multiple_linear_F", "x_list, y", multiple_linear_F),
-      def("multiple_linear_AOVtbl", "x_list, y", multiple_linear_AOVtbl),
+      // These read arrays and Series themselves (regression_data).
+      reading_arrays(def("est_mul_Reg_equation", "x_list, y", est_mul_Reg_equation)),
+      reading_arrays(def("Y_i_SST", "y", Y_i_SST)),
+      reading_arrays(def("Y_i_SSR", "x_list, y", Y_i_SSR)),
+      reading_arrays(def("Y_i_MSR", "x_list, y", Y_i_MSR)),
+      reading_arrays(def("Y_i_SSE", "x_list, y", Y_i_SSE)),
+      reading_arrays(def("Y_i_MSE", "x_list, y", Y_i_MSE)),
+      reading_arrays(def("multiple_linear_F", "x_list, y", multiple_linear_F)),
+      reading_arrays(def("multiple_linear_AOVtbl", "x_list, y", multiple_linear_AOVtbl)),
   };
   Rows tests = member_rows<kMembers, run_test>();
+  for (Row& row : tests) row = reading_arrays(row);
   rows.insert(rows.end(), tests.begin(), tests.end());
-  rows.push_back(def("iCodeR2", "x_list, y", iCodeR2));
-  rows.push_back(def("cal_residuals", "x_list, y", cal_residuals));
+  rows.push_back(reading_arrays(def("iCodeR2", "x_list, y", iCodeR2)));
+  rows.push_back(reading_arrays(def("cal_residuals", "x_list, y", cal_residuals)));
   return rows;
 }
 

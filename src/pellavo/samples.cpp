@@ -29,7 +29,7 @@ PyTypeObject* series_type() {
 
 constexpr double kExactInt = 9007199254740992.0;  // 2^53
 
-bool read_list(PyObject* list, Sample& out) {
+bool read_list(PyObject* list, Sample& out, bool sums) {
   const Py_ssize_t n = PyList_GET_SIZE(list);
   if (n == 0) return false;
   out.values.resize(static_cast<std::size_t>(n));
@@ -43,9 +43,9 @@ bool read_list(PyObject* list, Sample& out) {
       double d = PyFloat_AS_DOUBLE(v);
       if (!std::isfinite(d)) return false;
       out.values[static_cast<std::size_t>(i)] = d;
-      sum.add(d);
+      if (sums) sum.add(d);
     }
-    out.float_sum = sum.result();
+    out.float_sum = sums ? sum.result() : 0.0;
     return true;
   }
   if (!PyLong_CheckExact(first)) return false;
@@ -66,7 +66,7 @@ bool read_list(PyObject* list, Sample& out) {
 }
 
 // A one-dimensional float64 or int64 buffer, copied.
-bool read_buffer(PyObject* array, Sample& out) {
+bool read_buffer(PyObject* array, Sample& out, bool sums) {
   Py_buffer view;
   if (PyObject_GetBuffer(array, &view, PyBUF_RECORDS_RO) < 0) {
     PyErr_Clear();
@@ -90,9 +90,9 @@ bool read_buffer(PyObject* array, Sample& out) {
       std::memcpy(&d, base + i * stride, sizeof d);
       if (!std::isfinite(d)) return false;
       out.values[static_cast<std::size_t>(i)] = d;
-      sum.add(d);
+      if (sums) sum.add(d);
     }
-    out.float_sum = sum.result();
+    out.float_sum = sums ? sum.result() : 0.0;
     return true;
   }
   if (kind != 'l' && kind != 'q') return false;
@@ -131,18 +131,23 @@ py::object Sample::number(double v) const {
   return steal(PyLong_FromLongLong(static_cast<long long>(v)));
 }
 
-bool read_sample(py::handle x, Sample& out) {
+bool read_sample(py::handle x, Sample& out, bool sums) {
   PyObject* o = x.ptr();
-  if (PyList_CheckExact(o)) return read_list(o, out);
-  if (Py_TYPE(o) == ndarray_type()) return read_buffer(o, out);
+  if (PyList_CheckExact(o)) return read_list(o, out, sums);
+  if (Py_TYPE(o) == ndarray_type()) return read_buffer(o, out, sums);
   if (Py_TYPE(o) == series_type()) {
     // The values of a Series of numpy dtype are an array (of the Series'
     // own data, which the copy below takes before anything else runs).
-    py::object values = x.attr(PEL_ID("values"));
+    py::object values = sample_source(x);
     if (Py_TYPE(values.ptr()) != ndarray_type()) return false;
-    return read_buffer(values.ptr(), out);
+    return read_buffer(values.ptr(), out, sums);
   }
   return false;
+}
+
+py::object sample_source(py::handle x) {
+  if (Py_TYPE(x.ptr()) == series_type()) return x.attr(PEL_ID("values"));
+  return py::reinterpret_borrow<py::object>(x);
 }
 
 py::object sample_array(const Sample& x) {
@@ -166,6 +171,11 @@ py::object sample_array(const Sample& x) {
     }
   }
   return array;
+}
+
+bool is_array_or_series(py::handle x) {
+  PyObject* o = x.ptr();
+  return PyObject_TypeCheck(o, ndarray_type()) || PyObject_TypeCheck(o, series_type());
 }
 
 py::object as_list(py::handle x) {

@@ -42,11 +42,19 @@ struct Sample {
 // exactly ints of at most 53 bits, or a one-dimensional float64 or int64
 // numpy array or pandas Series with such values, every value finite. The
 // values are copied: nothing of x is held afterwards. False otherwise.
-bool read_sample(py::handle x, Sample& out);
+// `sums`: false where only the values are wanted; float_sum is then 0.
+bool read_sample(py::handle x, Sample& out, bool sums = true);
 
 // A new numpy array (float64, or int64 for ints) of the sample's values:
 // read again, it is the same sample.
 py::object sample_array(const Sample& x);
+
+// Whether x is a numpy array or a pandas Series (or of a subclass of one).
+bool is_array_or_series(py::handle x);
+
+// x as read_sample reads it: the array of the values of a pandas Series
+// (exactly a Series, of numpy data), x itself otherwise.
+py::object sample_source(py::handle x);
 
 // A one-dimensional numpy array or pandas Series as the list of its values
 // (Python floats and ints, what .tolist() gives); anything else as it is.
