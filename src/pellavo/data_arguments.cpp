@@ -153,8 +153,7 @@ py::object frame_as_read(py::handle frame) {
   py::object columns = frame.attr(PEL_ID("columns"));
   Py_ssize_t n = py_len(columns);
   for (Py_ssize_t c = 0; c < n; ++c) {
-    py::object all_rows = steal(PySlice_New(nullptr, nullptr, nullptr));
-    py::object column = item2(iloc, all_rows, py_int(c));
+    py::object column = column_at(iloc, c);
     py::object read = column_as_read(column);
     if (!read) continue;
     if (!out) out = frame.attr(PEL_ID("copy"))();

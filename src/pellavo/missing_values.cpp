@@ -367,8 +367,7 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
   py::object iloc = frame.attr(PEL_ID("iloc"));
   Py_ssize_t n = py_len(columns);
   for (Py_ssize_t c = 0; c < n; ++c) {
-    py::object all_rows = steal(PySlice_New(nullptr, nullptr, nullptr));
-    py::object column = item2(iloc, all_rows, py_int(c));
+    py::object column = column_at(iloc, c);
     if (find_in_series(column, m, found)) {
       found.column = plain(item(columns, c), m);
       return true;

@@ -305,6 +305,11 @@ inline py::object item2(py::handle container, py::handle i, py::handle j) {
   py::tuple key = py::make_tuple(i, j);
   return subscript(container, key);
 }
+// container[:, i]: column i of a matrix, or of a frame through its iloc.
+inline py::object column_at(py::handle container, Py_ssize_t i) {
+  py::object all = steal(PySlice_New(nullptr, nullptr, nullptr));
+  return item2(container, all, py_int(i));
+}
 // The builtin round resolved at load: round(v) and round(v, digits).
 inline py::object round_of(py::handle v) { return builtin(Builtin::round)(v); }
 inline py::object round_to(py::handle v, long digits) {

@@ -46,12 +46,6 @@ py::object m_plot_residuals(const Args& a) {
 
 py::object np_fn(PyObject* name) { return global_attr(PEL_ID("np"), name); }
 
-// Column i of the matrix: X[:, i].
-py::object column(py::handle X, Py_ssize_t i) {
-  py::object all = steal(PySlice_New(nullptr, nullptr, nullptr));
-  return item2(X, all, py_int(i));
-}
-
 struct Column {
   py::object values;
   py::object mean;  // np.mean(values)
@@ -83,7 +77,7 @@ py::object calculate_vif(const Args& a) {
   for (Py_ssize_t i = 0; i < k; ++i) {
     check_signals();  // numpy works through a whole column at each step
     Column c;
-    c.values = column(X, i);
+    c.values = column_at(X, i);
     c.mean = np_fn(PEL_ID("mean"))(c.values);
     c.sst = np_fn(PEL_ID("sum"))(pow(sub(c.values, c.mean), two));
     c.constant = compare_bool(c.sst, py_int(0), Py_EQ);
