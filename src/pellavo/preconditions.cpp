@@ -8,6 +8,7 @@
 // always. A table that cannot be located or read is left to the body.
 #include "preconditions.hpp"
 
+#include "function.hpp"
 #include "levels.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
@@ -106,12 +107,22 @@ std::optional<Kind> find_kind(const char* function) {
   return std::nullopt;
 }
 
-// The family of a row, found once (under the interpreter lock, never freed).
+// The family of a row of the module body, found once (under the interpreter
+// lock, never freed). A function made elsewhere under one of these names
+// (with another body) belongs to none.
 std::optional<Kind> kind_of(const Row& row) {
   static auto* kinds = new std::unordered_map<const Row*, std::optional<Kind>>();
   auto found = kinds->find(&row);
   if (found != kinds->end()) return found->second;
-  return kinds->emplace(&row, find_kind(row.name)).first->second;
+  std::optional<Kind> kind = find_kind(row.name);
+  if (kind) {
+    bool own = false;
+    for (const Row& r : module_body())
+      own = own || (r.kind == Row::Kind::Function && r.body == row.body &&
+                    std::strcmp(r.name, row.name) == 0);
+    if (!own) kind.reset();
+  }
+  return kinds->emplace(&row, kind).first->second;
 }
 
 // How a member decides, read from its name: "cr" members by the table, the
@@ -258,7 +269,8 @@ void require_level_number(const Row& row, const Args& args) {
   if (is_number(a) && !PyComplex_Check(a.ptr())) return;
   // Decimal levels compute as they always did.
   if (instance_of(a, "decimal", "Decimal")) return;
-  std::string p = function_prefix(row) + name + " = " + repr_of(a);
+  const std::string shown = repr_of(a);
+  std::string p = function_prefix(row) + name + " = " + shown;
   std::string what = std::string(name) + " is the significance level, a number such as 0.05";
   if (PyUnicode_Check(a.ptr()) || PyBytes_Check(a.ptr()))
     refuse(PyExc_TypeError, p + " is a text, not a number: " + what + "; convert a level read "
@@ -290,7 +302,8 @@ void refuse_container(const Row& row, const std::string& name, py::handle v) {
 void require_sample(const Row& row, const std::string& name, py::handle v) {
   refuse_container(row, name, v);
   if (!is_number(v)) return;
-  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + repr_of(v) +
+  const std::string shown = repr_of(v);
+  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + shown +
                               " is one number, where a sample goes (the arguments are " +
                               row.signature + ": check their order)");
 }
@@ -298,7 +311,8 @@ void require_sample(const Row& row, const std::string& name, py::handle v) {
 // A sample where a number goes.
 void require_number(const Row& row, const std::string& name, py::handle v) {
   if (!is_collection(v)) return;
-  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + repr_of(v) +
+  const std::string shown = repr_of(v);
+  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + shown +
                               " is a sample, where one number goes (the arguments are " +
                               row.signature + ": check their order)");
 }
@@ -369,7 +383,7 @@ void require_comparable_groups(const Row& row, const std::vector<Py_ssize_t>& si
   for (Py_ssize_t j = 0; j < k; ++j) {
     if (sizes[j] < 0) return;
     if (sizes[j] == 0)
-      refuse(PyExc_ZeroDivisionError,
+      refuse(PyExc_ZeroDivisionError,  // any order: strings built in C++ alone
              function_prefix(row) + group_name(star_name, j) + " is empty: every group needs "
                                                                "at least one value");
     N += sizes[j];
@@ -511,10 +525,15 @@ std::optional<Labels> level_table(const Caller& c, const char* file_template, co
   if (labels) return labels;
   std::vector<std::string> levels = levels_of_template(file_template);
   if (levels.empty()) return std::nullopt;
-  std::string read = reads.empty() ? std::string() : " (it reads the table of " + reads + ")";
-  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + repr_of(c.level) +
+  std::string read = reads.empty() ? std::string()
+                                    : " (it reads the table of level " + reads + " = " +
+                                          text_of(text) + ")";
+  const std::string shown = repr_of(c.level);
+  const std::string hint = c.hint();
+  const std::string listed = joined(levels);
+  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + shown +
                              " has no " + what + " table" + read + ": the " + what +
-                             " tables are for the levels " + joined(levels) + c.hint());
+                             " tables are for the levels " + listed + hint);
 }
 
 // A fixed table file (the t and chi-square tables): its labels, or nothing.
@@ -529,10 +548,13 @@ void require_level_column(const Caller& c, const Labels& t, const char* what, py
                           const std::string& reads) {
   std::string label = text_of(percent_g(value));
   if (t.has_column(label)) return;
-  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + repr_of(c.level) +
+  const std::string shown = repr_of(c.level);
+  const std::string hint = c.hint();
+  const std::string columns = joined(t.columns);
+  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + shown +
                              " has no column in the " + what + " table: it reads the column " +
                              reads + " = " + label + ", and the table's columns are " +
-                             joined(t.columns) + c.hint());
+                             columns + hint);
 }
 
 std::string range_of(const Labels& t) {
@@ -544,6 +566,7 @@ std::string range_of(const Labels& t) {
 void require_row(const Caller& c, const Labels& t, const char* what, long long dof,
                  const std::string& source) {
   if (t.rows.empty() || t.has_row(dof)) return;
+  // any order: strings built in C++ alone
   refuse(PyExc_KeyError, function_prefix(c.row) + "the " + what + " table has no row for " +
                              source + " = " + std::to_string(dof) +
                              " degrees of freedom: its rows cover " + range_of(t) +
@@ -554,6 +577,7 @@ void require_row(const Caller& c, const Labels& t, const char* what, long long d
 void require_count_column(const Caller& c, const Labels& t, const char* what, long long dof,
                           const std::string& source, const char* counts) {
   if (t.columns.empty() || t.has_column(std::to_string(dof))) return;
+  // any order: strings built in C++ alone
   refuse(PyExc_KeyError, function_prefix(c.row) + "the " + what + " table has no column for " +
                              source + " = " + std::to_string(dof) + " " + counts +
                              ": its columns cover " + t.columns.front() + " to " +
@@ -580,10 +604,9 @@ void require_f(const Caller& c, py::handle p, const std::string& reads, long lon
   require_row(c, *t, "F", w, w_source);
 }
 
-std::string tail_reads(Tail tail, py::handle a, const char* name) {
+std::string tail_reads(Tail tail, const char* name) {
   std::string n(name);
-  if (tail == Tail::two_sided) return n + "/2 = " + text_of(percent_g(half(a)));
-  return n;
+  return tail == Tail::two_sided ? n + "/2" : n;
 }
 
 // --- the families ----------------------------------------------------------------------
@@ -656,7 +679,7 @@ void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
   if (!table) return;
   const Tail tail = tail_of(row.name);
   py::object p = tail_level(tail, args[0]);
-  require_level_column(c, *table, "t", p, tail_reads(tail, args[0], "a"));
+  require_level_column(c, *table, "t", p, tail_reads(tail, "a"));
   sizes();
   Py_ssize_t n1 = length_or_none(args[1]);
   Py_ssize_t n2 = kind == Kind::t_one ? 0 : length_or_none(args[2]);
@@ -682,35 +705,39 @@ void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
 void chi_variance(const Row& row, const Args& args, const Caller& c) {
   require_sample(row, "x", args[1]);
   require_number(row, "v", args[2]);
-  require_variance_size(row, "x", args[1]);
-  if (method_of(row.name) == Method::p) return;
-  Py_ssize_t n = length_or_none(args[1]);
-  if (n < 0) return;
-  const Tail tail = tail_of(row.name);
+  if (method_of(row.name) == Method::p) return require_variance_size(row, "x", args[1]);
+  // The table is read first: when it cannot be, that is the first failure.
   std::optional<Labels> t = fixed_table(chi_csv);
   if (!t) return;
+  const Tail tail = tail_of(row.name);
   py::object p = tail_level(tail, args[0]);
-  std::string reads = tail_reads(tail, args[0], "a");
+  std::string reads = tail_reads(tail, "a");
   if (tail != Tail::upper) {
     py::object lower = sub(py_int(1), p);
     require_level_column(c, *t, "chi-square", lower, "1 - " + reads);
   }
   if (tail != Tail::lower) require_level_column(c, *t, "chi-square", p, reads);
-  require_row(c, *t, "chi-square", n - 1, "len(x) - 1");
+  require_variance_size(row, "x", args[1]);
+  Py_ssize_t n = length_or_none(args[1]);
+  if (n >= 0) require_row(c, *t, "chi-square", n - 1, "len(x) - 1");
 }
 
 void f_variance(const Row& row, const Args& args, const Caller& c) {
   require_sample(row, "x", args[1]);
   require_sample(row, "y", args[2]);
-  require_variance_size(row, "x", args[1]);
-  require_variance_size(row, "y", args[2]);
-  if (method_of(row.name) == Method::p) return;
-  Py_ssize_t nx = length_or_none(args[1]), ny = length_or_none(args[2]);
-  if (nx < 0 || ny < 0) return;
+  auto sizes = [&] {
+    require_variance_size(row, "x", args[1]);
+    require_variance_size(row, "y", args[2]);
+  };
+  if (method_of(row.name) == Method::p) return sizes();
+  // The table is read first: when it cannot be, that is the first failure.
   const Tail tail = tail_of(row.name);
   py::object p = tail_level(tail, args[0]);
-  std::optional<Labels> t = level_table(c, Fa_csv, "F", p, tail_reads(tail, args[0], "a"));
+  std::optional<Labels> t = level_table(c, Fa_csv, "F", p, tail_reads(tail, "a"));
   if (!t) return;
+  sizes();
+  Py_ssize_t nx = length_or_none(args[1]), ny = length_or_none(args[2]);
+  if (nx < 0 || ny < 0) return;
   // The upper point reads column len(x) - 1, row len(y) - 1; the lower point
   // the reciprocal with the two exchanged.
   if (tail != Tail::upper) {
@@ -723,6 +750,39 @@ void f_variance(const Row& row, const Args& args, const Caller& c) {
   }
 }
 
+// Whether the module's own sums give the groups no variation within them:
+// every value of every group equal to its group's mean as Mean computes it,
+// so that SSE, and with it the error mean square, is exactly 0. A group with
+// two different first values ends the search at once.
+bool no_variation_within(py::handle star) {
+  if (!own_functions({"AOVtbl", "Fstt", "MSTR", "MSE", "SSTR", "SSE", "SST", "Mean", "Std",
+                      "Var"}))
+    return false;
+  py::tuple A = py::reinterpret_borrow<py::tuple>(star);
+  const Py_ssize_t k = PyTuple_GET_SIZE(A.ptr());
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::handle g = PyTuple_GET_ITEM(A.ptr(), j);
+    if (!PyList_Check(g.ptr()) && !PyTuple_Check(g.ptr()) && !is_array_or_series(g))
+      return false;
+    if (length_or_none(g) < 2) continue;
+    py::object values = sample_source(g);  // a Series by position
+    py::object first = item(values, 0);
+    py::object second = item(values, 1);
+    double a, b;
+    if (!real_number(first, a) || !real_number(second, b) || a != b) return false;
+  }
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::handle g = PyTuple_GET_ITEM(A.ptr(), j);
+    if (length_or_none(g) < 2) continue;
+    Sample s;
+    if (!read_sample(g, s)) return false;
+    const double m = sample_mean(s);
+    for (double v : s.values)
+      if (v != m) return false;
+  }
+  return true;
+}
+
 void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   const char* star = kind == Kind::tukey ? "x" : "A";
   std::vector<Py_ssize_t> sizes = check_groups(row, args.star(), star);
@@ -730,11 +790,16 @@ void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   if (kind == Kind::tukey) {
     for (std::size_t j = 0; j < sizes.size(); ++j)
       if (sizes[j] == 0)
+        // any order: strings built in C++ alone
         refuse(PyExc_ZeroDivisionError, function_prefix(row) +
                                             group_name(star, static_cast<Py_ssize_t>(j)) +
                                             " is empty: every group needs at least one value");
   } else {
     require_comparable_groups(row, sizes, star);
+    if (no_variation_within(args.star()))
+      refuse(PyExc_ZeroDivisionError,
+             function_prefix(row) + "no group varies within itself (the values of each group "
+                                    "are all equal): F divides by an error mean square of 0");
   }
   if (!c || (kind == Kind::f_groups && method_of(row.name) == Method::p)) return;
   long long k = static_cast<long long>(sizes.size()), N = 0;
@@ -771,6 +836,7 @@ void slope(const Row& row, const Args& args, Kind kind, const Caller& c) {
   if (kind != Kind::slope_interval && method_of(row.name) == Method::p) return;
   Py_ssize_t n = length_or_none(args[kind == Kind::slope_f ? first + 1 : first]);
   if (n < 0) return;
+  if (n - 2 < 1) return;  // no error degrees of freedom: the fit's division says so
   const std::string source = kind == Kind::slope_f ? "len(y) - 2" : "len(x) - 2";
   if (kind == Kind::slope_f) {
     require_f(c, args[0], "", 1, "1", n - 2, source);
@@ -793,15 +859,21 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
     // j indexes the coefficients b0, b1, ..., bk.
     double v;
     if (!PyBool_Check(j.ptr()) && real_number(j, v) && std::isfinite(v) && v == std::floor(v) &&
-        (v > static_cast<double>(k) || v < -static_cast<double>(k + 1)))
+        (v > static_cast<double>(k) || v < -static_cast<double>(k + 1))) {
+      const std::string shown = repr_of(j);
+      // any order: strings built in C++ alone
       refuse(PyExc_IndexError,
-             function_prefix(row) + "j = " + repr_of(j) + " is not a coefficient of the model: "
+             function_prefix(row) + "j = " + shown + " is not a coefficient of the model: "
                  "with " + std::to_string(k) + " predictor" + (k == 1 ? "" : "s") +
                  " the coefficients are b0 (the intercept) to b" + std::to_string(k) +
                  ", so j is 0 to " + std::to_string(k));
+    }
   }
-  if (method_of(row.name) == Method::p || k < 0 || n < 0) return;
+  // Predictors in another form (a frame, an array) are the body's to read.
+  const bool listed = PyList_Check(args[at].ptr()) || PyTuple_Check(args[at].ptr());
+  if (method_of(row.name) == Method::p || !listed || k < 0 || n < 0) return;
   long long w = n - k - 1;
+  if (w < 1) return;  // no fit to test: the body says why
   const std::string source = "len(y) - len(x_list) - 1";
   if (kind == Kind::multiple_f) {
     require_f(c, args[0], "", k, "len(x_list)", w, source);
@@ -856,8 +928,10 @@ void finite_population(const Row& row, const Args& args) {
   double N, n;
   if (!real_number(args[0], N) || !real_number(args[1], n)) return;
   if (!(n > N)) return;
-  refuse(PyExc_ValueError, function_prefix(row) + "n = " + repr_of(args[1]) +
-                               " is larger than N = " + repr_of(args[0]) +
+  const std::string shown_n = repr_of(args[1]);
+  const std::string shown_N = repr_of(args[0]);
+  refuse(PyExc_ValueError, function_prefix(row) + "n = " + shown_n +
+                               " is larger than N = " + shown_N +
                                ": a sample drawn without replacement from a population of N "
                                "holds at most N values (the arguments are N, n, v)");
 }
