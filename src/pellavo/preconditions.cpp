@@ -52,6 +52,7 @@ enum class Kind {
   contingency,   // x
   finite,        // N, n, v
   vif,           // df
+  correlation,   // *X
 };
 
 struct Family {
@@ -87,6 +88,8 @@ constexpr Family kFamilies[] = {
     {"sim_variance", Kind::finite},
     {"sim_std_err", Kind::finite},
     {"calculate_vif", Kind::vif},
+    {"PearsonCor", Kind::correlation},
+    {"Corcoeff_Test", Kind::correlation},
 };
 
 bool ends_with(std::string_view s, std::string_view end) {
@@ -152,6 +155,7 @@ std::string p_form(std::string_view name, Kind kind) {
   switch (kind) {
     case Kind::tukey: case Kind::groups: case Kind::interval_t: case Kind::slope_interval:
     case Kind::two_way: case Kind::contingency: case Kind::finite: case Kind::vif:
+    case Kind::correlation:
       return std::string();
     default: break;
   }
@@ -525,7 +529,7 @@ std::optional<Labels> level_table(const Caller& c, const char* file_template, co
   if (labels) return labels;
   std::vector<std::string> levels = levels_of_template(file_template);
   if (levels.empty()) return std::nullopt;
-  std::string read = reads.empty() ? std::string()
+  std::string read = reads.find('/') == std::string::npos ? std::string()
                                     : " (it reads the table of level " + reads + " = " +
                                           text_of(text) + ")";
   const std::string shown = repr_of(c.level);
@@ -1008,6 +1012,14 @@ std::vector<Named> samples_of(const Row& row, const Args& args, Kind kind) {
     case Kind::interval_t: return {at(0, "x")};
     case Kind::multiple_f: return {at(2, "y")};
     case Kind::multiple_t: return {at(3, "y")};
+    case Kind::correlation: {
+      std::vector<Named> out;
+      py::tuple X = args.star();
+      for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(X.ptr()); ++j)
+        out.push_back(Named{"X[" + std::to_string(j) + "]",
+                            py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(X.ptr(), j))});
+      return out;
+    }
     default: break;
   }
   (void)row;
@@ -1042,6 +1054,7 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
     case Kind::vif: vif(row, args); break;
+    case Kind::correlation: break;
   }
 }
 
