@@ -164,6 +164,7 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     // then reads numpy and pandas data by value and position.
     Args given(slots, count, star);
     require_level(*f->row, given);
+    require_argument_kinds(*f->row, given);
     refuse_missing_values(*f->row, given);
     require_parameters(*f->row, given);
     require_preconditions(*f->row, given);

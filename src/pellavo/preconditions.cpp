@@ -363,6 +363,12 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
       refuse(PyExc_TypeError,
              p + " is a groupby object: the groups are separate arguments, one sample each, "
                  "for example " + example + "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
+    if (PyTuple_Check(g.ptr()) && PyTuple_GET_SIZE(g.ptr()) == 2 &&
+        (is_series(PyTuple_GET_ITEM(g.ptr(), 1)) || is_frame(PyTuple_GET_ITEM(g.ptr(), 1))))
+      refuse(PyExc_TypeError,
+             p + " is a (key, group) pair, as iterating a groupby object gives them: pass the "
+                 "groups alone, for example " + example +
+                 "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
     if (PyAnySet_Check(g.ptr()) || is_dict_view(g))
       refuse(PyExc_TypeError,
              p + " is a " + Py_TYPE(g.ptr())->tp_name + ", which has no order: pass "
@@ -669,8 +675,6 @@ void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
       kind == Kind::t_paired ? std::vector<const char*>{"x1", "x2"}
       : kind == Kind::t_one  ? std::vector<const char*>{"x"}
                              : std::vector<const char*>{"x", "y"};
-  for (std::size_t i = 0; i < names.size(); ++i) require_sample(row, names[i], args[1 + i]);
-  if (kind == Kind::t_one) require_number(row, "m", args[2]);
   if (kind == Kind::t_paired) require_paired(args[1], args[2], "x1", "x2");
   auto sizes = [&] {
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -707,8 +711,6 @@ void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
 }
 
 void chi_variance(const Row& row, const Args& args, const Caller& c) {
-  require_sample(row, "x", args[1]);
-  require_number(row, "v", args[2]);
   if (method_of(row.name) == Method::p) return require_variance_size(row, "x", args[1]);
   // The table is read first: when it cannot be, that is the first failure.
   std::optional<Labels> t = fixed_table(chi_csv);
@@ -727,8 +729,6 @@ void chi_variance(const Row& row, const Args& args, const Caller& c) {
 }
 
 void f_variance(const Row& row, const Args& args, const Caller& c) {
-  require_sample(row, "x", args[1]);
-  require_sample(row, "y", args[2]);
   auto sizes = [&] {
     require_variance_size(row, "x", args[1]);
     require_variance_size(row, "y", args[2]);
@@ -790,7 +790,6 @@ bool no_variation_within(py::handle star) {
 void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   const char* star = kind == Kind::tukey ? "x" : "A";
   std::vector<Py_ssize_t> sizes = check_groups(row, args.star(), star);
-  if (kind == Kind::groups) return;
   if (kind == Kind::tukey) {
     for (std::size_t j = 0; j < sizes.size(); ++j)
       if (sizes[j] == 0)
@@ -823,7 +822,6 @@ void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
 }
 
 void interval_t(const Row& row, const Args& args, const Caller& c) {
-  require_sample(row, "x", args[0]);
   Py_ssize_t n = length_or_none(args[0]);
   std::optional<Labels> t = fixed_table(T_csv);
   if (!t) return;
@@ -834,9 +832,6 @@ void interval_t(const Row& row, const Args& args, const Caller& c) {
 
 void slope(const Row& row, const Args& args, Kind kind, const Caller& c) {
   const std::size_t first = 1;
-  require_sample(row, "x", args[first]);
-  require_sample(row, "y", args[first + 1]);
-  if (kind == Kind::slope_interval) require_number(row, "x0", args[3]);
   if (kind != Kind::slope_interval && method_of(row.name) == Method::p) return;
   Py_ssize_t n = length_or_none(args[kind == Kind::slope_f ? first + 1 : first]);
   if (n < 0) return;
@@ -853,13 +848,10 @@ void slope(const Row& row, const Args& args, Kind kind, const Caller& c) {
 
 void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
   const std::size_t at = kind == Kind::multiple_t ? 2 : 1;
-  require_sample(row, "x_list", args[at]);
-  require_sample(row, "y", args[at + 1]);
   Py_ssize_t k = length_or_none(args[at]);
   Py_ssize_t n = length_or_none(args[at + 1]);
   if (kind == Kind::multiple_t && k >= 0) {
     py::handle j = args[1];
-    require_number(row, "j", j);
     // j indexes the coefficients b0, b1, ..., bk.
     double v;
     if (!PyBool_Check(j.ptr()) && real_number(j, v) && std::isfinite(v) && v == std::floor(v) &&
@@ -896,7 +888,6 @@ void two_way_or_blocks(const Row& row, const Args& args, const Caller& c) {
 // degrees of freedom (r - 1)(c - 1) are 0 otherwise.
 void contingency(const Row& row, const Args& args) {
   py::handle x = args[0];
-  refuse_container(row, "x", x);
   Py_ssize_t r = -1, cols = -1;
   if (is_frame(x) || (is_ndarray(x) && ndim_of(x) == 2)) {
     auto [rows, columns] = unpack2(x.attr("shape"));
@@ -1026,12 +1017,62 @@ std::vector<Named> samples_of(const Row& row, const Args& args, Kind kind) {
   return {};
 }
 
+// The kinds of the arguments: numbers where numbers go, samples where
+// samples go, the groups one sample each.
+void argument_kinds(const Row& row, const Args& args, Kind kind) {
+  switch (kind) {
+    case Kind::t_one:
+      require_sample(row, "x", args[1]);
+      require_number(row, "m", args[2]);
+      break;
+    case Kind::t_pooled: case Kind::t_welch: case Kind::f_variance:
+    case Kind::slope_t: case Kind::slope_f:
+      require_sample(row, "x", args[1]);
+      require_sample(row, "y", args[2]);
+      break;
+    case Kind::slope_interval:
+      require_sample(row, "x", args[1]);
+      require_sample(row, "y", args[2]);
+      require_number(row, "x0", args[3]);
+      break;
+    case Kind::t_paired:
+      require_sample(row, "x1", args[1]);
+      require_sample(row, "x2", args[2]);
+      break;
+    case Kind::chi_variance:
+      require_sample(row, "x", args[1]);
+      require_number(row, "v", args[2]);
+      break;
+    case Kind::f_groups: case Kind::groups: check_groups(row, args.star(), "A"); break;
+    case Kind::tukey: check_groups(row, args.star(), "x"); break;
+    case Kind::interval_t: require_sample(row, "x", args[0]); break;
+    case Kind::multiple_f:
+      require_sample(row, "x_list", args[1]);
+      require_sample(row, "y", args[2]);
+      break;
+    case Kind::multiple_t:
+      require_number(row, "j", args[1]);
+      require_sample(row, "x_list", args[2]);
+      require_sample(row, "y", args[3]);
+      break;
+    case Kind::contingency: refuse_container(row, "x", args[0]); break;
+    case Kind::vif: vif(row, args); break;
+    case Kind::two_way: case Kind::blocks: case Kind::finite: case Kind::correlation: break;
+  }
+}
+
 }  // namespace
+
+void require_argument_kinds(const Row& row, const Args& args) {
+  std::optional<Kind> kind = kind_of(row);
+  if (!kind) return;
+  require_level_number(row, args);
+  argument_kinds(row, args, *kind);
+}
 
 void require_preconditions(const Row& row, const Args& args) {
   std::optional<Kind> kind = kind_of(row);
   if (!kind) return;
-  require_level_number(row, args);
   std::size_t position = 0;
   const char* level_name = "a";
   const bool has_level = level_parameter(row.name, position, level_name);
@@ -1044,7 +1085,7 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::chi_variance: chi_variance(row, args, caller); break;
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
-    case Kind::groups: group_tests(row, args, *kind, nullptr); break;
+    case Kind::groups: break;
     case Kind::interval_t: interval_t(row, args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);
@@ -1053,8 +1094,7 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, caller); break;
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
-    case Kind::vif: vif(row, args); break;
-    case Kind::correlation: break;
+    case Kind::vif: case Kind::correlation: break;
   }
 }
 
@@ -1067,7 +1107,11 @@ void explain_zero_division(const Row& row, const Args& args) {
   auto restore = [&] { PyErr_Restore(type, value, traceback); };
   std::string found;
   try {
-    if (*kind == Kind::t_paired) {
+    double v;
+    if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
+      found = "v = 0 is no variance: the statistic divides by the hypothesised variance, "
+              "which is greater than 0";
+    } else if (*kind == Kind::t_paired) {
       Sample a, b;
       if (read_sample(args[1], a, false) && read_sample(args[2], b, false) &&
           a.size() == b.size() && a.size() >= 2) {
@@ -1106,8 +1150,13 @@ void explain_zero_division(const Row& row, const Args& args) {
   Py_XDECREF(type);
   Py_XDECREF(value);
   Py_XDECREF(traceback);
+  const bool spread = found.find("spread") != std::string::npos ||
+                      found.find("one value") != std::string::npos ||
+                      found.find("varies") != std::string::npos;
   std::string message = function_prefix(row) + found +
-                        ": the statistic divides by a spread of 0, so it cannot be computed";
+                        (spread ? ": the statistic divides by a spread of 0, so it cannot be "
+                                  "computed"
+                                : "");
   PyErr_SetString(PyExc_ZeroDivisionError, message.c_str());
 }
 

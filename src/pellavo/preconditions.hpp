@@ -27,6 +27,10 @@ namespace pel {
 // located) is left to the body, which fails where it always did.
 void require_preconditions(const Row& row, const Args& args);
 
+// The part of those checks that concerns the kinds of the arguments (the
+// TypeErrors above), made first, before the data's values are looked into.
+void require_argument_kinds(const Row& row, const Args& args);
+
 // The body of `row` raised ZeroDivisionError (set as the current exception):
 // when a data argument explains it, a sample with no spread ("x has no
 // spread (all 4 values are 5)"), the exception is replaced by a
