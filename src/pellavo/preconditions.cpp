@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,22 +111,39 @@ std::optional<Kind> find_kind(const char* function) {
   return std::nullopt;
 }
 
-// The family of a row of the module body, found once (under the interpreter
-// lock, never freed). A function made elsewhere under one of these names
-// (with another body) belongs to none.
-std::optional<Kind> kind_of(const Row& row) {
-  static auto* kinds = new std::unordered_map<const Row*, std::optional<Kind>>();
-  auto found = kinds->find(&row);
-  if (found != kinds->end()) return found->second;
-  std::optional<Kind> kind = find_kind(row.name);
-  if (kind) {
+// What the checks need of a row of the module body, found once (under the
+// interpreter lock, never freed).
+struct Plan {
+  Kind kind;
+  bool has_level = false;
+  std::size_t level_position = 0;
+  const char* level_name = "a";
+  std::string p_form;  // the member deciding by the p-value; empty: none
+};
+
+std::string p_form(std::string_view name, Kind kind);
+
+// The plan of a row; null for a function of no family here, and for a
+// function made elsewhere under one of these names (with another body).
+const Plan* plan_of(const Row& row) {
+  static auto* plans = new std::unordered_map<const Row*, std::optional<Plan>>();
+  auto found = plans->find(&row);
+  if (found == plans->end()) {
+    std::optional<Plan> plan;
+    std::optional<Kind> kind = find_kind(row.name);
     bool own = false;
-    for (const Row& r : module_body())
-      own = own || (r.kind == Row::Kind::Function && r.body == row.body &&
-                    std::strcmp(r.name, row.name) == 0);
-    if (!own) kind.reset();
+    if (kind)
+      for (const Row& r : module_body())
+        own = own || (r.kind == Row::Kind::Function && r.body == row.body &&
+                      std::strcmp(r.name, row.name) == 0);
+    if (own) {
+      plan = Plan{*kind};
+      plan->has_level = level_parameter(row.name, plan->level_position, plan->level_name);
+      plan->p_form = p_form(row.name, *kind);
+    }
+    found = plans->emplace(&row, std::move(plan)).first;
   }
-  return kinds->emplace(&row, kind).first->second;
+  return found->second ? &*found->second : nullptr;
 }
 
 // How a member decides, read from its name: "cr" members by the table, the
@@ -265,11 +283,10 @@ std::string function_prefix(const Row& row) { return std::string(row.name) + "()
 
 // --- the level ---------------------------------------------------------------------------
 
-void require_level_number(const Row& row, const Args& args) {
-  std::size_t position;
-  const char* name;
-  if (!level_parameter(row.name, position, name)) return;
-  py::handle a = args[position];
+void require_level_number(const Row& row, const Args& args, const Plan& plan) {
+  if (!plan.has_level) return;
+  const char* name = plan.level_name;
+  py::handle a = args[plan.level_position];
   if (is_number(a) && !PyComplex_Check(a.ptr())) return;
   // Decimal levels compute as they always did.
   if (instance_of(a, "decimal", "Decimal")) return;
@@ -281,7 +298,7 @@ void require_level_number(const Row& row, const Args& args) {
                                 "as text with float(" + name + ")");
   std::string message = p + " is not a number: " + what + " (the arguments are " +
                         row.signature + ")";
-  if (is_collection(a) && position == 0)
+  if (is_collection(a) && plan.level_position == 0)
     message += "; the level comes first, as in " + std::string(row.name) + "(0.05, ...)";
   refuse(PyExc_TypeError, message);
 }
@@ -302,23 +319,24 @@ void refuse_container(const Row& row, const std::string& name, py::handle v) {
                "df.groupby(\"key\")[\"value\"]]");
 }
 
+// "<name> = <value> is <what>, where <goes> goes": an argument in another's place.
+[[noreturn]] void refuse_misplaced(const Row& row, const std::string& name, py::handle v,
+                                   const char* what, const char* goes) {
+  const std::string shown = repr_of(v);
+  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + shown + " is " + what +
+                              ", where " + goes + " goes (the arguments are " + row.signature +
+                              ": check their order)");
+}
+
 // A number where a sample goes.
 void require_sample(const Row& row, const std::string& name, py::handle v) {
   refuse_container(row, name, v);
-  if (!is_number(v)) return;
-  const std::string shown = repr_of(v);
-  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + shown +
-                              " is one number, where a sample goes (the arguments are " +
-                              row.signature + ": check their order)");
+  if (is_number(v)) refuse_misplaced(row, name, v, "one number", "a sample");
 }
 
 // A sample where a number goes.
 void require_number(const Row& row, const std::string& name, py::handle v) {
-  if (!is_collection(v)) return;
-  const std::string shown = repr_of(v);
-  refuse(PyExc_TypeError, function_prefix(row) + name + " = " + shown +
-                              " is a sample, where one number goes (the arguments are " +
-                              row.signature + ": check their order)");
+  if (is_collection(v)) refuse_misplaced(row, name, v, "a sample", "one number");
 }
 
 // A sample whose standard deviation is taken has two values or more, as
@@ -445,7 +463,7 @@ std::optional<std::string> locate(const std::string& relative) {
   }
 }
 
-std::optional<Labels> read_labels(const std::string& path) {
+std::optional<Labels> parse_labels(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   Labels out;
@@ -472,6 +490,30 @@ std::optional<Labels> read_labels(const std::string& path) {
   }
   std::sort(out.rows.begin(), out.rows.end());
   return out;
+}
+
+// The labels of a table file. The file is read again whenever its size or
+// time of change differs from the last reading (the body reads the whole
+// table afresh on every call regardless).
+std::optional<Labels> read_labels(const std::string& path) {
+  struct Read {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size;
+    Labels labels;
+  };
+  static auto* cache = new std::unordered_map<std::string, Read>();
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  const auto time = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return std::nullopt;
+  auto found = cache->find(path);
+  if (found != cache->end() && found->second.time == time && found->second.size == size)
+    return found->second.labels;
+  std::optional<Labels> labels = parse_labels(path);
+  if (labels) (*cache)[path] = Read{time, size, *labels};
+  return labels;
 }
 
 // The levels of the files of a template ("data/F분포표(%g).csv") in the data
@@ -512,7 +554,7 @@ struct Caller {
   const Row& row;
   py::handle level;
   const char* level_name;
-  std::string p_form;
+  const std::string& p_form;
   std::string hint() const {
     return p_form.empty() ? std::string() : "; or use " + p_form + ", which reads no table";
   }
@@ -671,14 +713,12 @@ long long welch_dof(py::handle x, py::handle y) {
 }
 
 void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
-  const std::vector<const char*> names =
-      kind == Kind::t_paired ? std::vector<const char*>{"x1", "x2"}
-      : kind == Kind::t_one  ? std::vector<const char*>{"x"}
-                             : std::vector<const char*>{"x", "y"};
+  const char* const names[2] = {kind == Kind::t_paired ? "x1" : "x",
+                                kind == Kind::t_paired ? "x2" : "y"};
+  const std::size_t samples = kind == Kind::t_one ? 1 : 2;
   if (kind == Kind::t_paired) require_paired(args[1], args[2], "x1", "x2");
   auto sizes = [&] {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      require_variance_size(row, names[i], args[1 + i]);
+    for (std::size_t i = 0; i < samples; ++i) require_variance_size(row, names[i], args[1 + i]);
   };
   const Method method = method_of(row.name);
   if (method == Method::p) return sizes();
@@ -1064,20 +1104,18 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
 }  // namespace
 
 void require_argument_kinds(const Row& row, const Args& args) {
-  std::optional<Kind> kind = kind_of(row);
-  if (!kind) return;
-  require_level_number(row, args);
-  argument_kinds(row, args, *kind);
+  const Plan* plan = plan_of(row);
+  if (!plan) return;
+  require_level_number(row, args, *plan);
+  argument_kinds(row, args, plan->kind);
 }
 
 void require_preconditions(const Row& row, const Args& args) {
-  std::optional<Kind> kind = kind_of(row);
-  if (!kind) return;
-  std::size_t position = 0;
-  const char* level_name = "a";
-  const bool has_level = level_parameter(row.name, position, level_name);
-  Caller caller{row, has_level ? args[position] : py::handle(), level_name,
-                p_form(row.name, *kind)};
+  const Plan* plan = plan_of(row);
+  if (!plan) return;
+  const std::optional<Kind> kind = plan->kind;
+  Caller caller{row, plan->has_level ? args[plan->level_position] : py::handle(),
+                plan->level_name, plan->p_form};
   switch (*kind) {
     case Kind::t_one: case Kind::t_pooled: case Kind::t_welch: case Kind::t_paired:
       t_family(row, args, *kind, caller);
@@ -1099,8 +1137,9 @@ void require_preconditions(const Row& row, const Args& args) {
 }
 
 void explain_zero_division(const Row& row, const Args& args) {
-  std::optional<Kind> kind = kind_of(row);
-  if (!kind) return;
+  const Plan* plan = plan_of(row);
+  if (!plan) return;
+  const std::optional<Kind> kind = plan->kind;
   // The body's exception stays current until a better one replaces it.
   PyObject *type, *value, *traceback;
   PyErr_Fetch(&type, &value, &traceback);
