@@ -919,9 +919,21 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
   require_t(c, p, "a/2", w, source);
 }
 
-void two_way_or_blocks(const Row& row, const Args& args, const Caller& c) {
+void two_way_or_blocks(const Row& row, const Args& args, Kind kind, const Caller& c) {
   if (method_of(row.name) == Method::p) return;
-  level_table(c, Fa_csv, "F", args[0], "");
+  std::optional<Labels> t = level_table(c, Fa_csv, "F", args[0], "");
+  // The block design's degrees of freedom come from the numbers of
+  // treatments and blocks alone; the two-way design's error degrees of
+  // freedom depend on the layout of its data, and are the body's to find.
+  if (!t || kind != Kind::blocks) return;
+  const Py_ssize_t k = length_or_none(args[1]), b = length_or_none(args[2]);
+  if (k < 2 || b < 2) return;  // no error degrees of freedom: the body's division says so
+  const bool blocks = std::string_view(row.name).rfind("Fsttb", 0) == 0;
+  const long long v = blocks ? b - 1 : k - 1;
+  require_count_column(c, *t, "F", v, blocks ? "len(B) - 1" : "len(A) - 1",
+                       "degrees of freedom");
+  require_row(c, *t, "F", static_cast<long long>(k - 1) * (b - 1),
+              "(len(A) - 1) * (len(B) - 1)");
 }
 
 // A table of counts has two rows or more and two columns or more: its
@@ -1129,7 +1141,7 @@ void require_preconditions(const Row& row, const Args& args) {
       slope(row, args, *kind, caller);
       break;
     case Kind::multiple_f: case Kind::multiple_t: multiple(row, args, *kind, caller); break;
-    case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, caller); break;
+    case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, *kind, caller); break;
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
     case Kind::vif: case Kind::correlation: break;
