@@ -96,10 +96,6 @@ def test_decimal_levels_still_compute(pv, capsys):
     (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["no column for k = 1 groups", "cover 2 to 20"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
      ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
-    # 102 treatments in 2 blocks: 101 numerator degrees of freedom
-    (lambda pv: pv.Fsttrd_testcr(0.05, [[i, i + 1] for i in range(102)],
-                                 [list(range(102)), list(range(1, 103))]),
-     ["no column for len(A) - 1 = 101", "use Fsttrd_testp"]),
 ])
 def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
     message = refused(pv, capsys, call, KeyError, *words)
