@@ -861,7 +861,7 @@ void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   require_row(*c, *t, "studentized range", N - k, "N - k (observations less groups)");
 }
 
-void interval_t(const Row& row, const Args& args, const Caller& c) {
+void interval_t(const Args& args, const Caller& c) {
   Py_ssize_t n = length_or_none(args[0]);
   std::optional<Labels> t = fixed_table(T_csv);
   if (!t) return;
@@ -1136,7 +1136,7 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
     case Kind::groups: break;
-    case Kind::interval_t: interval_t(row, args, caller); break;
+    case Kind::interval_t: interval_t(args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);
       break;

@@ -17,8 +17,9 @@ namespace pel {
 // - ZeroDivisionError, as the statistic's division would raise it, naming the
 //   sample, for an empty sample or group and for a sample of one value where
 //   a standard deviation is taken, and for too few groups or observations;
-// - ValueError for a contingency table of fewer than two rows or columns, a
-//   coefficient index outside the model, a sample larger than its population;
+// - ValueError for a contingency table of fewer than two rows or columns and
+//   a sample larger than its population; IndexError for a coefficient index
+//   outside the model;
 // - KeyError for a level that no table file or column serves and for degrees
 //   of freedom beyond the rows or columns of the table the call reads, naming
 //   the levels or the range the tables cover and the p-value form of the test
