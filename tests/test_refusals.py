@@ -31,6 +31,8 @@ def refused(pv, capsys, call, error, *words):
     (lambda pv: pv.T1_Ts("0.05", X, 3), ["T1_Ts(): a = '0.05' is a text", "float(a)"]),
     (lambda pv: pv.Tukey("0.05", G1, G2, G3), ["Tukey(): a = '0.05'"]),
     (lambda pv: pv.Beta_T_Tsp("0.05", [1, 2, 3], [1, 3, 2]), ["a = '0.05' is a text"]),
+    (lambda pv: pv.Z1_Ts("0.05", [1.96], 0, 1), ["Z1_Ts(): a = '0.05' is a text"]),
+    (lambda pv: pv.P1_Ts([0.05], 100, 50, 0.5), ["P1_Ts(): a = [0.05] is not a number"]),
     # the level left out: the first group taken for it
     (lambda pv: pv.Ow_AOV([1, 2, 3], [2, 3, 4], [5, 6, 7]),
      ["a = [1, 2, 3] is not a number", "Ow_AOV(0.05, ...)"]),

@@ -114,7 +114,7 @@ std::optional<Kind> find_kind(const char* function) {
 // What the checks need of a row of the module body, found once (under the
 // interpreter lock, never freed).
 struct Plan {
-  Kind kind;
+  std::optional<Kind> kind;  // none: a function whose level alone is checked here
   bool has_level = false;
   std::size_t level_position = 0;
   const char* level_name = "a";
@@ -131,15 +131,17 @@ const Plan* plan_of(const Row& row) {
   if (found == plans->end()) {
     std::optional<Plan> plan;
     std::optional<Kind> kind = find_kind(row.name);
+    std::size_t position = 0;
+    const char* level_name = "a";
+    const bool has_level = level_parameter(row.name, position, level_name);
     bool own = false;
-    if (kind)
+    if (kind || has_level)
       for (const Row& r : module_body())
         own = own || (r.kind == Row::Kind::Function && r.body == row.body &&
                       std::strcmp(r.name, row.name) == 0);
     if (own) {
-      plan = Plan{*kind};
-      plan->has_level = level_parameter(row.name, plan->level_position, plan->level_name);
-      plan->p_form = p_form(row.name, *kind);
+      plan = Plan{kind, has_level, position, level_name,
+                  kind ? p_form(row.name, *kind) : std::string()};
     }
     found = plans->emplace(&row, std::move(plan)).first;
   }
@@ -1119,12 +1121,12 @@ void require_argument_kinds(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
   if (!plan) return;
   require_level_number(row, args, *plan);
-  argument_kinds(row, args, plan->kind);
+  if (plan->kind) argument_kinds(row, args, *plan->kind);
 }
 
 void require_preconditions(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
-  if (!plan) return;
+  if (!plan || !plan->kind) return;
   const std::optional<Kind> kind = plan->kind;
   Caller caller{row, plan->has_level ? args[plan->level_position] : py::handle(),
                 plan->level_name, plan->p_form};
@@ -1150,7 +1152,7 @@ void require_preconditions(const Row& row, const Args& args) {
 
 void explain_zero_division(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
-  if (!plan) return;
+  if (!plan || !plan->kind) return;
   const std::optional<Kind> kind = plan->kind;
   // The body's exception stays current until a better one replaces it.
   PyObject *type, *value, *traceback;
