@@ -43,6 +43,9 @@ def refused(pv, capsys, call, error, *words):
                                          "a, x, m"]),
     (lambda pv: pv.T1_Tsp(0.05, X, X), ["m = [5.1, 4.8", "is a sample, where one number goes"]),
     (lambda pv: pv.ChiVar_Rp(0.05, 4, X), ["x = 4 is one number"]),
+    (lambda pv: pv.Z1_Up(0.05, X, 5, X), ["s = [5.1, 4.8", "is a sample, where one number"]),
+    (lambda pv: pv.Z2_Tscr(0.05, 1.5, X, 1, 1), ["x = 1.5 is one number"]),
+    (lambda pv: pv.con_interval_z(X, 1.5, 0.05), ["s = [5.1", "(the arguments are s, x, a: check their order)"]),
     (lambda pv: pv.E_con_interval(0.05, X, X, [1, 2]), ["x0 = [1, 2] is a sample"]),
     (lambda pv: pv.Beta_j_T_Tsp(0.05, [1], [G1, G2], G3), ["j = [1] is a sample"]),
     # containers where the groups go

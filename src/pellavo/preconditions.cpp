@@ -54,6 +54,9 @@ enum class Kind {
   finite,        // N, n, v
   vif,           // df
   correlation,   // *X
+  z_one,         // a, x, m, s: the kinds of the arguments only
+  z_two,         // a, x, y, xs, ys: the same
+  interval_z,    // s, x, a: the same
 };
 
 struct Family {
@@ -91,6 +94,9 @@ constexpr Family kFamilies[] = {
     {"calculate_vif", Kind::vif},
     {"PearsonCor", Kind::correlation},
     {"Corcoeff_Test", Kind::correlation},
+    {"Z1_Ts*", Kind::z_one}, {"Z1_Up*", Kind::z_one}, {"Z1_Un*", Kind::z_one},
+    {"Z2_*", Kind::z_two},
+    {"con_interval_z", Kind::interval_z},
 };
 
 bool ends_with(std::string_view s, std::string_view end) {
@@ -175,7 +181,7 @@ std::string p_form(std::string_view name, Kind kind) {
   switch (kind) {
     case Kind::tukey: case Kind::groups: case Kind::interval_t: case Kind::slope_interval:
     case Kind::two_way: case Kind::contingency: case Kind::finite: case Kind::vif:
-    case Kind::correlation:
+    case Kind::correlation: case Kind::z_one: case Kind::z_two: case Kind::interval_z:
       return std::string();
     default: break;
   }
@@ -1111,6 +1117,21 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
       break;
     case Kind::contingency: refuse_container(row, "x", args[0]); break;
     case Kind::vif: vif(row, args); break;
+    case Kind::z_one:
+      require_sample(row, "x", args[1]);
+      require_number(row, "m", args[2]);
+      require_number(row, "s", args[3]);
+      break;
+    case Kind::z_two:
+      require_sample(row, "x", args[1]);
+      require_sample(row, "y", args[2]);
+      require_number(row, "xs", args[3]);
+      require_number(row, "ys", args[4]);
+      break;
+    case Kind::interval_z:
+      require_number(row, "s", args[0]);
+      require_sample(row, "x", args[1]);
+      break;
     case Kind::two_way: case Kind::blocks: case Kind::finite: case Kind::correlation: break;
   }
 }
@@ -1146,7 +1167,9 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, *kind, caller); break;
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
-    case Kind::vif: case Kind::correlation: break;
+    case Kind::vif: case Kind::correlation: case Kind::z_one: case Kind::z_two:
+    case Kind::interval_z:
+      break;
   }
 }
 
