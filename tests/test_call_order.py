@@ -151,6 +151,9 @@ def mean_called(*args):
     raise ArithmeticError("Mean called")
 
 
+# A sample without a length (not a number: a number is refused where a sample goes).
+SIZELESS = object()
+
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
 CASES = [
@@ -179,7 +182,7 @@ CASES = [
     pytest.param("MSEB", (5, None), "", {"SSEB": lambda A, B: 1.0}, "",
                  lambda: len(5), id="MSEB degrees of freedom"),
     # xs ** 2 / len(x) + ...: xs ** 2 before len(x)
-    pytest.param("Z2_Ts", (0.05, 5, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
+    pytest.param("Z2_Ts", (0.05, SIZELESS, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
                  lambda: "s" ** 2, id="Z2 variance term"),
     # z * Std(x) + Mean(x): the product before Mean; calculate_cpr(0.1) == -1.282
     pytest.param("Z1_fit_Ts", (list(range(1, 51)),), "",

@@ -192,3 +192,11 @@ def test_correlation_names_the_sample_without_spread(pv, stdin):
     with pytest.raises(ZeroDivisionError, match=r"^PearsonCor\(\): X\[1\] has no spread \(all 3 "
                        r"values are 5\)"):
         pv.PearsonCor([1, 2, 3], [5, 5, 5])
+
+
+def test_console_level_without_a_table_lists_the_levels(pv, capsys, stdin):
+    stdin("0.1\n")
+    with pytest.raises(KeyError, match=r"q\(\): the level typed = 0\.1 has no studentized range "
+                       r"table: the studentized range tables are for the levels 0\.01, 0\.05'"):
+        pv.q(G1, G2, G3)
+    assert "csv" not in capsys.readouterr().out

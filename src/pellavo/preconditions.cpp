@@ -283,7 +283,8 @@ Py_ssize_t length_or_none(py::handle v) {
   return n;
 }
 
-std::string function_prefix(const Row& row) { return std::string(row.name) + "(): "; }
+std::string function_prefix(const char* function) { return std::string(function) + "(): "; }
+std::string function_prefix(const Row& row) { return function_prefix(row.name); }
 
 [[noreturn]] void refuse(PyObject* type, const std::string& message) {
   raise(type, message.c_str());
@@ -559,7 +560,7 @@ std::string joined(const std::vector<std::string>& texts) {
 // What one check of a table tells the caller: the function, its level and
 // the p-value form to point to.
 struct Caller {
-  const Row& row;
+  const char* function;
   py::handle level;
   const char* level_name;
   const std::string& p_form;
@@ -591,7 +592,7 @@ std::optional<Labels> level_table(const Caller& c, const char* file_template, co
   const std::string shown = repr_of(c.level);
   const std::string hint = c.hint();
   const std::string listed = joined(levels);
-  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + shown +
+  refuse(PyExc_KeyError, function_prefix(c.function) + c.level_name + " = " + shown +
                              " has no " + what + " table" + read + ": the " + what +
                              " tables are for the levels " + listed + hint);
 }
@@ -611,7 +612,7 @@ void require_level_column(const Caller& c, const Labels& t, const char* what, py
   const std::string shown = repr_of(c.level);
   const std::string hint = c.hint();
   const std::string columns = joined(t.columns);
-  refuse(PyExc_KeyError, function_prefix(c.row) + c.level_name + " = " + shown +
+  refuse(PyExc_KeyError, function_prefix(c.function) + c.level_name + " = " + shown +
                              " has no column in the " + what + " table: it reads the column " +
                              reads + " = " + label + ", and the table's columns are " +
                              columns + hint);
@@ -627,7 +628,7 @@ void require_row(const Caller& c, const Labels& t, const char* what, long long d
                  const std::string& source) {
   if (t.rows.empty() || t.has_row(dof)) return;
   // any order: strings built in C++ alone
-  refuse(PyExc_KeyError, function_prefix(c.row) + "the " + what + " table has no row for " +
+  refuse(PyExc_KeyError, function_prefix(c.function) + "the " + what + " table has no row for " +
                              source + " = " + std::to_string(dof) +
                              " degrees of freedom: its rows cover " + range_of(t) +
                              c.limit_hint());
@@ -638,7 +639,7 @@ void require_count_column(const Caller& c, const Labels& t, const char* what, lo
                           const std::string& source, const char* counts) {
   if (t.columns.empty() || t.has_column(std::to_string(dof))) return;
   // any order: strings built in C++ alone
-  refuse(PyExc_KeyError, function_prefix(c.row) + "the " + what + " table has no column for " +
+  refuse(PyExc_KeyError, function_prefix(c.function) + "the " + what + " table has no column for " +
                              source + " = " + std::to_string(dof) + " " + counts +
                              ": its columns cover " + t.columns.front() + " to " +
                              t.columns.back() + c.limit_hint());
@@ -1138,6 +1139,13 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
 
 }  // namespace
 
+void require_level_table(const char* function, const char* file_template, const char* what,
+                         py::handle level) {
+  static const std::string none;
+  if (!is_real_number(level)) return;
+  level_table(Caller{function, level, "the level typed", none}, file_template, what, level, "");
+}
+
 void require_argument_kinds(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
   if (!plan) return;
@@ -1149,7 +1157,7 @@ void require_preconditions(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
   if (!plan || !plan->kind) return;
   const std::optional<Kind> kind = plan->kind;
-  Caller caller{row, plan->has_level ? args[plan->level_position] : py::handle(),
+  Caller caller{row.name, plan->has_level ? args[plan->level_position] : py::handle(),
                 plan->level_name, plan->p_form};
   switch (*kind) {
     case Kind::t_one: case Kind::t_pooled: case Kind::t_welch: case Kind::t_paired:

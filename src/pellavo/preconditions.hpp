@@ -32,6 +32,14 @@ void require_preconditions(const Row& row, const Args& args);
 // TypeErrors above), made first, before the data's values are looked into.
 void require_argument_kinds(const Row& row, const Args& args);
 
+// A level typed at the console, for a table with one file per level
+// (file_template "data/...(%g).csv"): KeyError naming the levels whose files
+// there are when the data folder holds none for this one. Anything else
+// (a table that cannot be located, a level that is not a real number) is left
+// to the reading of the table.
+void require_level_table(const char* function, const char* file_template, const char* what,
+                         py::handle level);
+
 // The body of `row` raised ZeroDivisionError (set as the current exception):
 // when a data argument explains it, a sample with no spread ("x has no
 // spread (all 4 values are 5)"), the exception is replaced by a
