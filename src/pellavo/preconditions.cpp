@@ -1078,62 +1078,71 @@ std::vector<Named> samples_of(const Row& row, const Args& args, Kind kind) {
   return {};
 }
 
+// Where a family takes one sample and where one number, by position.
+struct Place {
+  std::size_t position;
+  const char* name;
+  bool sample;
+};
+
+struct Places {
+  const Place* first;
+  std::size_t count;
+};
+
+template <std::size_t N>
+constexpr Places places(const Place (&p)[N]) {
+  return {p, N};
+}
+
+constexpr Place kOneSample[] = {{1, "x", true}, {2, "m", false}};
+constexpr Place kTwoSamples[] = {{1, "x", true}, {2, "y", true}};
+constexpr Place kSlopeInterval[] = {{1, "x", true}, {2, "y", true}, {3, "x0", false}};
+constexpr Place kPaired[] = {{1, "x1", true}, {2, "x2", true}};
+constexpr Place kChiVariance[] = {{1, "x", true}, {2, "v", false}};
+constexpr Place kIntervalT[] = {{0, "x", true}};
+constexpr Place kMultipleF[] = {{1, "x_list", true}, {2, "y", true}};
+constexpr Place kMultipleT[] = {{1, "j", false}, {2, "x_list", true}, {3, "y", true}};
+constexpr Place kZOne[] = {{1, "x", true}, {2, "m", false}, {3, "s", false}};
+constexpr Place kZTwo[] = {{1, "x", true}, {2, "y", true}, {3, "xs", false}, {4, "ys", false}};
+constexpr Place kIntervalZ[] = {{0, "s", false}, {1, "x", true}};
+
+Places places_of(Kind kind) {
+  switch (kind) {
+    case Kind::t_one: return places(kOneSample);
+    case Kind::t_pooled: case Kind::t_welch: case Kind::f_variance:
+    case Kind::slope_t: case Kind::slope_f:
+      return places(kTwoSamples);
+    case Kind::slope_interval: return places(kSlopeInterval);
+    case Kind::t_paired: return places(kPaired);
+    case Kind::chi_variance: return places(kChiVariance);
+    case Kind::interval_t: return places(kIntervalT);
+    case Kind::multiple_f: return places(kMultipleF);
+    case Kind::multiple_t: return places(kMultipleT);
+    case Kind::z_one: return places(kZOne);
+    case Kind::z_two: return places(kZTwo);
+    case Kind::interval_z: return places(kIntervalZ);
+    default: return {nullptr, 0};
+  }
+}
+
 // The kinds of the arguments: numbers where numbers go, samples where
 // samples go, the groups one sample each.
 void argument_kinds(const Row& row, const Args& args, Kind kind) {
+  const Places p = places_of(kind);
+  for (std::size_t i = 0; i < p.count; ++i) {
+    const Place& place = p.first[i];
+    if (place.sample)
+      require_sample(row, place.name, args[place.position]);
+    else
+      require_number(row, place.name, args[place.position]);
+  }
   switch (kind) {
-    case Kind::t_one:
-      require_sample(row, "x", args[1]);
-      require_number(row, "m", args[2]);
-      break;
-    case Kind::t_pooled: case Kind::t_welch: case Kind::f_variance:
-    case Kind::slope_t: case Kind::slope_f:
-      require_sample(row, "x", args[1]);
-      require_sample(row, "y", args[2]);
-      break;
-    case Kind::slope_interval:
-      require_sample(row, "x", args[1]);
-      require_sample(row, "y", args[2]);
-      require_number(row, "x0", args[3]);
-      break;
-    case Kind::t_paired:
-      require_sample(row, "x1", args[1]);
-      require_sample(row, "x2", args[2]);
-      break;
-    case Kind::chi_variance:
-      require_sample(row, "x", args[1]);
-      require_number(row, "v", args[2]);
-      break;
     case Kind::f_groups: case Kind::groups: check_groups(row, args.star(), "A"); break;
     case Kind::tukey: check_groups(row, args.star(), "x"); break;
-    case Kind::interval_t: require_sample(row, "x", args[0]); break;
-    case Kind::multiple_f:
-      require_sample(row, "x_list", args[1]);
-      require_sample(row, "y", args[2]);
-      break;
-    case Kind::multiple_t:
-      require_number(row, "j", args[1]);
-      require_sample(row, "x_list", args[2]);
-      require_sample(row, "y", args[3]);
-      break;
     case Kind::contingency: refuse_container(row, "x", args[0]); break;
     case Kind::vif: vif(row, args); break;
-    case Kind::z_one:
-      require_sample(row, "x", args[1]);
-      require_number(row, "m", args[2]);
-      require_number(row, "s", args[3]);
-      break;
-    case Kind::z_two:
-      require_sample(row, "x", args[1]);
-      require_sample(row, "y", args[2]);
-      require_number(row, "xs", args[3]);
-      require_number(row, "ys", args[4]);
-      break;
-    case Kind::interval_z:
-      require_number(row, "s", args[0]);
-      require_sample(row, "x", args[1]);
-      break;
-    case Kind::two_way: case Kind::blocks: case Kind::finite: case Kind::correlation: break;
+    default: break;
   }
 }
 
