@@ -76,9 +76,9 @@ CountTable count_table(py::handle x) {
   py::object labelled = tables::data_frame(x).attr(PEL_ID("T"));
   t.rows = labelled.attr(PEL_ID("index"));
   t.columns = labelled.attr(PEL_ID("columns"));
-  py::object range = PEL_GLOBAL_ATTR("pd", "RangeIndex");
-  t.frame = labelled.attr(PEL_ID("set_axis"))(range(len_of(t.rows)), py::arg("axis") = 0)
-                .attr(PEL_ID("set_axis"))(range(len_of(t.columns)), py::arg("axis") = 1);
+  // The counts as Python numbers, whatever the frame held them in (a
+  // byte-swapped column among them).
+  t.frame = tables::data_frame(labelled.attr(PEL_ID("to_numpy"))().attr(PEL_ID("tolist"))());
   return t;
 }
 
@@ -88,7 +88,8 @@ py::object labels_of(py::handle axis, py::handle own) {
   if (py_len(axis) == py_len(own)) return py::reinterpret_borrow<py::object>(own);
   py::list total;
   total.append(py::str("합계"));
-  return own.attr(PEL_ID("append"))(PEL_GLOBAL_ATTR("pd", "Index")(total));
+  py::object name = own.attr(PEL_ID("name"));
+  return own.attr(PEL_ID("append"))(PEL_GLOBAL_ATTR("pd", "Index")(total, py::arg("name") = name));
 }
 
 // A table computed by position, shown with the data's labels.
