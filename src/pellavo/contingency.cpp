@@ -82,10 +82,11 @@ CountTable count_table(py::handle x) {
   return t;
 }
 
-// The labels of one axis of a table built on `table`: the data's own, then
+// The labels of one axis of a table computed by position: the data's own, then
 // 합계 when the table has that totals row or column.
 py::object labels_of(py::handle axis, py::handle own) {
-  if (py_len(axis) == py_len(own)) return py::reinterpret_borrow<py::object>(own);
+  const Py_ssize_t length = py_len(axis);
+  if (length == py_len(own)) return py::reinterpret_borrow<py::object>(own);
   py::list total;
   total.append(py::str("합계"));
   py::object name = own.attr(PEL_ID("name"));
