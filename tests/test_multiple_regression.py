@@ -841,6 +841,23 @@ def test_scatter_plot_colours_cycle_by_position(pv, figures):
                                          "List 5 vs List 6"]
 
 
+@pytest.mark.parametrize("args, position", [
+    ((pd.DataFrame({"a": [1, 2, 3], "b": [3, 1, 2]}),), 1),  # drew nothing, said nothing
+    (([1, 2, 3], pd.DataFrame({"b": [3, 1, 2]})), 2),
+])
+def test_scatter_plots_refuse_a_frame_before_drawing(pv, capsys, figures, args, position):
+    with pytest.raises(TypeError, match=r"argument %d is a DataFrame: .* "
+                       r"scatter_plots\(\*\[df\[c\] for c in df\]\)" % position):
+        pv.scatter_plots(*args)
+    assert figures == [] and plt.get_fignums() == [] and capsys.readouterr().out == ""
+
+
+def test_scatter_plots_of_a_frames_columns(pv, figures):
+    df = pd.DataFrame({"a": [1, 2, 3], "b": [3, 1, 2]})
+    pv.scatter_plots(*[df[c] for c in df])
+    assert [title_and_colour(nums[-1])[0] for nums in figures] == ["List 1 vs List 2"]
+
+
 def test_scatter_plots_edges(pv, figures, monkeypatch):
     assert pv.scatter_plots() is None and pv.scatter_plots([1, 2]) is None
     assert figures == []

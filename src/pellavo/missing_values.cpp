@@ -462,6 +462,8 @@ py::str column_call(py::handle frame) {
   return py::str("df[{!r}]").format(first);
 }
 
+}  // namespace
+
 // A DataFrame where one sample is taken: which of its columns is meant is not
 // the library's to guess (iterating a frame gives its column names).
 [[noreturn]] void refuse_frame(const char* function, const std::string& where,
@@ -472,6 +474,8 @@ py::str column_call(py::handle frame) {
                "as a Series, for example %U",
                function, where.c_str(), example.ptr());
 }
+
+namespace {
 
 // Whether `value` is a sequence of values rather than one value.
 bool is_sequence_value(PyObject* v, const Modules& m) {

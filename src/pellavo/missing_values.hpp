@@ -4,6 +4,8 @@
 
 #include "prelude.hpp"
 
+#include <string>
+
 namespace pel {
 
 // Before the body of `row` runs, its data arguments (the table of
@@ -20,5 +22,10 @@ namespace pel {
 // arguments in the table, and arguments that are not samples (numbers,
 // iterators, strings), pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
+
+// A DataFrame given where one sample is taken: a TypeError that names the
+// function and the argument (`where`) and shows how to pass one column, as
+// df["JAN"] for a frame with a column "JAN".
+[[noreturn]] void refuse_frame(const char* function, const std::string& where, py::handle frame);
 
 }  // namespace pel
