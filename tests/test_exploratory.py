@@ -94,7 +94,8 @@ def test_mean_fills_the_numbers_and_leaves_text_columns_alone(pv, gappy, text):
 ])
 def test_a_gap_in_a_column_without_a_mean_is_refused(pv, capsys, df, column, position):
     before = df.copy()
-    with pytest.raises(ValueError, match=r"^missing_value\(\): column %s has a missing value at "
+    # a TypeError, as any text column met here before
+    with pytest.raises(TypeError, match=r"^missing_value\(\): column %s has a missing value at "
                        r"position %d .* no mean" % (column, position)):
         pv.missing_value(df, "mean")
     assert capsys.readouterr().out == "" and df.equals(before)

@@ -47,8 +47,8 @@ bool equals(py::handle a, const char* text) { return truth(compare(a, py::str(te
 
 // The mean of every column that has a gap, by label, for fillna: a column
 // without a gap is left as it is, whatever it holds. A gap in a column that
-// has no mean (text) is a ValueError naming the column, before anything is
-// filled.
+// has no mean (text) is a TypeError naming the column, before anything is
+// filled: the error such a frame has always met here, now with its cause.
 py::dict gap_means(py::handle df) {
   py::dict means;
   // the labels as Python values: a column 1, not np.int64(1)
@@ -65,7 +65,7 @@ py::dict gap_means(py::handle df) {
       if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
       PyErr_Clear();
       py::object position = gaps.attr(PEL_ID("argmax"))();
-      raise_format(PyExc_ValueError,
+      raise_format(PyExc_TypeError,
                    "missing_value(): column %R has a missing value at position %S (counting "
                    "from 0) and no mean, its values not being numbers; fill that column "
                    "yourself, or use \"drop\" or \"zero\"",
