@@ -352,7 +352,16 @@ py::object Q4(const Args& a) {
   return builtin(Builtin::max)(list_or_copy(a[0]));
 }
 
+// p is a percentage: a p outside [0, 100] (NaN too) would read the smallest
+// or the largest value and pass it off as a percentile. Refused before the
+// caller's list is sorted.
 py::object P_per(const Args& a) {
+  double p;
+  if (real_number(a[1], p) && !(p >= 0.0 && p <= 100.0))
+    raise_format(PyExc_ValueError,
+                 "p = %S is not a percentage: P_per reads the p-th percentile, p between 0 "
+                 "and 100 (25 for the lower quartile)",
+                 a[1].ptr());
   SortedSample xx(a[0]);
   py::object share = mul(a[1], py_float(0.01));
   py::object M = mul(py_int(xx.size() + 1), share);
