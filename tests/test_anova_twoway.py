@@ -240,7 +240,7 @@ def test_report_refuses_one_observation_per_cell(pv, capsys, B):
     with pytest.raises(ValueError, match="without replication the interaction cannot be "
                                          "separated from the error.*randomized block design"):
         pv.Tw_AOV(0.05, A, B)
-    assert capsys.readouterr().out == HEAD
+    assert capsys.readouterr().out == ""
     # the building blocks keep their arithmetic
     assert abs(pv.SSE2(A, B)) < 1e-12
 
@@ -261,11 +261,11 @@ def test_blocks_refuse_one_observation_per_cell(pv, capsys, name, B):
     assert capsys.readouterr().out == ""
 
 
-def test_report_without_groupings_fails_after_the_hypotheses(pv, capsys):
+def test_report_without_groupings_is_refused_before_the_hypotheses(pv, capsys):
     for _ in range(2):
-        with pytest.raises(IndexError):
+        with pytest.raises(IndexError, match=r"^Tw_AOV\(\): B is empty: A holds"):
             pv.Tw_AOV(0.05)
-        assert capsys.readouterr().out == HEAD
+        assert capsys.readouterr().out == ""
     assert pv.Tw_AOV.__defaults__ == ([], [])
 
 
