@@ -178,11 +178,11 @@ def test_errors_before_any_line(pv, capsys, call, error):
     assert capsys.readouterr().out == ""
 
 
-def test_full_report_without_samples_fails_after_the_hypotheses(pv, capsys):
+def test_full_report_without_samples_is_refused_before_the_hypotheses(pv, capsys):
     for _ in range(2):
-        with pytest.raises(ZeroDivisionError):
+        with pytest.raises(ZeroDivisionError, match=r"^B_AOV\(\): A holds 0 treatment samples"):
             pv.B_AOV(0.05)
-        assert capsys.readouterr().out == HYPOTHESES
+        assert capsys.readouterr().out == ""
     assert pv.B_AOV.__defaults__ == ([], [])
 
 

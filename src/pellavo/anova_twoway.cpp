@@ -229,13 +229,15 @@ class SharedSums {
   }
   py::object ss2() {
     return once(ss2_, [&] {
-      if (!frame_form()) return call_star(PEL_GLOBAL("SSTR2"), frames_.items());
+      const py::tuple& B = frames_.items();
+      if (!frame_form()) return call_star(PEL_GLOBAL("SSTR2"), B);
       return factor2_of_frames(frames_);
     });
   }
   py::object ssint() {
     return once(ssint_, [&] {
-      if (!frame_form()) return call_star(PEL_GLOBAL("SSINT"), frames_.items());
+      const py::tuple& B = frames_.items();
+      if (!frame_form()) return call_star(PEL_GLOBAL("SSINT"), B);
       return interaction_of_frames(frames_);
     });
   }
