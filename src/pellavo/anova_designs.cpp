@@ -220,17 +220,23 @@ bool is_number(py::handle v) {
 }
 
 // What stands where a list of groups (or of frames) goes and cannot be one:
-// "DataFrame", "Series", ..., or nullptr for a list, a tuple, an array or
-// any other sequence.
+// "DataFrame", "Series", "dict", "set" or "text", or nullptr.
 const char* wrong_container(py::handle v) {
-  if (v.ptr() == Py_None) return "None";
   if (is_frame(v)) return "DataFrame";
   if (is_series(v)) return "Series";
   if (PyDict_Check(v.ptr())) return "dict";
   if (PyAnySet_Check(v.ptr())) return "set";
   if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr())) return "text";
-  if (is_number(v)) return "number";
   return nullptr;
+}
+
+// The items of a list, a tuple or an array, whose items are looked at; an
+// empty tuple for anything else (a number or None fails where its length is
+// taken, as the design's own steps take it).
+py::tuple listed_items(py::handle v) {
+  if (PyList_Check(v.ptr()) || PyTuple_Check(v.ptr()) || is_array_or_series(v))
+    return items_of(v);
+  return py::tuple();
 }
 
 // Rows of values where one frame goes: a list or tuple of sequences, or an
@@ -266,9 +272,8 @@ void require_list(const char* function, const char* name, py::handle v, const ch
                   const char* from_frame) {
   const char* wrong = wrong_container(v);
   if (!wrong) return;
-  std::string what = std::string(name) + " is ";
-  what += std::strcmp(wrong, "None") == 0 ? "None" : std::string("a ") + wrong;
-  if (std::strcmp(wrong, "number") == 0 || std::strcmp(wrong, "text") == 0) {
+  std::string what = std::string(name) + " is a " + wrong;
+  if (std::strcmp(wrong, "text") == 0) {
     what += " (";
     what += Py_TYPE(v.ptr())->tp_name;
     what += ")";
@@ -292,7 +297,7 @@ std::string item_is(const char* name, Py_ssize_t i, const char* what, py::handle
 void require_two_way_layout(const char* function, py::handle A, py::handle B) {
   require_list(function, "A", A, kTwoWayLayout, kTwoWayFromLong);
   require_list(function, "B", B, kTwoWayLayout, kTwoWayFromLong);
-  py::tuple groups = items_of(A);
+  py::tuple groups = listed_items(A);
   Py_ssize_t k = 0;
   for (py::handle g : groups) {
     poll_signals();
@@ -302,7 +307,7 @@ void require_two_way_layout(const char* function, py::handle A, py::handle B) {
                     kTwoWayLayout, "", false);
     ++k;
   }
-  py::tuple levels = items_of(B);
+  py::tuple levels = listed_items(B);
   Py_ssize_t j = 0;
   for (py::handle b : levels) {
     poll_signals();
@@ -323,7 +328,7 @@ void require_block_layout(const char* function, py::handle A, py::handle B) {
   const char* names[] = {"A", "B"};
   py::handle lists[] = {A, B};
   for (int side = 0; side < 2; ++side) {
-    py::tuple samples = items_of(lists[side]);
+    py::tuple samples = listed_items(lists[side]);
     Py_ssize_t i = 0;
     for (py::handle s : samples) {
       poll_signals();
