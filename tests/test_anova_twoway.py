@@ -10,7 +10,7 @@ import scipy.stats as st
 import statsmodels.api as sm
 import statsmodels.formula.api as smf
 
-from reports import check_golden, read_golden, run
+from reports import check_golden, count_calls, read_golden, run
 
 HEAD = ("가정사항: (1) 독립적인 표본  (2) 모집단의 정규성  (3) 모집단의 등분산성\n"
         "\n1.[귀무가설1] 요인1과 요인2의 상호작용은 없다. "
@@ -526,13 +526,7 @@ def test_a_rebound_function_is_called_as_often_as_ever(pv, capsys, monkeypatch, 
         (lambda: getattr(pv, call)(README_A, README_B))
     expected = run_call()
     report = capsys.readouterr().out
-    real, count = getattr(pv, name), [0]
-
-    def spy(*args):
-        count[0] += 1
-        return real(*args)
-
-    monkeypatch.setattr(pv, name, spy)
+    count = count_calls(monkeypatch, pv, name)
     result = run_call()
     assert count[0] == calls_of(call, name)
     assert capsys.readouterr().out == report

@@ -11,7 +11,7 @@ import statsmodels.api as sm
 import statsmodels.formula.api as smf
 
 from module_layout import LIST_DEFAULTS_A_AB, LIST_DEFAULTS_AB
-from reports import REJECT, RETAIN, check_golden, read_golden, run
+from reports import REJECT, RETAIN, check_golden, count_calls, read_golden, run
 
 HYPOTHESES = ("[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
               "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.\n")
@@ -341,13 +341,7 @@ def test_a_rebound_function_is_called_as_often_as_ever(pv, capsys, monkeypatch, 
         (lambda: getattr(pv, call)(*THREE))
     expected = run_call()
     report = capsys.readouterr().out
-    real, count = getattr(pv, name), [0]
-
-    def spy(*args):
-        count[0] += 1
-        return real(*args)
-
-    monkeypatch.setattr(pv, name, spy)
+    count = count_calls(monkeypatch, pv, name)
     assert str(run_call()) == str(expected)
     assert count[0] == calls_of(call, name)
     assert capsys.readouterr().out == report

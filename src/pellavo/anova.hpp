@@ -26,6 +26,20 @@ py::object MSTR(const Args& args);
 py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
 #define PEL_BETWEEN_MEAN_SQUARE(name, groups) \
   ::pel::anova::between_mean_square(PEL_ID(name), groups)
+// ss / (len(groups) - 1): the division of a mean square between groups.
+py::object over_groups_less_one(py::handle ss, py::handle groups);
+
+// kept, computed by f() at the first call: a sum a call forms once.
+template <typename F>
+py::object once(py::object& kept, F&& f) {
+  if (!kept) kept = f();
+  return kept;
+}
+// kept, or the module function `name` called by name with the items of the
+// tuple `groups` at the first call: a sum a call asks for once.
+inline py::object once_by_name(py::object& kept, PyObject* name, py::handle groups) {
+  return once(kept, [&] { return call_star(global(name), groups); });
+}
 
 // An effect's F statistic: ms_name(*groups) / error_name(A, B), both looked
 // up by name, the effect's mean square first (Fstt1, Fstt2, Fint, Fsttrd,

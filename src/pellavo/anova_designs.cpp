@@ -292,53 +292,51 @@ std::string item_is(const char* name, Py_ssize_t i, const char* what, py::handle
   return text;
 }
 
+// Each item of the list `name`: a number is refused, and `more(i, item)`
+// refuses what else that list cannot hold.
+template <typename F>
+void require_items(const char* function, const char* name, py::handle list, const char* layout,
+                   F&& more) {
+  py::tuple items = listed_items(list);
+  Py_ssize_t i = 0;
+  for (py::handle v : items) {
+    poll_signals();
+    if (is_number(v)) refuse_layout(function, item_is(name, i, "number", v), layout, "", false);
+    more(i, v);
+    ++i;
+  }
+}
+
 }  // namespace
 
 void require_two_way_layout(const char* function, py::handle A, py::handle B) {
   require_list(function, "A", A, kTwoWayLayout, kTwoWayFromLong);
   require_list(function, "B", B, kTwoWayLayout, kTwoWayFromLong);
-  py::tuple groups = listed_items(A);
-  Py_ssize_t k = 0;
-  for (py::handle g : groups) {
-    poll_signals();
-    if (is_number(g)) refuse_layout(function, item_is("A", k, "number", g), kTwoWayLayout, "", false);
+  require_items(function, "A", A, kTwoWayLayout, [&](Py_ssize_t k, py::handle g) {
     if (is_frame(g))
       refuse_layout(function, item_is("A", k, "DataFrame", g) + " (the DataFrames go in B)",
                     kTwoWayLayout, "", false);
-    ++k;
-  }
-  py::tuple levels = listed_items(B);
-  Py_ssize_t j = 0;
-  for (py::handle b : levels) {
-    poll_signals();
-    if (is_number(b)) refuse_layout(function, item_is("B", j, "number", b), kTwoWayLayout, "", false);
+  });
+  require_items(function, "B", B, kTwoWayLayout, [&](Py_ssize_t j, py::handle b) {
     if (holds_rows(b))
       refuse_layout(function,
                     "B[" + std::to_string(j) +
                         "] holds rows of values, where a DataFrame goes (pd.DataFrame(rows) "
                         "makes one)",
                     kTwoWayLayout, "", false);
-    ++j;
-  }
+  });
 }
 
 void require_block_layout(const char* function, py::handle A, py::handle B) {
   require_list(function, "A", A, kBlockLayout, kBlockFromFrame);
   require_list(function, "B", B, kBlockLayout, kBlockFromFrame);
-  const char* names[] = {"A", "B"};
-  py::handle lists[] = {A, B};
-  for (int side = 0; side < 2; ++side) {
-    py::tuple samples = listed_items(lists[side]);
-    Py_ssize_t i = 0;
-    for (py::handle s : samples) {
-      poll_signals();
-      if (is_number(s))
-        refuse_layout(function, item_is(names[side], i, "number", s), kBlockLayout, "", false);
+  for (const char* name : {"A", "B"}) {
+    py::handle samples = name[0] == 'A' ? A : B;
+    require_items(function, name, samples, kBlockLayout, [&](Py_ssize_t i, py::handle s) {
       if (is_frame(s))
-        refuse_layout(function, item_is(names[side], i, "DataFrame", s), kBlockLayout,
-                      kBlockFromFrame, true);
-      ++i;
-    }
+        refuse_layout(function, item_is(name, i, "DataFrame", s), kBlockLayout, kBlockFromFrame,
+                      true);
+    });
   }
 }
 

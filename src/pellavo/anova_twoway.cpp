@@ -223,19 +223,17 @@ class SharedSums {
   SharedSums(py::handle A, py::handle B)
       : A_(A), B_(B), groups_(items_of(A)), frames_(items_of(B)) {}
 
-  py::object sst() { return once(sst_, [&] { return call_star(PEL_GLOBAL("SST"), groups_); }); }
-  py::object ss1() {
-    return once(ss1_, [&] { return call_star(PEL_GLOBAL("SSTR1"), groups_); });
-  }
+  py::object sst() { return anova::once_by_name(sst_, PEL_ID("SST"), groups_); }
+  py::object ss1() { return anova::once_by_name(ss1_, PEL_ID("SSTR1"), groups_); }
   py::object ss2() {
-    return once(ss2_, [&] {
+    return anova::once(ss2_, [&] {
       const py::tuple& B = frames_.items();
       if (!frame_form()) return call_star(PEL_GLOBAL("SSTR2"), B);
       return factor2_of_frames(frames_);
     });
   }
   py::object ssint() {
-    return once(ssint_, [&] {
+    return anova::once(ssint_, [&] {
       const py::tuple& B = frames_.items();
       if (!frame_form()) return call_star(PEL_GLOBAL("SSINT"), B);
       return interaction_of_frames(frames_);
@@ -243,7 +241,7 @@ class SharedSums {
   }
   // SSE2: SST - SSTR1 - SSTR2 - SSINT, left to right
   py::object sse() {
-    return once(sse_, [&] {
+    return anova::once(sse_, [&] {
       py::object rest = sst();
       rest = sub(rest, ss1());
       rest = sub(rest, ss2());
@@ -252,20 +250,20 @@ class SharedSums {
   }
   // MSTR1, MSTR2: the sum over the number of its groups less one
   py::object ms1() {
-    return once(ms1_, [&] {
+    return anova::once(ms1_, [&] {
       py::object ss = ss1();
-      return true_div(ss, minus_one(len_of(groups_)));
+      return anova::over_groups_less_one(ss, groups_);
     });
   }
   py::object ms2() {
-    return once(ms2_, [&] {
+    return anova::once(ms2_, [&] {
       py::object ss = ss2();
-      return true_div(ss, minus_one(len_of(frames_.items())));
+      return anova::over_groups_less_one(ss, frames_.items());
     });
   }
   // MSINT, as MSINT divides
   py::object msint() {
-    return once(msint_, [&] {
+    return anova::once(msint_, [&] {
       const py::tuple& B = frames_.items();
       py::object first = item(B, 0);
       py::object J = len_of(B);
@@ -280,22 +278,17 @@ class SharedSums {
   }
   // MSE2: SSE2 over the error degrees of freedom
   py::object mse() {
-    return once(mse_, [&] {
+    return anova::once(mse_, [&] {
       bool frames = frame_form();
       py::object ss = sse();
       return true_div(ss, error_dof(A_, B_, frames));
     });
   }
-  py::object f1() { return once(f1_, [&] { return over_error(ms1()); }); }
-  py::object f2() { return once(f2_, [&] { return over_error(ms2()); }); }
-  py::object fint() { return once(fint_, [&] { return over_error(msint()); }); }
+  py::object f1() { return anova::once(f1_, [&] { return over_error(ms1()); }); }
+  py::object f2() { return anova::once(f2_, [&] { return over_error(ms2()); }); }
+  py::object fint() { return anova::once(fint_, [&] { return over_error(msint()); }); }
 
  private:
-  template <typename F>
-  static py::object once(py::object& kept, F&& f) {
-    if (!kept) kept = f();
-    return kept;
-  }
   py::object over_error(py::handle ms) {
     py::object error = mse();
     return true_div(ms, error);
@@ -361,13 +354,20 @@ void require_replication(py::handle first, const char* function) {
                  function);
 }
 
+// The checks of the functions that form the error mean square: the layout,
+// the same observations in A and B, B not empty and replicated. Returns B[0].
+py::object checked_first(const char* function, py::handle A, py::handle B) {
+  anova::require_two_way_layout(function, A, B);
+  anova::require_same_two_way_observations(A, B);
+  py::object first = anova::first_level(function, B);
+  require_replication(first, function);
+  return first;
+}
+
 // MSE2(A, B) = SSE2(A, B) / the error degrees of freedom.
 py::object MSE2(const Args& args) {
   py::handle A = args[0], B = args[1];
-  anova::require_two_way_layout("MSE2", A, B);
-  anova::require_same_two_way_observations(A, B);
-  py::object first = anova::first_level("MSE2", B);
-  require_replication(first, "MSE2");
+  py::object first = checked_first("MSE2", A, B);
   if (own_blocks()) return SharedSums(A, B).mse();
   bool frames = is_frame(first);
   py::object ss = PEL_GLOBAL("SSE2")(A, B);
@@ -463,10 +463,7 @@ py::object two_way_table(py::handle A, py::handle B, py::handle first, SharedSum
 // AOVtbl2(A, B): factor 1, factor 2, interaction, error and total.
 py::object AOVtbl2(const Args& args) {
   py::handle A = args[0], B = args[1];
-  anova::require_two_way_layout("AOVtbl2", A, B);
-  anova::require_same_two_way_observations(A, B);
-  py::object first = anova::first_level("AOVtbl2", B);
-  require_replication(first, "AOVtbl2");
+  py::object first = checked_first("AOVtbl2", A, B);
   if (!own_blocks()) return two_way_table(A, B, first, nullptr);
   SharedSums sums(A, B);
   return two_way_table(A, B, first, &sums);
@@ -562,7 +559,8 @@ py::object Tw_AOV(const Args& args) {
   py::object table;
   if (own_blocks() && own_functions({"AOVtbl2"})) {
     py::object first = subscript(B, py_int(0));
-    if (is_frame(first)) kept = std::make_unique<anova::Unchanged>(std::initializer_list<py::handle>{A}, B);
+    if (is_frame(first))
+      kept = std::make_unique<anova::Unchanged>(std::initializer_list<py::handle>{A}, B);
     sums = std::make_unique<SharedSums>(A, B);
     table = two_way_table(A, B, first, sums.get());
   } else {

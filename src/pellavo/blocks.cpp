@@ -43,16 +43,12 @@ class SharedSums {
   SharedSums(py::handle A, py::handle B)
       : A_(A), B_(B), treatments_(items_of(A)), blocks_(items_of(B)) {}
 
-  py::object sst() {
-    return once(sst_, [&] { return call_star(PEL_GLOBAL("SST"), treatments_); });
-  }
-  py::object sstr() {
-    return once(sstr_, [&] { return call_star(PEL_GLOBAL("SSTR"), treatments_); });
-  }
-  py::object ssb() { return once(ssb_, [&] { return call_star(PEL_GLOBAL("SSB"), blocks_); }); }
+  py::object sst() { return anova::once_by_name(sst_, PEL_ID("SST"), treatments_); }
+  py::object sstr() { return anova::once_by_name(sstr_, PEL_ID("SSTR"), treatments_); }
+  py::object ssb() { return anova::once_by_name(ssb_, PEL_ID("SSB"), blocks_); }
   // SSEB: (SST - SSTR) - SSB
   py::object sseb() {
-    return once(sseb_, [&] {
+    return anova::once(sseb_, [&] {
       py::object rest = sst();
       rest = sub(rest, sstr());
       return sub(rest, ssb());
@@ -60,32 +56,27 @@ class SharedSums {
   }
   // MSTR, MSB: the sum over the number of its samples less one
   py::object mstr() {
-    return once(mstr_, [&] {
+    return anova::once(mstr_, [&] {
       py::object ss = sstr();
-      return true_div(ss, minus_one(len_of(treatments_)));
+      return anova::over_groups_less_one(ss, treatments_);
     });
   }
   py::object msb() {
-    return once(msb_, [&] {
+    return anova::once(msb_, [&] {
       py::object ss = ssb();
-      return true_div(ss, minus_one(len_of(blocks_)));
+      return anova::over_groups_less_one(ss, blocks_);
     });
   }
   py::object mseb() {
-    return once(mseb_, [&] {
+    return anova::once(mseb_, [&] {
       py::object ss = sseb();
       return true_div(ss, error_dof(A_, B_));
     });
   }
-  py::object ftr() { return once(ftr_, [&] { return over_error(mstr()); }); }
-  py::object fb() { return once(fb_, [&] { return over_error(msb()); }); }
+  py::object ftr() { return anova::once(ftr_, [&] { return over_error(mstr()); }); }
+  py::object fb() { return anova::once(fb_, [&] { return over_error(msb()); }); }
 
  private:
-  template <typename F>
-  static py::object once(py::object& kept, F&& f) {
-    if (!kept) kept = f();
-    return kept;
-  }
   py::object over_error(py::handle ms) {
     py::object error = mseb();
     return true_div(ms, error);
