@@ -489,3 +489,39 @@ def test_masked_values_are_missing_values(pv, capsys):
     # Without the masked value: the list of the values under no mask.
     # statistics.quantiles([1, 2, 4, 3, 5], n=4) -> Q1 = 1.5, by the (n + 1)p rule
     assert pv.Q1(MASKED.compressed()) == 1.5
+
+
+# Values paired with probabilities or frequencies, and residuals: refused
+# for their kind or shape only (a NaN or a text there is left to arithmetic,
+# and the values of a pmf are counted, whatever they are).
+KIND_ONLY = [
+    ("dis_expected_value", ([1, 2, 3], [0.2, 0.3, 0.5]), 0, "x"),
+    ("dis_variance_frequency", ([1, 2, 3], [4, 5, 6]), 1, "y"),
+    ("dis_pmf", ([1, 2, 3], [1, 1, 1]), 1, "y"),
+    ("sam_pro_std_err_list", ([1, 2, 3], [0.2, 0.3, 0.5]), 0, "x"),
+    ("generalized_bayes_theorem", ([0.5, 0.5], [0.1, 0.2]), 1, "y"),
+    ("normality_test", ([0.1, -0.2, 0.3, 0.05, -0.1],), 0, "residuals"),
+]
+
+
+@pytest.mark.parametrize("make, text", [
+    (lambda v: pd.date_range("2020-01-01", periods=len(v)).values, "holds dates"),
+    (lambda v: [complex(e) for e in v], "holds complex numbers"),
+    (lambda v: set(range(len(v))), "is a set, which has no order"),
+    (lambda v: np.array([v]), "is a 2-dimensional array"),
+], ids=["dates", "complex", "set", "row"])
+@pytest.mark.parametrize("name, args, index, where", KIND_ONLY, ids=[k[0] for k in KIND_ONLY])
+def test_paired_values_and_residuals_of_other_kinds_are_refused(pv, capsys, name, args, index,
+                                                                 where, make, text):
+    given = list(args)
+    given[index] = make(args[index])
+    with pytest.raises(TypeError, match=rf"^{where} {re.escape(text)}"):
+        getattr(pv, name)(*given)
+    assert capsys.readouterr().out == ""
+    getattr(pv, name)(*args)  # the same values in a list are read
+    capsys.readouterr()
+
+
+def test_values_of_a_pmf_may_be_any_values(pv):
+    assert pv.dis_pmf(["a", "b", "a"], [1, 1, 1]) == {"a": 2 / 3, "b": 1 / 3}
+    assert math.isnan(pv.dis_expected_value([1, nan, 3], [0.2, 0.3, 0.5]))

@@ -18,7 +18,10 @@
 // otherwise be read as its nanoseconds); a two-dimensional array where one
 // sample goes; and a set, a frozenset or a view of a dict's keys, values or
 // items, whose order is not one the caller chose. A masked array's masked
-// values are missing values.
+// values are missing values. The values of the discrete distributions and
+// sampling formulas, paired with their probabilities or frequencies, and
+// the residuals of the residual checks are refused for those kinds and
+// shapes only.
 //
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
@@ -44,6 +47,7 @@ enum class Check {
   decide,      // missing and infinite values, and what is not a number
   order,       // missing values and what is not a number; an infinity orders
   arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
+  kinds,       // only dates, durations, periods, complex numbers, 2-D arrays, sets
 };
 
 struct Entry {
@@ -95,6 +99,19 @@ constexpr Entry kEntries[] = {
     // the fitted equations evaluated at x, which their y does not enter
     {"simple_linear_Reg_equation", "x", Check::arithmetic},
     {"multiple_linear_Reg_equation", "x[]", Check::arithmetic},
+    // values paired with their probabilities or frequencies, and residuals:
+    // what no kind of arithmetic or order serves (the values of dis_pmf are
+    // counted, and may be any values)
+    {"dis_pmf", "y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
+    {"dis_expected_value_frequency", "x y", Check::kinds},
+    {"dis_variance", "x y", Check::kinds}, {"dis_variance_frequency", "x y", Check::kinds},
+    {"dis_standard_deviation", "x y", Check::kinds},
+    {"dis_standard_deviation_frequency", "x y", Check::kinds},
+    {"sam_pro_mean_list", "x p", Check::kinds}, {"sam_pro_variance_list", "x p", Check::kinds},
+    {"sam_pro_std_err_list", "x p", Check::kinds},
+    {"generalized_bayes_theorem", "x y", Check::kinds},
+    {"normality_test", "residuals", Check::kinds},
+    {"residual_independence_check", "residuals", Check::kinds},
     // multiple regression and dummy coding
     {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
@@ -351,7 +368,8 @@ struct Modules {
   bool is(PyObject* v, const py::object& type) const {
     return type && PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type.ptr()));
   }
-  bool refuses_missing() const { return check != Check::arithmetic; }
+  bool refuses_missing() const { return check != Check::arithmetic && check != Check::kinds; }
+  bool refuses_texts() const { return check != Check::kinds; }
   bool refuses_infinite() const { return check == Check::decide; }
 };
 
@@ -368,6 +386,7 @@ Fault float_fault(double d, const Modules& m) {
 Fault fault_of(PyObject* v, const Modules& m) {
   if (PyFloat_Check(v)) return float_fault(PyFloat_AS_DOUBLE(v), m);
   if (PyLong_Check(v)) return Fault::none;
+  if (!m.refuses_texts()) return kind_fault(v);
   if (v == Py_None) return m.refuses_missing() ? Fault::missing : Fault::not_number;
   if ((m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
     return m.refuses_missing() ? Fault::missing : Fault::not_number;
@@ -427,7 +446,7 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
   }
   if (ndim != 1) return false;
   if (py_len(array) == 0) return false;
-  if (of_type(array.ptr(), kind_types().masked)) {
+  if (of_type(array.ptr(), kind_types().masked) && m.refuses_texts()) {
     // A masked value is a missing value; the values under no mask are read
     // as the array's data.
     py::object getmaskarray = m.numpy.attr(PEL_ID("ma")).attr(PEL_ID("getmaskarray"));
@@ -463,7 +482,7 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
     found.fault = fault_of(found.value.ptr(), m);
     return found.fault != Fault::none;
   }
-  if (kind == "U" || kind == "S") {
+  if ((kind == "U" || kind == "S") && m.refuses_texts()) {
     found.position = 0;
     found.value = plain(item(array, 0), m);
     found.fault = Fault::not_number;
