@@ -184,22 +184,59 @@ OTHER_VALUES = [
 ]
 
 
-OTHER_REFUSALS = [pytest.param(*case, *other, id=f"{case[0]}-{other[0]}")
-                  for other in OTHER_VALUES for case in REFUSALS
-                  if not (case[0] in ORDER_STATISTICS and other[0].endswith("inf"))]
+# (case, how its arguments change, error, message start)
+OTHER_REFUSALS = [
+    pytest.param(*case, lambda a, v=value: replaced(a, v), error, "{where} " + text,
+                 id=f"{case[0]}-{label}")
+    for label, value, error, text in OTHER_VALUES for case in REFUSALS
+    if not (case[0] in ORDER_STATISTICS and label.endswith("inf"))]
 
 
-@pytest.mark.parametrize("name, args, where, position, label, value, error, text",
-                         OTHER_REFUSALS)
+# And the sample that holds the NaN given whole in a form that is no sequence
+# of real numbers.
+
+def as_sample(value, make):
+    """A call's arguments with the list holding a NaN given as make(list)."""
+    if isinstance(value, list) and any(isinstance(v, float) and math.isnan(v) for v in value):
+        return make(value)
+    if isinstance(value, (list, tuple)):
+        return type(value)(as_sample(v, make) for v in value)
+    if isinstance(value, pd.DataFrame):
+        return pd.DataFrame({c: make(list(value[c])) if value[c].isna().any() else value[c]
+                             for c in value})
+    return value
+
+
+WHOLE_SAMPLES = [
+    ("dates", lambda v: pd.date_range("2020-01-01", periods=len(v)).values, TypeError,
+     "{where} holds dates, not real numbers"),
+    ("complex", lambda v: np.arange(len(v)) + 1j, TypeError,
+     "{where} holds complex numbers, not real numbers"),
+    ("set", lambda v: set(range(len(v))), TypeError, "{where} is a set, which has no order"),
+    ("column", lambda v: np.arange(len(v), dtype=float).reshape(-1, 1), TypeError,
+     "{where} is a 2-dimensional array of shape ("),
+    ("masked", np.ma.masked_invalid, ValueError,
+     "{where} has a missing value (masked) at position {p} (counting from 0)"),
+]
+
+WHOLE_REFUSALS = [
+    pytest.param(*case, lambda a, m=make: as_sample(a, m), error, text, id=f"{case[0]}-{label}")
+    for label, make, error, text in WHOLE_SAMPLES for case in REFUSALS
+    # a frame's column is a Series: neither a set, 2-D nor masked
+    if case[0] != "calculate_vif" or label in ("dates", "complex")]
+
+
+@pytest.mark.parametrize("name, args, where, position, change, error, text",
+                         OTHER_REFUSALS + WHOLE_REFUSALS)
 def test_other_values_are_refused_before_anything_is_printed(
-        pv, capsys, figures, stdin, name, args, where, position, label, value, error, text):
+        pv, capsys, figures, stdin, name, args, where, position, change, error, text):
     import matplotlib.pyplot as plt
 
     stdin("X1,X2\n0.05\n")
     with pytest.raises(error) as raised:
-        getattr(pv, name)(*replaced(args, value))
+        getattr(pv, name)(*change(args))
     message = str(raised.value)
-    assert message.startswith(f"{where} " + text.format(p=position)), message
+    assert message.startswith(text.format(where=where, p=position)), message
     assert capsys.readouterr() == ("", "")
     assert plt.get_fignums() == [] and figures == []
 
@@ -328,53 +365,6 @@ def test_positions_in_messages_are_plain_integers(pv, capsys):
 
 
 # --- samples that are no sequence of real numbers --------------------------------------------
-# The calls of REFUSALS with the sample that holds the NaN given whole in
-# another form: the argument named, before anything is printed, prompted or drawn.
-
-def as_sample(value, make):
-    """A call's arguments with the list holding a NaN given as make(list)."""
-    if isinstance(value, list) and any(isinstance(v, float) and math.isnan(v) for v in value):
-        return make(value)
-    if isinstance(value, (list, tuple)):
-        return type(value)(as_sample(v, make) for v in value)
-    if isinstance(value, pd.DataFrame):
-        return pd.DataFrame({c: make(list(value[c])) if value[c].isna().any() else value[c]
-                             for c in value})
-    return value
-
-
-WHOLE_SAMPLES = [
-    ("dates", lambda v: pd.date_range("2020-01-01", periods=len(v)).values, TypeError,
-     "{where} holds dates, not real numbers"),
-    ("complex", lambda v: np.arange(len(v)) + 1j, TypeError,
-     "{where} holds complex numbers, not real numbers"),
-    ("set", lambda v: set(range(len(v))), TypeError, "{where} is a set, which has no order"),
-    ("column", lambda v: np.arange(len(v), dtype=float).reshape(-1, 1), TypeError,
-     "{where} is a 2-dimensional array of shape ("),
-    ("masked", np.ma.masked_invalid, ValueError,
-     "{where} has a missing value (masked) at position {p} (counting from 0)"),
-]
-
-WHOLE_REFUSALS = [pytest.param(*case, *whole, id=f"{case[0]}-{whole[0]}")
-                  for whole in WHOLE_SAMPLES for case in REFUSALS
-                  # a frame's column is a Series: neither a set, 2-D nor masked
-                  if case[0] != "calculate_vif" or whole[0] in ("dates", "complex")]
-
-
-@pytest.mark.parametrize("name, args, where, position, label, make, error, text",
-                         WHOLE_REFUSALS)
-def test_samples_of_other_kinds_are_refused_before_anything_is_printed(
-        pv, capsys, figures, stdin, name, args, where, position, label, make, error, text):
-    import matplotlib.pyplot as plt
-
-    stdin("X1,X2\n0.05\n")
-    with pytest.raises(error) as raised:
-        getattr(pv, name)(*as_sample(args, make))
-    message = str(raised.value)
-    assert message.startswith(text.format(where=where, p=position)), message
-    assert capsys.readouterr() == ("", "")
-    assert plt.get_fignums() == [] and figures == []
-
 
 DATES = pd.date_range("2020-01-01", periods=4, freq="2D")  # days since the first: 0, 2, 4, 6
 MONTHS = pd.period_range("2020-01", periods=4, freq="M")  # months since the first: 0, 1, 2, 3

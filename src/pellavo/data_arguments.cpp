@@ -8,6 +8,12 @@
 
 namespace pel {
 
+PyObject* held_attr(const char* module, const char* name) {
+  py::object m = py::module_::import(module);
+  py::object type = m.attr(name);
+  return type.release().ptr();
+}
+
 namespace {
 
 // The numpy and pandas types the arguments are told apart by, taken once from
@@ -29,28 +35,23 @@ struct DataTypes {
   PyObject* is_masked;  // numpy.ma.is_masked: whether any value is masked
 };
 
-PyObject* type_of(const char* module, const char* name) {
-  py::object m = py::module_::import(module);
-  py::object type = m.attr(name);
-  return type.release().ptr();
-}
 
 const DataTypes& data_types() {
   static const DataTypes types = [] {
     DataTypes t;
-    t.ndarray = type_of("numpy", "ndarray");
-    t.dtype = type_of("numpy", "dtype");
-    t.integer = type_of("numpy", "integer");
-    t.floating = type_of("numpy", "floating");
-    t.boolean = type_of("numpy", "bool_");
-    t.int64 = type_of("numpy", "int64");
-    t.float64 = type_of("numpy", "float64");
-    t.series = type_of("pandas", "Series");
-    t.frame = type_of("pandas", "DataFrame");
-    t.range_index = type_of("pandas", "RangeIndex");
-    t.masked = type_of("numpy.ma", "MaskedArray");
-    t.asarray = type_of("numpy", "asarray");
-    t.is_masked = type_of("numpy.ma", "is_masked");
+    t.ndarray = held_attr("numpy", "ndarray");
+    t.dtype = held_attr("numpy", "dtype");
+    t.integer = held_attr("numpy", "integer");
+    t.floating = held_attr("numpy", "floating");
+    t.boolean = held_attr("numpy", "bool_");
+    t.int64 = held_attr("numpy", "int64");
+    t.float64 = held_attr("numpy", "float64");
+    t.series = held_attr("pandas", "Series");
+    t.frame = held_attr("pandas", "DataFrame");
+    t.range_index = held_attr("pandas", "RangeIndex");
+    t.masked = held_attr("numpy.ma", "MaskedArray");
+    t.asarray = held_attr("numpy", "asarray");
+    t.is_masked = held_attr("numpy.ma", "is_masked");
     return t;
   }();
   return types;

@@ -82,6 +82,10 @@ struct Reading {
   bool as_lists = false;        // 1-D numeric arrays and Series handed on as lists
 };
 
+// module.name (a type, a function) taken once, for the life of the process:
+// a new reference that is never given back.
+PyObject* held_attr(const char* module, const char* name);
+
 // The value as a body should read it (see above), or an empty object when
 // the caller's own object serves. `inside` is true for an element of a list
 // or tuple argument, whose own elements are not looked into.

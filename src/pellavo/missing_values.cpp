@@ -31,6 +31,8 @@
 // starts with what comes before it.
 #include "missing_values.hpp"
 
+#include "data_arguments.hpp"
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -302,23 +304,17 @@ struct KindTypes {
   PyObject* items;
 };
 
-PyObject* type_from(const char* module, const char* name) {
-  py::object m = py::module_::import(module);
-  py::object type = m.attr(name);
-  return type.release().ptr();
-}
-
 const KindTypes& kind_types() {
   static const KindTypes types = [] {
     KindTypes t;
-    t.datetime64 = type_from("numpy", "datetime64");
-    t.timedelta64 = type_from("numpy", "timedelta64");
-    t.complexfloating = type_from("numpy", "complexfloating");
-    t.date = type_from("datetime", "date");
-    t.timedelta = type_from("datetime", "timedelta");
-    t.period = type_from("pandas", "Period");
-    t.index = type_from("pandas", "Index");
-    t.masked = type_from("numpy.ma", "MaskedArray");
+    t.datetime64 = held_attr("numpy", "datetime64");
+    t.timedelta64 = held_attr("numpy", "timedelta64");
+    t.complexfloating = held_attr("numpy", "complexfloating");
+    t.date = held_attr("datetime", "date");
+    t.timedelta = held_attr("datetime", "timedelta");
+    t.period = held_attr("pandas", "Period");
+    t.index = held_attr("pandas", "Index");
+    t.masked = held_attr("numpy.ma", "MaskedArray");
     py::dict d;
     t.keys = Py_NewRef(Py_TYPE(d.attr("keys")().ptr()));
     t.values = Py_NewRef(Py_TYPE(d.attr("values")().ptr()));
@@ -686,23 +682,19 @@ const char* kind_name(Fault fault) {
                    "order, or sorted(d) where the order does not matter",
                    where.c_str(), Py_TYPE(found.whole.ptr())->tp_name);
       break;
-    case Fault::missing_number: {
-      py::str shown = py::repr(found.value);
-      PyErr_Format(PyExc_TypeError,
-                   "%s%U has a missing value (%U) at position %zd (counting from 0%U), which "
-                   "no arithmetic can use: drop or fill the missing values first, for "
-                   "example with missing_value",
-                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr());
-      break;
-    }
     case Fault::nan:
-    case Fault::missing: {
+    case Fault::missing:
+    case Fault::missing_number: {
+      // Where only arithmetic is done, a missing value is a TypeError, as
+      // Python's arithmetic on the list of the values raises.
+      const bool arithmetic = found.fault == Fault::missing_number;
       py::str shown("NaN");
-      if (found.fault == Fault::missing) shown = py::repr(found.value);
-      PyErr_Format(PyExc_ValueError,
-                   "%s%U has a missing value (%U) at position %zd (counting from 0%U): drop or "
-                   "fill the missing values first, for example with missing_value",
-                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr());
+      if (found.fault != Fault::nan) shown = py::repr(found.value);
+      PyErr_Format(arithmetic ? PyExc_TypeError : PyExc_ValueError,
+                   "%s%U has a missing value (%U) at position %zd (counting from 0%U)%s: drop "
+                   "or fill the missing values first, for example with missing_value",
+                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr(),
+                   arithmetic ? ", which no arithmetic can use" : "");
       break;
     }
     case Fault::infinite: {
