@@ -8,10 +8,13 @@
 // statistics take an infinity as a value (it has its place in the order).
 // The arithmetic building blocks (Mean, Var, Std, the moments, the sums of
 // squares of the one-way design) refuse only what is not a number, and give
-// nan or inf as Python's arithmetic does; the residual checks are not in the
-// table (`normality_test` says that residuals holding a NaN are not normal,
-// and the order plot draws what it is given), nor are the functions that
-// count or code values, where a text is a value (`Mode`, the dummies).
+// nan or inf as Python's arithmetic does (pd.NA in a nullable Series, or a
+// masked value, is a TypeError there that says it is missing). The residual
+// checks refuse no missing value (`normality_test` says that residuals
+// holding a NaN are not normal, and the order plot draws what it is given),
+// and the functions that count or code values, where a text is a value
+// (`Mode`, the dummies), are not in the table.
+//
 // Every function of the table also refuses, with a TypeError that names the
 // argument and says how to convert: dates, durations, periods and complex
 // numbers (no statistic here is defined on them, and a date array would
