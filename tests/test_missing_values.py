@@ -515,3 +515,15 @@ def test_paired_values_and_residuals_of_other_kinds_are_refused(pv, capsys, name
 def test_values_of_a_pmf_may_be_any_values(pv):
     assert pv.dis_pmf(["a", "b", "a"], [1, 1, 1]) == {"a": 2 / 3, "b": 1 / 3}
     assert math.isnan(pv.dis_expected_value([1, nan, 3], [0.2, 0.3, 0.5]))
+
+
+@pytest.mark.parametrize("call, where", [
+    (lambda pv, x: pv.simple_linear_Reg_equation(x, None, 1.0, 2.0), "x"),
+    (lambda pv, x: pv.multiple_linear_Reg_equation([x, [1, 2, 3, 4]], None, [1, 2, 3]), r"x\[0\]"),
+], ids=["simple", "multiple"])
+def test_equations_refuse_dates_before_printing(pv, capsys, call, where):
+    with pytest.raises(TypeError, match=rf"^{where} holds dates, not real numbers"):
+        call(pv, DATES.values)
+    with pytest.raises(TypeError, match=rf"^{where} holds a value that is not a number"):
+        call(pv, ["1", "2", "3", "4"])
+    assert capsys.readouterr().out == ""
