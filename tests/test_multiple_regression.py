@@ -362,10 +362,11 @@ def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figure
                                    r"position 0 \(counting from 0\): '1', of type str"),
     # numpy's products of object arrays raised SystemError for these two
     ([np.array([1, 2, 3, 5], "datetime64[s]")], [1, 2, 4, 3],
-     r"^x_list must hold real numbers, not 'numpy.datetime64'$"),
+     r"^x_list\[0\] holds dates, not real numbers \(a numpy.ndarray of dtype datetime64\[s\]\)"),
     ([[1, 2, 3, 5]], pd.Series(["a", "b", "c", "d"], dtype=object),
      r"^y holds a value that is not a number at position 0 \(counting from 0\): 'a', of type str"),
-    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3], r"^x_list must hold real numbers, not values of dtype complex"),
+    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3],
+     r"^x_list\[0\] holds complex numbers, not real numbers: at position 0 \(counting from 0\)"),
 ])
 @pytest.mark.parametrize("name, before", [
     ("est_mul_Reg_equation", ()), ("iCodeR2", ()), ("multiple_linear_AOVtbl", ()),

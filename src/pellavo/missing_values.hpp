@@ -17,7 +17,13 @@ namespace pel {
 // - TypeError at the first value that is not a number (a text, a list, a
 //   Series, ...) where the function does arithmetic on it, and for data in a
 //   shape the function does not take: a DataFrame as one sample, the groups
-//   as one list, one predictor as the list of predictors.
+//   as one list, one predictor as the list of predictors, a two-dimensional
+//   array as one sample, a set or a dict view (which have no order);
+// - TypeError for dates, durations, periods and complex numbers (arrays,
+//   Series, Index, or values in a list), with a conversion to suggest;
+// - a masked value of a numpy masked array is a missing value; so is pd.NA
+//   in pandas' nullable dtypes where only arithmetic is done (a TypeError
+//   that says so).
 // The messages name the argument and the position. Functions without data
 // arguments in the table, and arguments that are not samples (numbers,
 // iterators, strings), pass untouched.
