@@ -65,6 +65,15 @@ def test_containers_changed_during_a_call(family):
     assert changed * 5 >= calls, proc.stdout[-500:]  # most calls did meet a change
 
 
+@pytest.mark.slow
+@pytest.mark.parametrize("action", ["clear", "halve"])
+def test_samples_shrunk_by_a_signal_handler(action):
+    # A handler clears, or halves, every sample of the call every 3 ms, while
+    # the function reads them (10**6 values each): a result or an exception.
+    proc = run_driver(action, list(callcheck.SHRINK_CASES))
+    calls, shrunk = summary(proc, action)
+    assert calls == len(callcheck.SHRINK_CASES) and shrunk * 10 >= calls * 9, proc.stdout[-500:]
+
 def test_predictors_emptied_by_a_signal_handler():
     # A handler empties x_list[0] of a fit of 10**6 rows at three moments,
     # the first while the design matrix is filled.

@@ -124,8 +124,9 @@ bool one_pass_counts(PyObject* list) {
 
   py::object fraction, decimal;
   bool looked_up = false, has_decimal = false, has_binary_float = false;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-    poll_signals();  // a signal handler may change the list
+  for (Py_ssize_t i = 0;; ++i) {
+    poll_signals();  // a signal handler may change the list: its size is read after
+    if (i >= PyList_GET_SIZE(list)) break;
     py::object held = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, i));
     PyObject* v = held.ptr();
     PyTypeObject* t = Py_TYPE(v);
@@ -160,8 +161,11 @@ py::object Mode_dup(const Args& a) {
     // The table first maps each value to its place among the distinct values;
     // the counts are kept aside and written over those places at the end.
     std::vector<Py_ssize_t> tally;
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(xx.ptr()); ++i) {
+    for (Py_ssize_t i = 0;; ++i) {
+      // A signal handler may shorten the list: its size is read after the
+      // poll, and each pass holds its element.
       poll_signals();
+      if (i >= PyList_GET_SIZE(xx.ptr())) break;
       py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
       PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
       if (place) {
