@@ -11,6 +11,7 @@ with it):
     python callcheck.py emptied NAME... fits whose predictors a signal handler
                                         empties return or raise
     python callcheck.py interrupted NAME...  fits cut by Ctrl-C hold no memory
+    python callcheck.py cut NAME...     calls cut by Ctrl-C leave no memory behind
     python callcheck.py clear NAME...   calls whose samples a signal handler
     python callcheck.py halve NAME...   clears, or halves, every few ms, return
                                         or raise
@@ -618,6 +619,69 @@ def interrupted(pv, names):
           f"{held(numpy_domain)} of them by numpy")
 
 
+
+# Calls cut by Ctrl-C at many moments, each case with the number of calls cut
+# after the warm-up: the arguments are made by the function given.
+def _fit_arrays(rng):
+    return [rng.random(2 * 10**5) for _ in range(5)], rng.random(2 * 10**5)
+
+
+CUT_CASES = {
+    "Median": (150, lambda rng: (rng.random(10**6),)),
+    "Var": (150, lambda rng: (rng.random(10**6),)),
+    "est_mul_Reg_equation": (60, _fit_arrays),
+}
+
+
+def _cut_call(f, args):
+    return f(*args)
+
+
+def cut(pv, names):
+    """Each function called again and again, each call cut by a KeyboardInterrupt
+    at another moment: after a warm-up, no block traced by tracemalloc is left
+    by the calls."""
+    import tracemalloc
+
+    def interrupt():
+        raise KeyboardInterrupt
+
+    # What the calls allocated: the traces through _cut_call. numpy's errstate
+    # keeps its context variable as a Ctrl-C inside it leaves it: numpy's
+    # state, the same after one such cut as after many.
+    filters = [tracemalloc.Filter(True, __file__, _cut_call.__code__.co_firstlineno + 1,
+                                  all_frames=True),
+               tracemalloc.Filter(False, "*/numpy/_core/_ufunc_config.py", all_frames=True)]
+    quiet()
+    for name in names:
+        f = getattr(pv, name)
+        calls, make = CUT_CASES[name]
+        args = make(np.random.default_rng(5))
+        start = time.perf_counter()
+        f(*args)
+        full = time.perf_counter() - start
+
+        def cut_at(i):
+            delay = max(1e-4, full * ((i % 40) + 0.5) / 40)
+            outcome, _ = _timed(_cut_call, (f, args), delay, interrupt)
+            return outcome == "KeyboardInterrupt"
+
+        for i in range(40):
+            cut_at(i)
+        tracemalloc.start(40)
+        gc.collect()
+        before = tracemalloc.take_snapshot().filter_traces(filters)
+        count = sum(cut_at(i) for i in range(calls))
+        gc.collect()
+        after = tracemalloc.take_snapshot().filter_traces(filters)
+        tracemalloc.stop()
+        held = sum(d.count_diff for d in after.compare_to(before, "traceback"))
+        print(f"{name}: {count} of {calls} calls cut, {held} blocks held", file=sys.stderr,
+              flush=True)
+        print(f"{name} {count} {held}", file=sys.__stdout__)
+    sys.stdout = sys.__stdout__
+    print(f"cut check: {len(names)} functions")
+
 # --- lists a signal handler clears or halves while a function reads them ----------------
 
 SHRINK_EVERY = 0.003  # seconds between two runs of the handler
@@ -699,7 +763,7 @@ def main():
 
     mode, names = sys.argv[1], sys.argv[2:]
     modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
-             "interrupted": interrupted,
+             "interrupted": interrupted, "cut": cut,
              "clear": lambda pv, names: shrink(pv, names, "clear"),
              "halve": lambda pv, names: shrink(pv, names, "halve")}
     modes[mode](pv, names)
