@@ -427,6 +427,7 @@ void require_distribution(py::handle probabilities, const char* name) {
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     double v;
+    // own list: the copy made above, of n items
     if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
       all_real = false;
       continue;
@@ -434,7 +435,7 @@ void require_distribution(py::handle probabilities, const char* name) {
     if (v >= 0.0 && v <= 1.0) continue;
     raise_format(PyExc_ValueError,
                  "%s[%zd] = %S is not a probability: a probability lies between 0 and 1", name,
-                 i, PyList_GET_ITEM(values.ptr(), i));
+                 i, PyList_GET_ITEM(values.ptr(), i));  // own list: as above
   }
   if (!all_real || n == 0) return;
   py::object fsum = steal(PyImport_ImportModule("math")).attr(PEL_ID("fsum"));
