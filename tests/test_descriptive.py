@@ -128,6 +128,37 @@ def test_mode_of_many_numpy_values(pv):
     assert [int(k) for k in pv.Mode(data)] == [k for k in counts if counts[k] == top]
 
 
+class Box:
+    """A value counted through list.count: equality and hash of its own."""
+
+    def __init__(self, v):
+        self.v = v
+
+    def __eq__(self, other):
+        return isinstance(other, Box) and other.v == self.v
+
+    def __hash__(self):
+        return hash(self.v)
+
+
+@pytest.mark.parametrize("data, with_none", [
+    (pd.Series([1, 2, 2, None], dtype="Int64"), [1, 2, 2, None]),
+    ([1, pd.NA, pd.NA, 2], [1, None, None, 2]),
+    (pd.Series(["a", None, "a", None, None], dtype="string"), ["a", None, "a", None, None]),
+    ([pd.NA, pd.NA], [None, None]),
+    ([BOX := Box(1), pd.NA, Box(1), pd.NA, pd.NA], [BOX, None, Box(1), None, None]),
+])
+def test_na_is_counted_as_none_is(pv, data, with_none):
+    # oracle: the same values in a list with None for NA, NA then put back
+    def back(key):
+        return pd.NA if key is None else key
+
+    table = {back(k): c for k, c in pv.Mode_dup(with_none).items()}
+    modes = pv.Mode(with_none)
+    modes = modes if isinstance(modes, str) else [back(k) for k in modes]
+    assert list(pv.Mode_dup(data).items()) == list(table.items())
+    assert pv.Mode(data) == modes
+
 def test_mode_intake(pv):
     assert pv.Mode(pd.Series([1, 2, 2])) == [2]      # not a list: its to_list()
     assert pv.Mode_dup(pd.Series([1.5, 1.5])) == {1.5: 2}

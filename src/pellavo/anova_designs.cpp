@@ -444,8 +444,9 @@ void require_same_block_observations(py::handle A, py::handle B) {
   for (Py_ssize_t i = 0; i < k; ++i) {
     for (Py_ssize_t j = 0; j < b; ++j) {
       poll_signals();
+      // own list: values_list made each of them, of b and k values, for this call only
       PyObject* x = PyList_GET_ITEM(treatments[i].ptr(), j);
-      PyObject* y = PyList_GET_ITEM(blocks[j].ptr(), i);
+      PyObject* y = PyList_GET_ITEM(blocks[j].ptr(), i);  // own list: as above
       if (!same_observation(x, y))
         raise_format(PyExc_ValueError,
                      "A and B must hold the same observations: A[%zd][%zd] is %R but B[%zd][%zd] "

@@ -430,6 +430,7 @@ bool check_probabilities(py::handle values, const char* name) {
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     double v;
+    // own list: the copy made above, of n items
     if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
       all_real = false;
       continue;
@@ -437,7 +438,7 @@ bool check_probabilities(py::handle values, const char* name) {
     if (v >= 0.0 && v <= 1.0) continue;
     raise_format(PyExc_ValueError,
                  "%s[%zd] = %S is not a probability: a probability lies between 0 and 1", name,
-                 i, PyList_GET_ITEM(values.ptr(), i));
+                 i, PyList_GET_ITEM(values.ptr(), i));  // own list: as above
   }
   return all_real;
 }

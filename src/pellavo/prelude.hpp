@@ -136,8 +136,15 @@ using Rows = std::vector<Row>;
 // once per pass, does so every 1024 passes counted across all loops, cheap
 // enough for a pass of a few operations. A loop whose every pass is long
 // calls check_signals().
+//
+// What a handler raised unwinds as SignalRaised, the exception left set as
+// it is, for run_body to hand on. py::error_already_set would fetch it, and
+// on the way probe it for __notes__ with a name string made afresh, which
+// the interpreter's type cache then keeps: thousands of Ctrl-Cs would leave
+// that many strings behind.
+struct SignalRaised {};
 inline void check_signals() {
-  if (PyErr_CheckSignals() < 0) rethrow();
+  if (PyErr_CheckSignals() < 0) throw SignalRaised{};
 }
 inline void poll_signals() {
   static unsigned passes = 0;

@@ -51,7 +51,7 @@ py::object generalized_bayes_theorem(const Args& a) {
   });
   for (Py_ssize_t idx = 0; idx < PyList_GET_SIZE(posteriors.ptr()); ++idx) {
     poll_signals();
-    py::object posterior =
+    py::object posterior =  // own list: made above, handed to no other code
         py::reinterpret_borrow<py::object>(PyList_GET_ITEM(posteriors.ptr(), idx));
     pel::print(py::str("사건 " + std::to_string(idx + 1) + "의 사후확률:"), posterior);
   }
