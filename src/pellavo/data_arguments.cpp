@@ -127,7 +127,7 @@ bool has_default_index(py::handle series) {
 // Float64, boolean), or an empty object for any other dtype.
 py::object nullable_numpy_dtype(py::handle dtype) {
   if (is_a(dtype, data_types().dtype)) return py::object();
-  PyObject* numpy_dtype = PyObject_GetAttrString(dtype.ptr(), "numpy_dtype");
+  PyObject* numpy_dtype = PyObject_GetAttr(dtype.ptr(), PEL_ID("numpy_dtype"));
   if (!numpy_dtype) {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
     PyErr_Clear();
