@@ -4,6 +4,7 @@ measured in the same run (absolute times vary from machine to machine).
     .venv/bin/python benchmarks/bench.py
 """
 import random
+import statistics
 import subprocess
 import sys
 import timeit
@@ -31,6 +32,27 @@ def ratio(label, seconds, baseline, baseline_label, target=None):
 
 def best_of(stmt, number=1, repeat=5):
     return min(timeit.repeat(stmt, number=number, repeat=repeat)) / number
+
+
+def median_pair_ratio(stmt, baselines, pairs=21, number=3):
+    """stmt against the sum of the baselines, timed alternately in pairs (which
+    of the two goes first alternating too): the median of the per-pair ratios,
+    steadier than a ratio of two bests on a machine other work shares."""
+    ratios = []
+    for k in range(pairs):
+        def ours():
+            return timeit.timeit(stmt, number=number)
+
+        def theirs():
+            return sum(timeit.timeit(b, number=number) for b in baselines)
+        if k % 2:
+            base = theirs()
+            seconds = ours()
+        else:
+            seconds = ours()
+            base = theirs()
+        ratios.append(seconds / base)
+    return statistics.median(ratios)
 
 
 def table_reader(name, encoding=None):
@@ -663,6 +685,14 @@ def two_way_and_blocks():
     with contextlib.redirect_stdout(io.StringIO()):
         seconds = best_of(lambda: pv.Tw_AOV(0.05, A, B), number=5)
     ratio("Tw_AOV on 3 x 4 cells of 5", seconds, base, "anova_lm + one F table read")
+    # The same two, and the table alone, in alternating pairs (median ratio).
+    anova_lm = lambda: fit("y ~ C(f1) * C(f2)", long)
+    with contextlib.redirect_stdout(io.StringIO()):
+        paired = median_pair_ratio(lambda: pv.Tw_AOV(0.05, A, B), [anova_lm, read_f_table])
+    ratio("Tw_AOV on 3 x 4 cells of 5, paired", paired, 1, "anova_lm + one F table read",
+          target=1.3)
+    ratio("AOVtbl2 on 3 x 4 cells of 5, paired",
+          median_pair_ratio(lambda: pv.AOVtbl2(A, B), [anova_lm]), 1, "anova_lm", target=1)
 
     y = rng.normal(20, 2, size=(5, 10))
     A = [list(row) for row in y]

@@ -11,6 +11,10 @@ with it):
     python callcheck.py emptied NAME... fits whose predictors a signal handler
                                         empties return or raise
     python callcheck.py interrupted NAME...  fits cut by Ctrl-C hold no memory
+    python callcheck.py cut NAME...     calls cut by Ctrl-C leave no memory behind
+    python callcheck.py clear NAME...   calls whose samples a signal handler
+    python callcheck.py halve NAME...   clears, or halves, every few ms, return
+                                        or raise
 
 The last line printed is a summary; a crash shows as a non-zero exit status.
 """
@@ -615,13 +619,153 @@ def interrupted(pv, names):
           f"{held(numpy_domain)} of them by numpy")
 
 
+
+# Calls cut by Ctrl-C at many moments, each case with the number of calls cut
+# after the warm-up: the arguments are made by the function given.
+def _fit_arrays(rng):
+    return [rng.random(2 * 10**5) for _ in range(5)], rng.random(2 * 10**5)
+
+
+CUT_CASES = {
+    "Median": (150, lambda rng: (rng.random(10**6),)),
+    "Var": (150, lambda rng: (rng.random(10**6),)),
+    "est_mul_Reg_equation": (60, _fit_arrays),
+}
+
+
+def _cut_call(f, args):
+    return f(*args)
+
+
+def cut(pv, names):
+    """Each function called again and again, each call cut by a KeyboardInterrupt
+    at another moment: after a warm-up, no block traced by tracemalloc is left
+    by the calls."""
+    import tracemalloc
+
+    def interrupt():
+        raise KeyboardInterrupt
+
+    # What the calls allocated: the traces through _cut_call. numpy's errstate
+    # keeps its context variable as a Ctrl-C inside it leaves it: numpy's
+    # state, the same after one such cut as after many.
+    filters = [tracemalloc.Filter(True, __file__, _cut_call.__code__.co_firstlineno + 1,
+                                  all_frames=True),
+               tracemalloc.Filter(False, "*/numpy/_core/_ufunc_config.py", all_frames=True)]
+    quiet()
+    for name in names:
+        f = getattr(pv, name)
+        calls, make = CUT_CASES[name]
+        args = make(np.random.default_rng(5))
+        start = time.perf_counter()
+        f(*args)
+        full = time.perf_counter() - start
+
+        def cut_at(i):
+            delay = max(1e-4, full * ((i % 40) + 0.5) / 40)
+            outcome, _ = _timed(_cut_call, (f, args), delay, interrupt)
+            return outcome == "KeyboardInterrupt"
+
+        for i in range(40):
+            cut_at(i)
+        tracemalloc.start(40)
+        gc.collect()
+        before = tracemalloc.take_snapshot().filter_traces(filters)
+        count = sum(cut_at(i) for i in range(calls))
+        gc.collect()
+        after = tracemalloc.take_snapshot().filter_traces(filters)
+        tracemalloc.stop()
+        held = sum(d.count_diff for d in after.compare_to(before, "traceback"))
+        print(f"{name}: {count} of {calls} calls cut, {held} blocks held", file=sys.stderr,
+              flush=True)
+        print(f"{name} {count} {held}", file=sys.__stdout__)
+    sys.stdout = sys.__stdout__
+    print(f"cut check: {len(names)} functions")
+
+# --- lists a signal handler clears or halves while a function reads them ----------------
+
+SHRINK_EVERY = 0.003  # seconds between two runs of the handler
+SHRINK_N = 10**6      # values per sample: every call lasts many periods
+
+
+def _big(seed, n=SHRINK_N):
+    """n integers below 1000 (many repeats, for the mode) as a list of floats."""
+    return np.random.default_rng(seed).integers(0, 1000, size=n).astype(float).tolist()
+
+
+# name: the arguments with the places of the samples marked (SX, SY, SZ), or a
+# function of the three samples giving the arguments (nested data)
+SHRINK_CASES = {name: arguments for name, *arguments in (
+    ("Mean", SX), ("MVar", SX), ("Var", SX), ("Std", SX), ("Median", SX), ("Q1", SX),
+    ("Q3", SX), ("P_per", SX, 30), ("Mode", SX), ("Mode_dup", SX), ("skewness", SX),
+    ("kurtosis", SX), ("Cal_covariance", SX, SY), ("Cal_sample_covariance", SX, SY),
+    ("est_mean", SX), ("est_std", SX), ("con_interval_t", SX, 0.05),
+    ("T1_Ts", 0.05, SX, 13), ("T2_Ts", 0.05, SX, SY), ("Paired_Ts", 0.05, SX, SY),
+    ("FVar2_Ts", 0.05, SX, SZ), ("ChiVar_Ts", 0.05, SX, 5),
+    ("est_sl_Reg_equation", SX, SY), ("residuals", SX, SY), ("CodeR2", SX, SY),
+    ("Y_SSE", SX, SY), ("Beta_T_Tsp", 0.05, SX, SY), ("E_pre_interval", 0.05, SX, SY, 14),
+    ("simple_linear_AOVtbl", SX, SY),
+    ("dis_variance_frequency", SX, SY),
+    ("Ow_AOVp", lambda x, y, z: (0.05, x, y, z)), ("AOVtbl", lambda x, y, z: (x, y, z)),
+    ("Tukey", lambda x, y, z: (0.05, x, y, z)),
+    ("est_mul_Reg_equation", lambda x, y, z: ([x, z], y)),
+    ("Y_i_SSE", lambda x, y, z: ([x, z], y)), ("iCodeR2", lambda x, y, z: ([x, z], y)),
+    ("PearsonCor", lambda x, y, z: (x, y, z)))}
+
+
+def shrink(pv, names, action):
+    """Each function on samples of SHRINK_N values, while a handler clears or
+    halves every one of them every SHRINK_EVERY seconds: a result or an
+    exception each time."""
+    def fresh_samples():
+        return [_big(seed) for seed in (1, 2, 3)]
+
+    samples = fresh_samples()
+
+    def on_timer(signum, frame):
+        for s in samples:
+            if action == "clear":
+                s.clear()
+            else:
+                del s[len(s) // 2:]
+
+    count = shrunk = 0
+    for name in names:
+        arguments = SHRINK_CASES[name]
+        samples[:] = fresh_samples()
+        if callable(arguments[0]):
+            args = arguments[0](*samples)
+        else:
+            places = {id(p): s for p, s in zip((SX, SY, SZ), samples)}
+            args = tuple(places.get(id(a), a) for a in arguments)
+        quiet()
+        sys.stdin = io.StringIO(HOSTILE_STDIN.get(name, ""))
+        print(f"{name}: {action}", file=sys.stderr, flush=True)  # the last one names a crash
+        signal.signal(signal.SIGALRM, on_timer)
+        signal.setitimer(signal.ITIMER_REAL, SHRINK_EVERY, SHRINK_EVERY)
+        try:
+            getattr(pv, name)(*args)
+        except Exception:  # every outcome but a crash is fine
+            pass
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+            signal.signal(signal.SIGALRM, _alarm)
+        count += 1
+        shrunk += len(samples[0]) < SHRINK_N
+    sys.stdout = sys.__stdout__
+    print(f"{action} check: {count} calls returned or raised, {shrunk} of them shrunk "
+          "their samples")
+
+
 def main():
     signal.signal(signal.SIGALRM, _alarm)
     import Quenlor.Pellavo as pv
 
     mode, names = sys.argv[1], sys.argv[2:]
     modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
-             "interrupted": interrupted}
+             "interrupted": interrupted, "cut": cut,
+             "clear": lambda pv, names: shrink(pv, names, "clear"),
+             "halve": lambda pv, names: shrink(pv, names, "halve")}
     modes[mode](pv, names)
 
 

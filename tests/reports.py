@@ -72,3 +72,16 @@ def check_golden(pv, capsys, call, report, result):
     value = eval(call, vars(pv))
     assert capsys.readouterr().out == report
     assert str(value) == result
+
+
+def count_calls(monkeypatch, pv, name):
+    """Rebind pv.<name> to a wrapper of it that counts its calls; the count is
+    the one item of the list returned."""
+    real, count = getattr(pv, name), [0]
+
+    def counted(*args):
+        count[0] += 1
+        return real(*args)
+
+    monkeypatch.setattr(pv, name, counted)
+    return count

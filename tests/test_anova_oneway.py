@@ -406,6 +406,26 @@ def test_tukey_decides_as_q_ci_interval(pv, capsys, stdin, groups):
         assert "(-5.1, -0.0)" in out and "1번째와 2번째" not in out
 
 
+OTHERS = "  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다.\n"
+NONE_DIFFER = "  유의적으로 차이가 있다고 결론 내릴 수 있는 모평균의 쌍은 없다.\n"
+
+
+# The closing sentence speaks of "the others", the pairs not listed as equal,
+# only where there are some. st.tukey_hsd(*groups).pvalue: every pair of the
+# first case above 0.5 (means 11.5, 12, 12.5, sd 1.29); NINE every pair below
+# 0.05; the third case pair (1, 2) at 0.55, the others below 1e-6.
+@pytest.mark.parametrize("groups, listed", [
+    (([10, 11, 12, 13], [10.5, 11.5, 12.5, 13.5], [11, 12, 13, 14]), 3),
+    (NINE, 0),
+    (([5, 6, 7, 8], [6, 7, 8, 9], [20, 21, 22, 23]), 1),
+])
+def test_tukey_closing_sentence(pv, capsys, groups, listed):
+    out, _ = run(capsys, pv, "Tukey", 0.05, *groups)
+    assert out.count("모평균은 서로 다르지 않고,") == listed
+    pairs = len(groups) * (len(groups) - 1) // 2
+    assert (OTHERS in out, NONE_DIFFER in out) == (listed < pairs, listed == pairs)
+
+
 @pytest.mark.parametrize("columns", [80, 200])
 def test_tukey_prints_every_interval(pv, capsys, monkeypatch, columns):
     # seven groups: six columns of intervals, wider than an 80-column terminal

@@ -1,5 +1,7 @@
 """Two-way analysis of variance with interaction: SSTR1 ... Fint, AOVtbl2, Tw_AOV."""
+import io
 import math
+import sys
 
 import numpy as np
 import pandas as pd
@@ -8,7 +10,7 @@ import scipy.stats as st
 import statsmodels.api as sm
 import statsmodels.formula.api as smf
 
-from reports import check_golden, read_golden, run
+from reports import check_golden, count_calls, read_golden, run
 
 HEAD = ("가정사항: (1) 독립적인 표본  (2) 모집단의 정규성  (3) 모집단의 등분산성\n"
         "\n1.[귀무가설1] 요인1과 요인2의 상호작용은 없다. "
@@ -240,7 +242,7 @@ def test_report_refuses_one_observation_per_cell(pv, capsys, B):
     with pytest.raises(ValueError, match="without replication the interaction cannot be "
                                          "separated from the error.*randomized block design"):
         pv.Tw_AOV(0.05, A, B)
-    assert capsys.readouterr().out == HEAD
+    assert capsys.readouterr().out == ""
     # the building blocks keep their arithmetic
     assert abs(pv.SSE2(A, B)) < 1e-12
 
@@ -261,11 +263,11 @@ def test_blocks_refuse_one_observation_per_cell(pv, capsys, name, B):
     assert capsys.readouterr().out == ""
 
 
-def test_report_without_groupings_fails_after_the_hypotheses(pv, capsys):
+def test_report_without_groupings_is_refused_before_the_hypotheses(pv, capsys):
     for _ in range(2):
-        with pytest.raises(IndexError):
+        with pytest.raises(IndexError, match=r"^Tw_AOV\(\): B is empty: A holds"):
             pv.Tw_AOV(0.05)
-        assert capsys.readouterr().out == HEAD
+        assert capsys.readouterr().out == ""
     assert pv.Tw_AOV.__defaults__ == ([], [])
 
 
@@ -439,3 +441,133 @@ def test_narrow_frames_are_read_as_int64(pv, capsys, dtype):
     pv.Tw_AOV(0.05, A, [b.astype(np.int64) for b in B])
     assert report == capsys.readouterr().out
     assert all((b.dtypes == b.astype(dtype).dtypes).all() for b in narrow)  # as given
+
+
+# --- A and B of the wrong layout ----------------------------------------------------------------
+
+# one row per observation, as a spreadsheet holds a design
+LONG = pd.DataFrame({"method": ["a"] * 6, "time": ["m", "e"] * 3, "score": range(6)})
+
+
+@pytest.mark.parametrize("call, error, message", [
+    ("Tw_AOV(0.05, LONG)", TypeError, r"^Tw_AOV\(\): A is a DataFrame: A holds .* B .*groupby"),
+    ("AOVtbl2(LONG, LONG)", TypeError, r"^AOVtbl2\(\): A is a DataFrame"),
+    ("Tw_AOV(0.05, GOLDEN_A, GOLDEN_B[0])", TypeError, r"^Tw_AOV\(\): B is a DataFrame: A holds"),
+    ("Tw_AOV(0.05, GOLDEN_B, GOLDEN_A)", TypeError,
+     r"^Tw_AOV\(\): A\[0\] is a DataFrame \(the DataFrames go in B\)"),
+    ("Tw_AOV(0.05, GOLDEN_A[0], GOLDEN_B)", TypeError, r"^Tw_AOV\(\): A\[0\] is a number \(int\)"),
+    ("Tw_AOV(0.05, dict(enumerate(GOLDEN_A)), GOLDEN_B)", TypeError, r"^Tw_AOV\(\): A is a dict"),
+    # rows of values where a frame goes
+    ("SSE2(GOLDEN_A, [b.values.tolist() for b in GOLDEN_B])", TypeError,
+     r"^SSE2\(\): B\[0\] holds rows of values, where a DataFrame goes"),
+    ("Fint(GOLDEN_A, [b.values for b in GOLDEN_B])", TypeError, r"^Fint\(\): B\[0\] holds rows"),
+    # the report refuses, before its first line, what it would fail on later
+    ("Tw_AOV(0.05, GOLDEN_A)", IndexError, r"^Tw_AOV\(\): B is empty: A holds"),
+    ("Tw_AOV(0.05, [], GOLDEN_B)", ZeroDivisionError, r"^Tw_AOV\(\): A is empty"),
+    ("Tw_AOV(0.05, [GOLDEN_A[0]], [b[[0]] for b in GOLDEN_B])", ZeroDivisionError,
+     r"^Tw_AOV\(\): A holds 1 group"),
+    ("Tw_AOV(0.05, [g[:4] for g in GOLDEN_A], GOLDEN_B[:1])", ValueError,
+     r"^Tw_AOV\(\): B holds 1 level of factor 2"),
+    ("Tw_AOV(0.05, [[], [], []], [b.iloc[:0] for b in GOLDEN_B])", ZeroDivisionError,
+     r"^Tw_AOV\(\): the DataFrames of B have no rows"),
+    ("MSE2(GOLDEN_A, [])", IndexError, r"^MSE2\(\): B is empty"),
+], ids=lambda v: v if isinstance(v, str) and "(" in v else "")
+def test_wrong_layouts_are_refused_before_anything_is_printed(pv, capsys, call, error, message):
+    namespace = {**vars(pv), "LONG": LONG, "GOLDEN_A": GOLDEN_A, "GOLDEN_B": GOLDEN_B}
+    with pytest.raises(error, match=message):
+        eval(call, namespace)
+    assert capsys.readouterr().out == ""
+
+
+def test_the_conversion_the_message_gives_reproduces_statsmodels(pv):
+    # the recipe the refusal of a long-format frame suggests, run on such a frame
+    long = pd.DataFrame({"f1": list("abc") * 8, "f2": ["x"] * 12 + ["y"] * 12,
+                         "y": np.random.default_rng(5).normal(10, 2, 24)})
+    with pytest.raises(TypeError) as refusal:
+        pv.AOVtbl2(long)
+    recipe = str(refusal.value).split("observations in y: ")[1]
+    namespace = {"df": long, "pd": pd}
+    exec(recipe.replace(", B = ", "\nB = "), namespace)
+    table = pv.AOVtbl2(namespace["A"], namespace["B"])
+    t = type1("y ~ C(f1) * C(f2)", long)
+    ss = list(table["제곱합        "])
+    assert [ss[0], ss[1], float(ss[2]), ss[3]] == pytest.approx(list(t["sum_sq"]), rel=1e-5)
+
+
+# --- the sums of one call ---------------------------------------------------------------------
+
+# Which building block calls which, by name, as the functions compose one another
+# (frames: SSTR2 and SSINT call nothing); Tw_AOV here on a design whose interaction
+# is not significant, so that it asks for all three F statistics after the table.
+CALLS = {
+    "Tw_AOV": ["AOVtbl2", "Fint", "Fstt1", "Fstt2"],
+    "AOVtbl2": "SSTR1 SSTR2 SSINT SSE2 SST MSTR1 MSTR2 MSINT MSE2 Fstt1 Fstt2 Fint".split(),
+    "SSE2": ["SST", "SSTR1", "SSTR2", "SSINT"], "MSE2": ["SSE2"],
+    "MSTR1": ["SSTR1"], "MSTR2": ["SSTR2"], "MSINT": ["SSINT"],
+    "Fstt1": ["MSTR1", "MSE2"], "Fstt2": ["MSTR2", "MSE2"], "Fint": ["MSINT", "MSE2"],
+    "SSTR1": ["Mean"] * 3,  # one Mean per group of A
+}
+
+
+def calls_of(name, target):
+    return (name == target) + sum(calls_of(callee, target) for callee in CALLS.get(name, []))
+
+
+README_A = [[4, 5, 3, 5, 6, 5], [7, 9, 8, 9, 8, 10], [11, 10, 10, 11, 12, 12]]
+README_B = [pd.DataFrame([[4, 7, 11], [5, 9, 10], [3, 8, 10]]),
+            pd.DataFrame([[5, 9, 11], [6, 8, 12], [5, 10, 12]])]
+
+
+@pytest.mark.parametrize("call", ["Tw_AOV", "AOVtbl2", "Fint", "MSE2"])
+@pytest.mark.parametrize("name", "SST SSTR1 SSTR2 SSINT SSE2 MSTR1 MSTR2 MSINT MSE2 Fstt1 Fstt2 "
+                                 "Fint AOVtbl2 Mean".split())
+def test_a_rebound_function_is_called_as_often_as_ever(pv, capsys, monkeypatch, call, name):
+    run_call = (lambda: pv.Tw_AOV(0.05, README_A, README_B)) if call == "Tw_AOV" else \
+        (lambda: getattr(pv, call)(README_A, README_B))
+    expected = run_call()
+    report = capsys.readouterr().out
+    count = count_calls(monkeypatch, pv, name)
+    result = run_call()
+    assert count[0] == calls_of(call, name)
+    assert capsys.readouterr().out == report
+    if call != "Tw_AOV":
+        assert str(result) == str(expected)
+
+
+class Rewriting(io.StringIO):
+    """A standard output that runs `change` once the two-way table is written."""
+
+    def __init__(self, change):
+        super().__init__()
+        self.change = change
+
+    def write(self, text):
+        if "변동요인" in text and self.change:
+            change, self.change = self.change, None
+            change()
+        return super().write(text)
+
+
+def test_statistics_follow_data_changed_while_the_table_is_printed(pv, monkeypatch):
+    A, B, _ = frame_design(random_cells(81, 3, 2, 4))
+    A2, B2, _ = frame_design(random_cells(82, 3, 2, 4))
+
+    def change():  # the same observations, other values, in the caller's own objects
+        for g, g2 in zip(A, A2):
+            g[:] = g2
+        for b, b2 in zip(B, B2):
+            b.iloc[:, :] = b2.values
+
+    monkeypatch.setattr(sys, "stdout", Rewriting(change))
+    pv.Tw_AOV(0.05, A, B)
+    out = sys.stdout.getvalue()
+    monkeypatch.undo()
+    assert ("%-15s %g\n" % ("\n3.상호작용 F통계량 : ", round(pv.Fint(A2, B2), 17))) in out
+    # and a function rebound meanwhile is the one called
+    A, B, _ = frame_design(random_cells(81, 3, 2, 4))
+    monkeypatch.setattr(sys, "stdout",
+                        Rewriting(lambda: monkeypatch.setattr(pv, "Fint", lambda A, B: 1234.5)))
+    pv.Tw_AOV(0.05, A, B)
+    out = sys.stdout.getvalue()
+    monkeypatch.undo()
+    assert ("%-15s %g\n" % ("\n3.상호작용 F통계량 : ", 1234.5)) in out

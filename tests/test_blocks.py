@@ -1,5 +1,7 @@
 """Randomized block design: SSB ... Fsttb, BAOVtbl, the block F tests and B_AOV."""
+import io
 import math
+import sys
 
 import numpy as np
 import pandas as pd
@@ -9,7 +11,7 @@ import statsmodels.api as sm
 import statsmodels.formula.api as smf
 
 from module_layout import LIST_DEFAULTS_A_AB, LIST_DEFAULTS_AB
-from reports import REJECT, RETAIN, check_golden, read_golden, run
+from reports import REJECT, RETAIN, check_golden, count_calls, read_golden, run
 
 HYPOTHESES = ("[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
               "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.\n")
@@ -178,11 +180,11 @@ def test_errors_before_any_line(pv, capsys, call, error):
     assert capsys.readouterr().out == ""
 
 
-def test_full_report_without_samples_fails_after_the_hypotheses(pv, capsys):
+def test_full_report_without_samples_is_refused_before_the_hypotheses(pv, capsys):
     for _ in range(2):
-        with pytest.raises(ZeroDivisionError):
+        with pytest.raises(ZeroDivisionError, match=r"^B_AOV\(\): A holds 0 treatment samples"):
             pv.B_AOV(0.05)
-        assert capsys.readouterr().out == HYPOTHESES
+        assert capsys.readouterr().out == ""
     assert pv.B_AOV.__defaults__ == ([], [])
 
 
@@ -267,3 +269,96 @@ def test_the_same_observations_in_any_form_are_accepted(pv):
     assert math.isnan(pv.SSEB(A, [[1.0, 3.0], [math.nan, 6.0]]))
     with pytest.raises(ValueError, match=r"A\[0\]\[1\] is nan but B\[1\]\[0\] is 2\.0"):
         pv.SSEB(A, [[1.0, 3.0], [2.0, 6.0]])
+
+
+# --- A and B of the wrong layout ----------------------------------------------------------------
+
+# one column per treatment, one row per block: the design as a spreadsheet holds it
+WIDE = pd.DataFrame({"t1": [1, 2, 3], "t2": [4, 6, 8]})
+LONG = pd.DataFrame({"method": ["a"] * 6, "time": ["m", "e"] * 3, "score": range(6)})
+
+
+@pytest.mark.parametrize("name", ["B_AOV", "BAOVtbl", "Fsttrd_test", "MSEB"])
+@pytest.mark.parametrize("A, B, error, message", [
+    (LONG, [], TypeError, r"A is a DataFrame: A holds one list per treatment .*df\.values\.tolist"),
+    ([[1, 2, 3], [4, 6, 8]], WIDE, TypeError, r"B is a DataFrame: A holds one list per treatment"),
+    ([1, 2, 3], [[1], [2], [3]], TypeError, r"A\[0\] is a number \(int\): A holds"),
+    ([[1, 2, 3], [4, 6, 8]], [WIDE], TypeError, r"B\[0\] is a DataFrame"),
+    ([[1, 2, 3], [4, 6, 8]], {0: [1, 4]}, TypeError, r"B is a dict"),
+], ids=["long frame as A", "wide frame as B", "one sample as A", "frame in B", "dict as B"])
+def test_wrong_layouts_are_refused_before_anything_is_printed(pv, capsys, name, A, B, error,
+                                                              message):
+    call = (lambda: getattr(pv, name)(0.05, A, B)) if name in TESTS else \
+        (lambda: getattr(pv, name)(A, B))
+    with pytest.raises(error, match=rf"^{name}\(\): {message}"):
+        call()
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("A, B, message", [
+    ([[1, 2, 3], [4, 6, 8]], [], r"B holds 0 block samples"),
+    ([[1], [4]], [[1, 4]], r"B holds 1 block sample: the design needs at least two treatments"),
+    ([[1, 2, 3]], [[1], [2], [3]], r"A holds 1 treatment sample"),
+])
+def test_full_report_refuses_too_few_samples_before_the_hypotheses(pv, capsys, A, B, message):
+    with pytest.raises(ZeroDivisionError, match=rf"^B_AOV\(\): {message}"):
+        pv.B_AOV(0.05, A, B)
+    assert capsys.readouterr().out == ""
+
+
+def test_the_conversion_the_message_gives_is_the_design(pv, capsys):
+    # the frame of THREE, a column per treatment: the suggested A and B are THREE's lists
+    df = pd.DataFrame({f"t{i}": a for i, a in enumerate(THREE[0])})
+    with pytest.raises(TypeError) as refusal:
+        pv.B_AOV(0.05, df)
+    recipe = str(refusal.value).split("row per block: ")[1]
+    namespace = {"df": df}
+    exec(recipe.replace(", B = ", "\nB = "), namespace)
+    assert (namespace["A"], namespace["B"]) == THREE
+
+
+# --- the sums of one call ---------------------------------------------------------------------
+
+# Which function calls which, by name, as the design composes them.
+CALLS = {
+    "B_AOV": ["BAOVtbl", "Fsttrd"],
+    "BAOVtbl": "SSTR SSB SSEB SST MSTR MSB MSEB Fsttrd Fsttb".split(),
+    "SSEB": ["SST", "SSTR", "SSB"], "MSEB": ["SSEB"], "MSTR": ["SSTR"], "MSB": ["SSB"],
+    "Fsttrd": ["MSTR", "MSEB"], "Fsttb": ["MSB", "MSEB"],
+    "SSTR": ["Mean"] * 3, "SSB": ["Mean"] * 3,  # one Mean per sample
+}
+
+
+def calls_of(name, target):
+    return (name == target) + sum(calls_of(callee, target) for callee in CALLS.get(name, []))
+
+
+@pytest.mark.parametrize("call", ["B_AOV", "BAOVtbl", "Fsttb"])
+@pytest.mark.parametrize("name", "SST SSTR SSB SSEB MSTR MSB MSEB Fsttrd Fsttb BAOVtbl "
+                                 "Mean".split())
+def test_a_rebound_function_is_called_as_often_as_ever(pv, capsys, monkeypatch, call, name):
+    run_call = (lambda: pv.B_AOV(0.05, *THREE)) if call == "B_AOV" else \
+        (lambda: getattr(pv, call)(*THREE))
+    expected = run_call()
+    report = capsys.readouterr().out
+    count = count_calls(monkeypatch, pv, name)
+    assert str(run_call()) == str(expected)
+    assert count[0] == calls_of(call, name)
+    assert capsys.readouterr().out == report
+
+
+def test_statistic_follows_data_changed_while_the_table_is_printed(pv, monkeypatch):
+    A, B = [list(a) for a in THREE[0]], [list(b) for b in THREE[1]]
+    stdout = io.StringIO()
+
+    def write(text, write=stdout.write):
+        if "변동요인" in text and A[0][0] == 1:  # the table is printed: A[0][0] and B[0][0] = 7
+            A[0][0] = B[0][0] = 7
+        return write(text)
+
+    monkeypatch.setattr(stdout, "write", write)
+    monkeypatch.setattr(sys, "stdout", stdout)
+    pv.B_AOV(0.05, A, B)
+    monkeypatch.undo()
+    assert "\n2.확률화블록설계 처리 F통계량 : %g\n" % round(pv.Fsttrd(A, B), 17) in stdout.getvalue()
+    assert pv.Fsttrd(A, B) != pv.Fsttrd(*THREE)

@@ -108,6 +108,31 @@ def test_check_flags_lifetimes(tmp_path, source, count):
 
 
 @pytest.mark.parametrize("source, count", [
+    # an item read after a signal check, the size read before it: flagged
+    ("void f(py::handle x) {\n  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(x.ptr()); ++i) {\n"
+     "    poll_signals();\n    use(PyList_GET_ITEM(x.ptr(), i));\n  }\n}", 1),
+    # the check at the end of the previous pass, the bound read once
+    ("void f(PyObject* x) {\n  const Py_ssize_t n = PyList_GET_SIZE(x);\n"
+     "  for (Py_ssize_t i = 0; i < n; ++i) {\n    use(PyList_GET_ITEM(x, i));\n"
+     "    check_signals();\n  }\n}", 1),
+    ("void f(PyObject* x) {\n  Py_ssize_t i = 0;\n  while (i < PyList_GET_SIZE(x))\n"
+     "    for (int j = 0; j < 2; ++j) {\n      check_signals();\n"
+     "      use(PyList_GET_ITEM(x, i++));\n    }\n}", 1),
+    # the size read after the check, a snapshot, or a list of the body's own: not flagged
+    ("void f(py::handle x) {\n  for (Py_ssize_t i = 0;; ++i) {\n    poll_signals();\n"
+     "    if (i >= PyList_GET_SIZE(x.ptr())) break;\n    use(PyList_GET_ITEM(x.ptr(), i));\n"
+     "  }\n}", 0),
+    ("void f(py::handle x) {\n  py::tuple items = items_of(x);\n"
+     "  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(items.ptr()); ++i) {\n"
+     "    poll_signals();\n    use(PyTuple_GET_ITEM(items.ptr(), i));\n  }\n}", 0),
+    ("void f(py::list own) {\n  for (Py_ssize_t i = 0; i < n; ++i) {\n    poll_signals();\n"
+     "    // own list: made by the caller for this loop\n    use(PyList_GET_ITEM(own.ptr(), i));\n"
+     "  }\n}", 0),
+])
+def test_check_flags_bounds_read_before_a_signal_check(tmp_path, source, count):
+    assert len(findings(source, tmp_path)) == count
+
+@pytest.mark.parametrize("source, count", [
     # an argument, or a name bound to one, handed to numpy or matplotlib: flagged
     ("py::object f(const Args& a) { return PEL_GLOBAL_ATTR(\"np\", \"array\")(a[1]); }", 1),
     ("py::object f(const Args& args) {\n  py::handle x = args[0], y = args[1];\n"

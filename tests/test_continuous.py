@@ -97,8 +97,9 @@ def test_normal(pv, m, s):
         assert pv.nor_pdf(x, m, s) == pytest.approx(stats.norm.pdf(x, m, s), rel=1e-13)
         assert pv.sta_nor_pdf(x) == pytest.approx(stats.norm.pdf(x), rel=1e-13)
         assert pv.sta_nor_cdf(x) == pytest.approx(stats.norm.cdf(x), rel=1e-13)
-        assert pv.sta_nor_cdf_ab(x, m) == pytest.approx(
-            stats.norm.cdf(m) - stats.norm.cdf(x), rel=1e-12, abs=1e-15)
+        lo, hi = min(x, m), max(x, m)
+        assert pv.sta_nor_cdf_ab(lo, hi) == pytest.approx(
+            stats.norm.cdf(hi) - stats.norm.cdf(lo), rel=1e-12, abs=1e-15)
 
 
 @pytest.mark.parametrize("n, p", [(10, 0.3), (50, 0.5), (200, 0.05), (7, 0.9)])
@@ -138,7 +139,9 @@ def test_exponential(pv, lambd):
     (("uni_mean", 2, 4), 3.0),        # a float, not the int 3
     (("uni_variance", 0, 6), 3.0),
     (("sta_nor_cdf", 0), 0.5),
-    (("nor_pdf", 0, 0, -1), float(-stats.norm.pdf(0))),   # a negative s is not checked
+    (("sta_nor_cdf_ab", 1.5, 1.5), 0.0),                   # an empty interval holds nothing
+    (("uni_mean", 3, 3), 3.0),                             # a = b: one point
+    (("uni_variance", 3, 3), 0.0),
 ])
 def test_boundary_values_and_types(pv, call, expected):
     name, *args = call
@@ -164,13 +167,12 @@ def test_order_of_operations_fixes_the_last_bits(pv):
         assert pv.exp_pdf(1.3, abs(x)).hex() == (1.3 * math.exp(-1.3 * abs(x))).hex()
 
 
-def test_reversed_limits_give_a_negative_probability(pv):
-    assert pv.sta_nor_cdf_ab(1, -1) == -pv.sta_nor_cdf_ab(-1, 1)
+def test_probability_between_two_limits(pv):
+    # stats.norm.cdf(1) - stats.norm.cdf(-1)
     assert pv.sta_nor_cdf_ab(-1, 1) == pytest.approx(0.6826894921370859, rel=1e-15)
 
 
 @pytest.mark.parametrize("call, error", [
-    (("nor_pdf", 1, 0, 0), ZeroDivisionError),
     (("nor_bi_ap", 10, 0, 3), ZeroDivisionError),     # n * p * (1 - p) == 0
     (("nor_bi_ap", 0, 0.5, 3), ZeroDivisionError),
     (("exp_mean", 0), ZeroDivisionError),
@@ -196,6 +198,18 @@ def test_errors(pv, call, error):
     (("exp_variance", -0.25), "lambd = -0.25: "),
     (("nor_bi_ap", 10, 1.5, 3), "p = 1.5 is not a probability: a probability lies between 0 and 1"),
     (("nor_bi_ap", 10, -0.2, 3), "p = -0.2 is not a probability"),
+    # a negative s gave a negative density, s = 0 a bare division by zero
+    (("nor_pdf", 115, 100, -15), r"^nor_pdf\(\): s = -15 is not a standard deviation: "),
+    (("nor_pdf", 1, 0, 0), r"^nor_pdf\(\): s = 0 is not a standard deviation"),
+    (("nor_pdf", 1, 0, math.nan), r"s = nan is not a standard deviation"),
+    # reversed limits gave a negative probability (-0.8186 for (2, -1)); a
+    # reversed uniform interval gave 0, or a mean and variance of nothing
+    (("sta_nor_cdf_ab", 2, -1), r"^a = 2 and b = -1 are not an interval: a is its lower end "),
+    (("sta_nor_cdf_ab", math.nan, 1), r"^a = nan and b = 1 are not an interval"),
+    (("uni_cdf", 7, 20, 0), r"^a = 20 and b = 0 are not an interval"),
+    (("uni_cdf", -5, 20, 0), r"^a = 20 and b = 0 "),      # refused below the support too
+    (("uni_mean", 6, 2), r"^a = 6 and b = 2 "),
+    (("uni_variance", 6, 2), r"^a = 6 and b = 2 "),
 ])
 def test_parameters_outside_their_range_are_refused(pv, call, message):
     name, *args = call

@@ -4,6 +4,7 @@ the same values in a list."""
 import io
 import math
 import sys
+import tempfile
 
 import numpy as np
 import pandas as pd
@@ -48,7 +49,8 @@ CASES = [
     ("PearsonCor", x, y, z), ("Corcoeff_Test", x, y, z),
 ]
 
-ARRAY_TYPES = [np.uint8, np.int16, np.int32, np.int64, np.float32, np.float64]
+ARRAY_TYPES = [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.int64, np.uint64,
+               np.float16, np.float32, np.float64]
 
 
 def shuffled(values):
@@ -66,15 +68,35 @@ FORMS.update({"Series, " + k: f for k, f in SERIES_FORMS.items()})
 # Lists of numpy scalars are read as their arrays, tuples as lists, pandas'
 # nullable numbers without a missing value as their numpy values, and Series
 # that share a name by position.
+FORMS.update({"list of " + np.dtype(t).name + " scalars": (lambda v, t=t: list(np.array(v, t)))
+              for t in ARRAY_TYPES})
 FORMS.update({
     "tuple": tuple,
-    "list of uint8 scalars": lambda v: list(np.array(v, np.uint8)),
-    "list of int16 scalars": lambda v: list(np.array(v, np.int16)),
-    "list of float32 scalars": lambda v: list(np.array(v, np.float32)),
     "Series, Int8": lambda v: pd.Series(v, dtype="Int8"),
     "Series, UInt16": lambda v: pd.Series(v, dtype="UInt16"),
     "Series, Float32": lambda v: pd.Series(v, dtype="Float32"),
     "Series, shared name": lambda v: pd.Series(v, name="value"),
+})
+
+
+class Subclass(np.ndarray):
+    """A user's subclass of ndarray, with nothing of its own."""
+
+
+def memmap(values):
+    """The values in an array of their own dtype mapped from an anonymous file."""
+    with tempfile.TemporaryFile() as file:  # the mapping outlives the file object
+        mapped = np.memmap(file, np.asarray(values).dtype, "w+", shape=(len(values),))
+    mapped[:] = values
+    return mapped
+
+
+# Subclasses of ndarray are read as the arrays they hold.
+FORMS.update({
+    "memmap": memmap,
+    "masked array, no mask": lambda v: np.ma.masked_array(v, dtype=np.float64),
+    "masked array, nothing masked": lambda v: np.ma.masked_array(v, mask=[False] * len(v)),
+    "ndarray subclass": lambda v: np.array(v).view(Subclass),
 })
 
 
@@ -86,45 +108,22 @@ def given(arg, form):
     return arg
 
 
-def plain(v):
-    """A returned value with numpy scalars, arrays and frames as Python data."""
-    if isinstance(v, pd.DataFrame):
-        return v.to_string()
-    if isinstance(v, np.ndarray):
-        return [plain(e) for e in v.tolist()]
-    if isinstance(v, np.generic):
-        return v.item()
-    if isinstance(v, (list, tuple)):
-        return [plain(e) for e in v]
-    return v
-
-
-def same(a, b):
-    """Equal, floats to the last bits: numpy's float64 arithmetic (its round())
-    may end a digit apart from Python's on the same float64 values."""
-    if isinstance(a, float) and isinstance(b, float):
-        return a == pytest.approx(b, rel=1e-14)
-    if isinstance(a, list) and isinstance(b, list):
-        return len(a) == len(b) and all(same(u, v) for u, v in zip(a, b))
-    return a == b
-
-
 def call(capsys, pv, stdin, case, form):
     name, *args = case
     if name in ("PearsonCor", "Corcoeff_Test"):
         stdin("a,b,c\n")
-    out, result = run(capsys, pv, name, *[given(a, form) for a in args])
-    return out, plain(result)
+    return run(capsys, pv, name, *[given(a, form) for a in args])
 
 
 @pytest.mark.parametrize("form", FORMS)
 @pytest.mark.parametrize("case", CASES, ids=lambda c: c[0])
 def test_every_form_reads_as_the_list(pv, capsys, stdin, figures, case, form):
-    # The oracle: the same call with the values as Python lists.
+    # The oracle: the same call with the values as Python lists. The same
+    # printed text, and results of the same types and bits.
     text, value = call(capsys, pv, stdin, case, lambda v: list(v))
     out, result = call(capsys, pv, stdin, case, FORMS[form])
     assert out == text
-    assert same(result, value), (result, value)
+    assert strict(result) == strict(value), (result, value)
 
 
 BOOLS = [True, False, True, True, False, True]
@@ -149,6 +148,9 @@ def test_boolean_array_adds_as_ones(pv, capsys, name):
 def test_narrow_integers_never_wrap(pv, values, dtype, mean):
     assert pv.Mean(np.array(values, dtype=dtype)) == mean
     assert pv.Median(np.array(values, dtype=dtype)) == pv.Median(list(values))
+    # the list of the array's numpy scalars, as the array
+    assert pv.Mean(list(np.array(values, dtype=dtype))) == mean
+    assert pv.Var(list(np.array(values, dtype=dtype))) == pv.Var(list(values))
 
 
 def test_var_of_int32_array(pv):
@@ -167,10 +169,39 @@ def test_numpy_integer_scalars_as_counts(pv, capsys, name, dtype):
     assert run(capsys, pv, name, 0.05, *np.array(counts, dtype=dtype), *tail) == expected
 
 
+@pytest.mark.parametrize("dtype", [np.float16, np.float32])
+def test_numpy_float_scalars_as_parameters(pv, capsys, dtype):
+    # A narrow float parameter is the Python float of its value, as its
+    # array's values are: the statistic scipy gives for that float.
+    x = [29.1, 30.2, 28.7, 29.9, 28.4, 29.0, 27.8]
+    m = dtype(29.13)
+    out, verdict = run(capsys, pv, "T1_Tsp", 0.05, x, m)
+    assert (out, verdict) == run(capsys, pv, "T1_Tsp", 0.05, x, float(m))
+    assert statistic(out) == pytest.approx(st.ttest_1samp(x, float(m)).statistic, abs=1e-6)
+    low, high = pv.con_interval_z(dtype(1.5), x, 0.05)
+    assert (type(low), type(high)) == (float, float)
+    assert (low, high) == pv.con_interval_z(float(dtype(1.5)), x, 0.05)
+
+
 def test_p2_ts_on_uint8_counts(pv, capsys):
     out, _ = run(capsys, pv, "P2_Ts", 0.05, *np.uint8([200, 20, 100, 18]))
     # Pooled z by hand: p = 38/300; (0.1 - 0.18) / sqrt(p(1-p)(1/200 + 1/100)) = -1.963917
     assert statistic(out) == pytest.approx(-1.96392, abs=1e-5)
+
+
+# y values past 2^53 whose spread is at the rounding level of their size:
+# no variation, in every form of the same values.
+FLAT = [2**60 + k * 1000 for k in (0, 3, 1, 7)]
+
+
+@pytest.mark.parametrize("form", [list, tuple, np.array, pd.Series, memmap])
+@pytest.mark.parametrize("name, level", [("simple_linear_F", ()), ("CodeR2", ()),
+                                         ("simple_linear_AOVtbl", ()), ("Beta_T_Tsp", (0.05,)),
+                                         ("Beta_F_Rcr", (0.05,))])
+def test_no_variation_is_decided_alike_for_every_form(pv, capsys, name, level, form):
+    with pytest.raises(ZeroDivisionError):
+        getattr(pv, name)(*level, [1.0, 2.0, 3.0, 5.0], form(FLAT))
+    assert capsys.readouterr().out == ""
 
 
 def test_relabelled_series_pair_by_position(pv, capsys):
@@ -195,9 +226,7 @@ def test_series_argument_is_not_changed(pv):
 # its values in a list, and none may be changed or replaced in the caller's
 # list or tuple that holds it.
 HELD_FORMS = dict(FORMS)
-HELD_FORMS.update({
-    np.dtype(t).name + " array": (lambda v, t=t: np.array(v, dtype=t))
-    for t in (np.int8, np.uint16, np.uint32, np.uint64, np.float16, np.bool_)})
+HELD_FORMS["bool array"] = lambda v: np.array(v, dtype=np.bool_)
 HELD_FORMS["int8 Series, text index"] = lambda v: pd.Series(
     np.array(v, np.int8), index=[chr(ord("a") + i) for i in range(len(v))], name="v")
 HELD_FORMS["uint8 scalars"] = lambda v: [np.uint8(e) for e in v]
@@ -428,6 +457,9 @@ RANDOM_FORMS = {
     "ndarray": np.array,
     "Series": pd.Series,
     "Series, shuffled index": shuffled,
+    "memmap": memmap,
+    "masked array, no mask": np.ma.masked_array,
+    "ndarray subclass": lambda v: np.array(v).view(Subclass),
 }
 EXTRA_CASES = [("Mode_dup", x), ("Mode", x), ("Q2", x), ("Q4", x), ("T1_Tsp", 0.05, x, 50),
                ("T2_Tsp", 0.05, x, y), ("Paired_Tsp", 0.05, x, y), ("Ow_AOVp", 0.05, x, y, z),

@@ -128,6 +128,37 @@ def test_mode_of_many_numpy_values(pv):
     assert [int(k) for k in pv.Mode(data)] == [k for k in counts if counts[k] == top]
 
 
+class Box:
+    """A value counted through list.count: equality and hash of its own."""
+
+    def __init__(self, v):
+        self.v = v
+
+    def __eq__(self, other):
+        return isinstance(other, Box) and other.v == self.v
+
+    def __hash__(self):
+        return hash(self.v)
+
+
+@pytest.mark.parametrize("data, with_none", [
+    (pd.Series([1, 2, 2, None], dtype="Int64"), [1, 2, 2, None]),
+    ([1, pd.NA, pd.NA, 2], [1, None, None, 2]),
+    (pd.Series(["a", None, "a", None, None], dtype="string"), ["a", None, "a", None, None]),
+    ([pd.NA, pd.NA], [None, None]),
+    ([BOX := Box(1), pd.NA, Box(1), pd.NA, pd.NA], [BOX, None, Box(1), None, None]),
+])
+def test_na_is_counted_as_none_is(pv, data, with_none):
+    # oracle: the same values in a list with None for NA, NA then put back
+    def back(key):
+        return pd.NA if key is None else key
+
+    table = {back(k): c for k, c in pv.Mode_dup(with_none).items()}
+    modes = pv.Mode(with_none)
+    modes = modes if isinstance(modes, str) else [back(k) for k in modes]
+    assert list(pv.Mode_dup(data).items()) == list(table.items())
+    assert pv.Mode(data) == modes
+
 def test_mode_intake(pv):
     assert pv.Mode(pd.Series([1, 2, 2])) == [2]      # not a list: its to_list()
     assert pv.Mode_dup(pd.Series([1.5, 1.5])) == {1.5: 2}
@@ -179,8 +210,6 @@ ONE_TO_TEN = [7, 3, 10, 1, 9, 2, 8, 5, 4, 6]
     (lambda pv: pv.P_per(ONE_TO_TEN, 95), 10.0),  # M = 10.45
     (lambda pv: pv.P_per(ONE_TO_TEN, 0), 1.0),
     (lambda pv: pv.P_per(ONE_TO_TEN, 5), 1.0),    # M = 0.55
-    (lambda pv: pv.P_per(ONE_TO_TEN, -20), 1.0),
-    (lambda pv: pv.P_per(ONE_TO_TEN, 250), 10.0),
 ])
 def test_median_and_quantiles(pv, call, expected):
     result = call(pv)
@@ -234,13 +263,22 @@ def test_result_types(pv):
     ("Q1", (["a"],), TypeError),              # a held end value must be a number too
     ("P_per", ([1, 2], "50"), TypeError),
     ("P_per", ([1, 2], None), TypeError),
-    ("P_per", ([1, 2, 3], math.nan), ValueError),   # math.floor(nan)
-    ("P_per", ([1, 2, 3], math.inf), OverflowError),
     ("Median", (5,), TypeError),
 ])
 def test_errors(pv, fn, args, error):
     with pytest.raises(error):
         getattr(pv, fn)(*args)
+
+
+# A percentage outside [0, 100] read the smallest or the largest value and
+# passed it off as a percentile (-5 gave the minimum, 150 the maximum); NaN
+# failed converting to an integer. Refused before the caller's list is sorted.
+@pytest.mark.parametrize("p", [150, -5, 100.5, -1e-9, math.nan, math.inf, np.float64(-20)])
+def test_percentage_outside_0_to_100_is_refused(pv, p):
+    x = [3, 1, 2]
+    with pytest.raises(ValueError, match=r"^p = \S+ is not a percentage: "):
+        pv.P_per(x, p)
+    assert x == [3, 1, 2]
 
 
 def test_q2_passes_the_list_itself_to_median(pv, monkeypatch):

@@ -2,6 +2,7 @@
 refitted (dummy_sel, dummy_sel0, dummy_sel1, dummy_multiple_linear_AOVtbl),
 and one-hot rows (my_get_dummies)."""
 import math
+import re
 
 import numpy as np
 import pandas as pd
@@ -214,11 +215,44 @@ NAN = float("nan")
     ["a", None, "b"],
     [3, None, 1, NAN, 3],
     [np.float64("nan"), 2.5, None],
+    # pd.NA was "boolean value of NA is ambiguous", in a list and in pandas' own dtypes
+    ["b", pd.NA, "a", None],
+    pd.Series(["b", None, "a", "b"], dtype="string"),
+    pd.Series(["b", pd.NA, "a", NAN], dtype=object),
+    pd.Series([3, None, 1, 3], dtype="Int64"),
+    pd.Series([True, None, False], dtype="boolean"),
+    pd.Series(pd.to_datetime(["2024-01-02", None, "2024-01-01"])),
 ])
 @pytest.mark.parametrize("dummy_na", [True, False])
-def test_none_and_nan_are_one_missing_category_as_in_pandas(pv, data, dummy_na):
-    expected = pd.get_dummies(pd.Series(data, dtype=object), dummy_na=dummy_na)
+def test_missing_values_are_one_missing_category_as_in_pandas(pv, data, dummy_na):
+    # pandas.get_dummies of the same values is the oracle
+    expected = pd.get_dummies(pd.Series(data, dtype=getattr(data, "dtype", object)),
+                              dummy_na=dummy_na)
     assert pv.my_get_dummies(data, dummy_na) == expected.astype(int).values.tolist()
+
+
+@pytest.mark.parametrize("frame", [
+    pd.DataFrame(["b", "a", "b", None]),
+    pd.DataFrame({"grade": ["b", "a", "b", None]}, index=[7, 3, 5, 1]),
+    pd.DataFrame({"grade": pd.Series(["b", "a", "b", None], dtype="string")}),
+])
+@pytest.mark.parametrize("dummy_na", [True, False])
+def test_a_frame_of_one_column_is_coded_as_that_column(pv, frame, dummy_na):
+    # was one row coded from the column label, or KeyError: 0
+    expected = pd.get_dummies(frame.iloc[:, 0], dummy_na=dummy_na).astype(int).values.tolist()
+    assert pv.my_get_dummies(frame, dummy_na) == expected
+    assert pv.my_get_dummies(frame, dummy_na) == pv.my_get_dummies(["b", "a", "b", None], dummy_na)
+
+
+@pytest.mark.parametrize("frame, hint", [
+    (pd.DataFrame({"city": ["a", "b"], "size": [1, 2]}), 'df["city"]'),
+    (pd.DataFrame([[1, 2], [3, 4]]), "df[0]"),
+    (pd.DataFrame(), 'df["column"]'),
+])
+def test_a_frame_of_several_columns_is_refused(pv, frame, hint):
+    with pytest.raises(TypeError, match=r"my_get_dummies\(\): data is a DataFrame.*%s"
+                       % re.escape(hint)):
+        pv.my_get_dummies(frame)
 
 
 def test_only_missing_values(pv):

@@ -73,9 +73,32 @@ def test_drop_of_a_frame_with_a_gap_in_every_row(pv):
     assert list(result.columns) == ["a", "b"] and len(result) == 0
 
 
-def test_mean_of_text_columns_fails_in_pandas(pv):
-    with pytest.raises(TypeError):
-        pv.missing_value(pd.DataFrame({"s": ["x", None, "y"]}), "mean")
+@pytest.mark.parametrize("text", [
+    ["x", "y", "z", "w"],
+    pd.Series(["x", "y", "z", "w"], dtype="string"),
+])
+def test_mean_fills_the_numbers_and_leaves_text_columns_alone(pv, gappy, text):
+    # was pandas' "Could not convert ['xyz'] to numeric" for any text column
+    df = gappy.assign(s=text)
+    result = pv.missing_value(df, "mean")
+    # pandas' own fill of the numeric columns, its deprecation notice set aside
+    pd.testing.assert_frame_equal(result.drop(columns="s"), plain_pandas(gappy, "mean"))
+    pd.testing.assert_series_equal(result["s"], df["s"])
+
+
+@pytest.mark.parametrize("df, column, position", [
+    (pd.DataFrame({"s": ["x", None, "y"]}), "'s'", 1),
+    (pd.DataFrame({"v": [1.0, np.nan], "city": pd.Series(["a", pd.NA], dtype="string")}),
+     "'city'", 1),
+    (pd.DataFrame({0: [1.0, 2.0, 3.0], 1: [np.nan, "b", "c"]}), "1", 0),
+])
+def test_a_gap_in_a_column_without_a_mean_is_refused(pv, capsys, df, column, position):
+    before = df.copy()
+    # a TypeError, as any text column met here before
+    with pytest.raises(TypeError, match=r"^missing_value\(\): column %s has a missing value at "
+                       r"position %d .* no mean" % (column, position)):
+        pv.missing_value(df, "mean")
+    assert capsys.readouterr().out == "" and df.equals(before)
 
 
 # --- target_EDA -----------------------------------------------------------------------------

@@ -392,6 +392,52 @@ def test_contingency_tables_equal_to_expectation_retain(pv, capsys, name):
 
 
 
+# Counts of three grades among those who failed (False) and passed (True).
+FAILED, PASSED = [10, 20, 30], [15, 25, 20]
+
+
+def crosstab():
+    grade = pd.Series([g for g, n in zip("ABC", FAILED) for _ in range(n)]
+                      + [g for g, n in zip("ABC", PASSED) for _ in range(n)], name="grade")
+    passed = pd.Series([False] * sum(FAILED) + [True] * sum(PASSED), name="passed")
+    return pd.crosstab(grade, passed)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("form, labels", [
+    (lambda: crosstab(), ["False", "True", "grade", "passed"]),
+    (lambda: crosstab().T, ["False", "True", "grade", "passed"]),
+    (lambda: pd.DataFrame({False: FAILED, True: PASSED}), ["False", "True"]),
+    (lambda: [pd.Series(FAILED, name=False), pd.Series(PASSED, name=True)], ["False", "True"]),
+    (lambda: [pd.Series(FAILED, name=True), pd.Series(PASSED, name=False)], ["False", "True"]),
+    (lambda: [pd.Series(FAILED, dtype=float), PASSED], []),
+    (lambda: (np.array(FAILED, ">i8"), PASSED), []),
+    (lambda: np.array([FAILED, PASSED], ">i8"), []),
+    (lambda: pd.DataFrame({"a": np.array(FAILED, ">i8"), "b": np.array(PASSED, ">u2")}), ["a"]),
+    # labels that pandas cannot align: one repeated, one that is the totals' own
+    (lambda: pd.DataFrame(np.array([FAILED, PASSED]).T, columns=["x", "x"]), ["x"]),
+    (lambda: pd.DataFrame({"합계": FAILED, "b": PASSED}), ["b"]),
+])
+def test_count_tables_in_any_form_count_as_lists(pv, capsys, name, form, labels):
+    # scipy.stats.chi2_contingency([FAILED, PASSED], correction=False): 3.5556, 2 df
+    oracle = st.chi2_contingency(np.array([FAILED, PASSED]), correction=False)
+    assert round(oracle.statistic, 4) == 3.5556 and oracle.dof == 2
+    out, verdict = run(capsys, pv, name, form())
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(oracle.statistic, rel=1e-5)
+    assert got["자유도"] == "2" and verdict == RETAIN
+    assert got["검정통계량"] == fields(run(capsys, pv, name, [FAILED, PASSED])[0])["검정통계량"]
+    observed = out.split("\n\n")[0]  # the table as given, with its totals
+    assert all(label in observed for label in labels)
+    assert "합계  " in observed and "120" in observed
+
+
+def test_rows_named_in_the_data_label_every_table(pv, capsys):
+    out, _ = run(capsys, pv, "chi_ind_Ts", [pd.Series(FAILED, name="no"),
+                                           pd.Series(PASSED, name="yes")])
+    tables = out.split("[")[1:4]  # the last holds the expected counts and the contributions
+    assert all("no" in t and "yes" in t for t in tables)
+
 # --- data that cannot be counts --------------------------------------------------------------
 
 NAN = float("nan")

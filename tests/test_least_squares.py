@@ -105,9 +105,15 @@ def test_nist_filip_t_statistics(pv, capsys, j):
 Y = [3.1, 3.9, 5.2, 6.8, 8.1, 10.2, 12.9, 15.1, 18.2, 21.9]
 
 
-def equation_line(beta):
+def equation_line(beta, printed):
+    """The equation of beta, each coefficient to as many decimals as the
+    printed line gives it (at least three: more where three would not
+    reproduce the fit)."""
+    terms = printed.split("Y = ", 1)[1].strip().split(" + ")
+    decimals = [len(t.split("*X^")[0].split(".")[1]) for t in terms]
+    assert min(decimals) >= 3
     return "다항회귀 추정식: Y = " + " + ".join(
-        "%.3f*X^%d" % (float(b), p) for p, b in enumerate(beta))
+        "%.*f*X^%d" % (d, float(b), p) for p, (b, d) in enumerate(zip(beta, decimals)))
 
 
 @pytest.mark.parametrize("start, degree", [
@@ -122,7 +128,7 @@ def test_polynomials_of_years(pv, capsys, figures, start, degree):
     out = capsys.readouterr().out
     # every printed digit: the intercept of a cubic (4.5e7, three decimals)
     # needs 11, which powers of years less their middle keep
-    assert out == equation_line(expected) + "\n"
+    assert out == equation_line(expected, out) + "\n"
     np.testing.assert_allclose(beta, [float(b) for b in expected], rtol=1e-12)
     got_rss = rss(powers(years, degree), Y, beta)
     assert float(got_rss) == pytest.approx(float(expected_rss), rel=1e-6)

@@ -184,22 +184,59 @@ OTHER_VALUES = [
 ]
 
 
-OTHER_REFUSALS = [pytest.param(*case, *other, id=f"{case[0]}-{other[0]}")
-                  for other in OTHER_VALUES for case in REFUSALS
-                  if not (case[0] in ORDER_STATISTICS and other[0].endswith("inf"))]
+# (case, how its arguments change, error, message start)
+OTHER_REFUSALS = [
+    pytest.param(*case, lambda a, v=value: replaced(a, v), error, "{where} " + text,
+                 id=f"{case[0]}-{label}")
+    for label, value, error, text in OTHER_VALUES for case in REFUSALS
+    if not (case[0] in ORDER_STATISTICS and label.endswith("inf"))]
 
 
-@pytest.mark.parametrize("name, args, where, position, label, value, error, text",
-                         OTHER_REFUSALS)
+# And the sample that holds the NaN given whole in a form that is no sequence
+# of real numbers.
+
+def as_sample(value, make):
+    """A call's arguments with the list holding a NaN given as make(list)."""
+    if isinstance(value, list) and any(isinstance(v, float) and math.isnan(v) for v in value):
+        return make(value)
+    if isinstance(value, (list, tuple)):
+        return type(value)(as_sample(v, make) for v in value)
+    if isinstance(value, pd.DataFrame):
+        return pd.DataFrame({c: make(list(value[c])) if value[c].isna().any() else value[c]
+                             for c in value})
+    return value
+
+
+WHOLE_SAMPLES = [
+    ("dates", lambda v: pd.date_range("2020-01-01", periods=len(v)).values, TypeError,
+     "{where} holds dates, not real numbers"),
+    ("complex", lambda v: np.arange(len(v)) + 1j, TypeError,
+     "{where} holds complex numbers, not real numbers"),
+    ("set", lambda v: set(range(len(v))), TypeError, "{where} is a set, which has no order"),
+    ("column", lambda v: np.arange(len(v), dtype=float).reshape(-1, 1), TypeError,
+     "{where} is a 2-dimensional array of shape ("),
+    ("masked", np.ma.masked_invalid, ValueError,
+     "{where} has a missing value (masked) at position {p} (counting from 0)"),
+]
+
+WHOLE_REFUSALS = [
+    pytest.param(*case, lambda a, m=make: as_sample(a, m), error, text, id=f"{case[0]}-{label}")
+    for label, make, error, text in WHOLE_SAMPLES for case in REFUSALS
+    # a frame's column is a Series: neither a set, 2-D nor masked
+    if case[0] != "calculate_vif" or label in ("dates", "complex")]
+
+
+@pytest.mark.parametrize("name, args, where, position, change, error, text",
+                         OTHER_REFUSALS + WHOLE_REFUSALS)
 def test_other_values_are_refused_before_anything_is_printed(
-        pv, capsys, figures, stdin, name, args, where, position, label, value, error, text):
+        pv, capsys, figures, stdin, name, args, where, position, change, error, text):
     import matplotlib.pyplot as plt
 
     stdin("X1,X2\n0.05\n")
     with pytest.raises(error) as raised:
-        getattr(pv, name)(*replaced(args, value))
+        getattr(pv, name)(*change(args))
     message = str(raised.value)
-    assert message.startswith(f"{where} " + text.format(p=position)), message
+    assert message.startswith(text.format(where=where, p=position)), message
     assert capsys.readouterr() == ("", "")
     assert plt.get_fignums() == [] and figures == []
 
@@ -324,4 +361,169 @@ def test_positions_in_messages_are_plain_integers(pv, capsys):
     with pytest.raises(ValueError, match=r"^B\[1\]\[1\] has a missing value \(NaN\) at position "
                                          r"1 \(counting from 0\)"):
         pv.Tw_AOV(0.05, [[1.0, 3.0, 5.0, 7.0], [2.0, 4.0, 6.0, 8.0]], B)
+    assert capsys.readouterr().out == ""
+
+
+# --- samples that are no sequence of real numbers --------------------------------------------
+
+DATES = pd.date_range("2020-01-01", periods=4, freq="2D")  # days since the first: 0, 2, 4, 6
+MONTHS = pd.period_range("2020-01", periods=4, freq="M")  # months since the first: 0, 1, 2, 3
+ON_ARRAY = "(d - d[0]) / np.timedelta64(1, 'D')"
+ON_SERIES = "(d - d.iloc[0]) / pd.Timedelta(days=1)"
+ON_LIST = "[(v - d[0]) / pd.Timedelta(days=1) for v in d]"
+
+# (form, x, what the message says it holds, the conversion it suggests, the
+# numbers that conversion gives)
+KINDS = [
+    ("datetime64 array", DATES.values, "dates", ON_ARRAY, [0, 2, 4, 6]),
+    ("datetime64[D] array", DATES.values.astype("datetime64[D]"), "dates", ON_ARRAY,
+     [0, 2, 4, 6]),
+    ("datetime Series, labelled", pd.Series(DATES, index=[7, 5, 3, 1]), "dates", ON_SERIES,
+     [0, 2, 4, 6]),
+    ("datetime Series with a time zone", pd.Series(DATES.tz_localize("UTC")), "dates", ON_SERIES,
+     [0, 2, 4, 6]),
+    ("DatetimeIndex", DATES, "dates", "(d - d[0]) / pd.Timedelta(days=1)", [0, 2, 4, 6]),
+    ("list of datetime64", list(DATES.values), "dates", ON_LIST, [0, 2, 4, 6]),
+    ("list of Timestamps", list(DATES), "dates", ON_LIST, [0, 2, 4, 6]),
+    ("list of dates", [t.date() for t in DATES], "dates", ON_LIST, [0, 2, 4, 6]),
+    ("timedelta64 array", DATES.values - DATES.values[0], "durations (timedelta)",
+     "d / np.timedelta64(1, 'D')", [0, 2, 4, 6]),
+    ("timedelta Series", pd.Series(DATES - DATES[0]), "durations (timedelta)",
+     "d / pd.Timedelta(days=1)", [0, 2, 4, 6]),
+    ("list of timedelta64", list(DATES.values - DATES.values[0]), "durations (timedelta)",
+     "[v / pd.Timedelta(days=1) for v in d]", [0, 2, 4, 6]),
+    ("Period Series", pd.Series(MONTHS), "periods", "[(v - d.iloc[0]).n for v in d]",
+     [0, 1, 2, 3]),
+    ("PeriodIndex", MONTHS, "periods", "[(v - d[0]).n for v in d]", [0, 1, 2, 3]),
+    ("complex array", np.array([1 + 2j, 2, 3, 4]), "complex numbers", "np.real(d)",
+     [1, 2, 3, 4]),
+    ("complex64 array", np.array([1 + 2j, 2, 3, 4], np.complex64), "complex numbers",
+     "np.abs(d)", [abs(1 + 2j), 2, 3, 4]),
+    ("list of complex", [2, 1 + 2j, 3, 4], "complex numbers", "np.real(d)", [2, 1, 3, 4]),
+]
+
+
+@pytest.mark.parametrize("form, x, kind, conversion, numbers", KINDS, ids=[k[0] for k in KINDS])
+def test_other_kinds_are_refused_with_a_conversion_that_works(pv, capsys, form, x, kind,
+                                                              conversion, numbers):
+    with pytest.raises(TypeError) as raised:
+        pv.T1_Tsp(0.05, x, 3)
+    message = str(raised.value)
+    assert message.startswith(f"x holds {kind}, not real numbers"), message
+    assert conversion in message
+    assert capsys.readouterr().out == ""
+    # The conversion the message suggests gives the numbers, which are read.
+    converted = eval(conversion, {"np": np, "pd": pd, "d": x})
+    assert np.allclose(np.asarray(converted, dtype=float), numbers)
+    assert pv.Mean(converted) == pytest.approx(sum(numbers) / 4)
+
+
+def keys(v):
+    return dict.fromkeys(v).keys()
+
+
+@pytest.mark.parametrize("x1, x2, shown", [
+    ({1, 5, 3, 9}, {2, 4, 6, 8}, "set"),
+    (frozenset({1, 5, 3, 9}), [2, 4, 6, 8], "frozenset"),
+    (keys([1, 5, 3, 9]), [2, 4, 6, 8], "dict_keys"),
+    ({"a": 1, "b": 5, "c": 3}.values(), [2, 4, 6], "dict_values"),
+    ({1: 1, 5: 5}.items(), [2, 4], "dict_items"),
+])
+def test_containers_without_an_order_are_refused(pv, capsys, x1, x2, shown):
+    for call in (lambda: pv.Paired_Tsp(0.05, x1, x2), lambda: pv.Mean(x1),
+                 lambda: pv.est_sl_Reg_equation(x1, x2)):
+        with pytest.raises(TypeError, match=rf"^x1? is a {shown}, which has no order"):
+            call()
+    with pytest.raises(TypeError, match=r"^x is a set, which has no order"):
+        pv.chi_ind_Ts({(10, 20), (30, 40)})
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("shape", [(1, 6), (6, 1), (2, 3)])
+@pytest.mark.parametrize("call", [lambda pv, x: pv.Median(x), lambda pv, x: pv.Var(x),
+                                  lambda pv, x: pv.T1_Ts(0.05, x, 3),
+                                  lambda pv, x: pv.est_sl_Reg_equation([1, 2, 3, 4, 5, 6], x)],
+                         ids=["Median", "Var", "T1_Ts", "est_sl_Reg_equation"])
+def test_two_dimensional_arrays_are_no_sample(pv, capsys, call, shape):
+    x = np.array([1.0, 2, 4, 7, 3, 5]).reshape(shape)
+    with pytest.raises(TypeError, match=rf"^[xy] is a 2-dimensional array of shape "
+                                        rf"{re.escape(str(shape))}, where one sample"):
+        call(pv, x)
+    assert capsys.readouterr().out == ""
+
+
+MASKED = np.ma.masked_array([1.0, 2.0, 4.0, 7.0, 3.0, 5.0], mask=[0, 0, 0, 1, 0, 0])
+
+
+@pytest.mark.parametrize("x, shown", [
+    (pd.Series([1, 2, None, 4], dtype="Int64"), "<NA>"),
+    (pd.Series([1.5, 2, None, 4], dtype="Float64"), "<NA>"),
+    (np.ma.masked_array([1.0, 2.0, 3.0, 4.0], mask=[0, 0, 1, 0]), "masked"),
+])
+@pytest.mark.parametrize("name", ["Mean", "Var", "Std", "MVar", "MStd", "skewness", "kurtosis"])
+def test_arithmetic_names_a_missing_value_as_one(pv, name, x, shown):
+    # The list of the values holds pd.NA or None there, and Python's
+    # arithmetic raises TypeError on it: the message says what it is.
+    with pytest.raises(TypeError, match=rf"^x has a missing value \({shown}\) at position 2 "
+                                        r"\(counting from 0\), which no arithmetic can use"):
+        getattr(pv, name)(x)
+
+
+def test_masked_values_are_missing_values(pv, capsys):
+    for call in (lambda: pv.T1_Ts(0.05, MASKED, 3.0), lambda: pv.Q1(MASKED),
+                 lambda: pv.Paired_Tsp(0.05, MASKED, MASKED.data),
+                 lambda: pv.Ow_AOV(0.05, [1, 2, 3], MASKED)):
+        with pytest.raises(ValueError, match=r"has a missing value \(masked\) at position 3 "):
+            call()
+    assert capsys.readouterr().out == ""
+    # Without the masked value: the list of the values under no mask.
+    # statistics.quantiles([1, 2, 4, 3, 5], n=4) -> Q1 = 1.5, by the (n + 1)p rule
+    assert pv.Q1(MASKED.compressed()) == 1.5
+
+
+# Values paired with probabilities or frequencies, and residuals: refused
+# for their kind or shape only (a NaN or a text there is left to arithmetic,
+# and the values of a pmf are counted, whatever they are).
+KIND_ONLY = [
+    ("dis_expected_value", ([1, 2, 3], [0.2, 0.3, 0.5]), 0, "x"),
+    ("dis_variance_frequency", ([1, 2, 3], [4, 5, 6]), 1, "y"),
+    ("dis_pmf", ([1, 2, 3], [1, 1, 1]), 1, "y"),
+    ("sam_pro_std_err_list", ([1, 2, 3], [0.2, 0.3, 0.5]), 0, "x"),
+    ("generalized_bayes_theorem", ([0.5, 0.5], [0.1, 0.2]), 1, "y"),
+    ("normality_test", ([0.1, -0.2, 0.3, 0.05, -0.1],), 0, "residuals"),
+]
+
+
+@pytest.mark.parametrize("make, text", [
+    (lambda v: pd.date_range("2020-01-01", periods=len(v)).values, "holds dates"),
+    (lambda v: [complex(e) for e in v], "holds complex numbers"),
+    (lambda v: set(range(len(v))), "is a set, which has no order"),
+    (lambda v: np.array([v]), "is a 2-dimensional array"),
+], ids=["dates", "complex", "set", "row"])
+@pytest.mark.parametrize("name, args, index, where", KIND_ONLY, ids=[k[0] for k in KIND_ONLY])
+def test_paired_values_and_residuals_of_other_kinds_are_refused(pv, capsys, name, args, index,
+                                                                 where, make, text):
+    given = list(args)
+    given[index] = make(args[index])
+    with pytest.raises(TypeError, match=rf"^{where} {re.escape(text)}"):
+        getattr(pv, name)(*given)
+    assert capsys.readouterr().out == ""
+    getattr(pv, name)(*args)  # the same values in a list are read
+    capsys.readouterr()
+
+
+def test_values_of_a_pmf_may_be_any_values(pv):
+    assert pv.dis_pmf(["a", "b", "a"], [1, 1, 1]) == {"a": 2 / 3, "b": 1 / 3}
+    assert math.isnan(pv.dis_expected_value([1, nan, 3], [0.2, 0.3, 0.5]))
+
+
+@pytest.mark.parametrize("call, where", [
+    (lambda pv, x: pv.simple_linear_Reg_equation(x, None, 1.0, 2.0), "x"),
+    (lambda pv, x: pv.multiple_linear_Reg_equation([x, [1, 2, 3, 4]], None, [1, 2, 3]), r"x\[0\]"),
+], ids=["simple", "multiple"])
+def test_equations_refuse_dates_before_printing(pv, capsys, call, where):
+    with pytest.raises(TypeError, match=rf"^{where} holds dates, not real numbers"):
+        call(pv, DATES.values)
+    with pytest.raises(TypeError, match=rf"^{where} holds a value that is not a number"):
+        call(pv, ["1", "2", "3", "4"])
     assert capsys.readouterr().out == ""

@@ -362,10 +362,11 @@ def test_predictor_lists_of_another_length_than_y_are_refused(pv, capsys, figure
                                    r"position 0 \(counting from 0\): '1', of type str"),
     # numpy's products of object arrays raised SystemError for these two
     ([np.array([1, 2, 3, 5], "datetime64[s]")], [1, 2, 4, 3],
-     r"^x_list must hold real numbers, not 'numpy.datetime64'$"),
+     r"^x_list\[0\] holds dates, not real numbers \(a numpy.ndarray of dtype datetime64\[s\]\)"),
     ([[1, 2, 3, 5]], pd.Series(["a", "b", "c", "d"], dtype=object),
      r"^y holds a value that is not a number at position 0 \(counting from 0\): 'a', of type str"),
-    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3], r"^x_list must hold real numbers, not values of dtype complex"),
+    ([[1 + 1j, 2, 3, 5]], [1, 2, 4, 3],
+     r"^x_list\[0\] holds complex numbers, not real numbers: at position 0 \(counting from 0\)"),
 ])
 @pytest.mark.parametrize("name, before", [
     ("est_mul_Reg_equation", ()), ("iCodeR2", ()), ("multiple_linear_AOVtbl", ()),
@@ -839,6 +840,23 @@ def test_scatter_plot_colours_cycle_by_position(pv, figures):
     assert [t for t, _ in got[10:]] == ["List 3 vs List 5", "List 3 vs List 6",
                                          "List 4 vs List 5", "List 4 vs List 6",
                                          "List 5 vs List 6"]
+
+
+@pytest.mark.parametrize("args, position", [
+    ((pd.DataFrame({"a": [1, 2, 3], "b": [3, 1, 2]}),), 1),  # drew nothing, said nothing
+    (([1, 2, 3], pd.DataFrame({"b": [3, 1, 2]})), 2),
+])
+def test_scatter_plots_refuse_a_frame_before_drawing(pv, capsys, figures, args, position):
+    with pytest.raises(TypeError, match=r"argument %d is a DataFrame: .* "
+                       r"scatter_plots\(\*\[df\[c\] for c in df\]\)" % position):
+        pv.scatter_plots(*args)
+    assert figures == [] and plt.get_fignums() == [] and capsys.readouterr().out == ""
+
+
+def test_scatter_plots_of_a_frames_columns(pv, figures):
+    df = pd.DataFrame({"a": [1, 2, 3], "b": [3, 1, 2]})
+    pv.scatter_plots(*[df[c] for c in df])
+    assert [title_and_colour(nums[-1])[0] for nums in figures] == ["List 1 vs List 2"]
 
 
 def test_scatter_plots_edges(pv, figures, monkeypatch):

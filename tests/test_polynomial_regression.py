@@ -1,5 +1,7 @@
 """Polynomial regression: nonlinear_Reg_equation (the least-squares fit and its
 equation line) and nonlinear_Reg_model (the fitted curve over the data)."""
+from fractions import Fraction
+
 import numpy as np
 import pytest
 
@@ -114,3 +116,53 @@ def test_model_calls_the_fit_by_name(pv, figures, monkeypatch):
     (curve,) = plt.gcf().axes[0].lines
     np.testing.assert_allclose(curve.get_ydata(), 1 + 2 * curve.get_xdata())
     assert curve.get_label() == "degree 7 regression line"
+
+
+# --- the printed equation ------------------------------------------------------------
+
+YEARS = list(range(2010, 2024))
+SALES = [412, 398, 405, 431, 447, 470, 468, 489, 502, 496, 455, 471, 515, 538]
+
+
+def printed_coefficients(out):
+    """The coefficients of the printed equation, as the exact decimals shown."""
+    terms = out.split("Y = ", 1)[1].strip().split(" + ")
+    return [Fraction(term.split("*X^")[0]) for term in terms]
+
+
+def exact_values(coefficients, x):
+    return [sum(Fraction(b) * Fraction(v) ** p for p, b in enumerate(coefficients)) for v in x]
+
+
+# Three decimals of the cubic over 2010-2023 printed -745296317.859*X^0 + ... +
+# 0.091*X^3, which gives 2,132,459 at 2010 where the fit is 390.34. Read
+# exactly, the printed equation now moves no fitted value of the returned
+# coefficients (also read exactly) by more than 0.1 % of their range.
+@pytest.mark.parametrize("x, y, degree", [
+    (YEARS, SALES, 3),
+    (YEARS, SALES, 2),
+    ([float(v) for v in YEARS], SALES, 4),
+    (list(range(1990, 2025)), [300 + 4 * i + 0.3 * (i - 17) ** 2 + (i % 3) for i in range(35)], 5),
+    ([0, 10000, 20000, 30000, 40000, 50000, 60000], [1.5, 2.0, 5.5, 10.0, 17.5, 26.0, 37.5], 2),
+])
+def test_printed_equation_reproduces_its_fit(pv, capsys, x, y, degree):
+    out, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, degree)
+    fitted = exact_values([float(b) for b in beta], x)
+    shown = exact_values(printed_coefficients(out), x)
+    tolerance = (max(fitted) - min(fitted)) / 1000
+    assert max(abs(a - b) for a, b in zip(shown, fitted)) <= tolerance
+    # never fewer than the three decimals of the plain text
+    assert all(len(t.split("*X^")[0].split(".")[1]) >= 3 for t in out.split("Y = ")[1].split(" + "))
+
+
+# Where three decimals reproduce the fit, the text is the plain one.
+@pytest.mark.parametrize("x, y, degree", [
+    ([1.0, 2.0, 3.0, 4.0, 5.0], [2.1, 3.9, 6.2, 7.8, 10.1], 1),
+    ([-2, -1, 0, 1, 2, 3, 4], [-7.9, 0.2, 1.1, 2.0, 8.8, 28.1, 65.3], 3),
+    ([0.5, 1.5, 2.5, 3.5], [10.0, 40.0, 35.0, 80.0], 2),
+    ([1, 2, 3], [4, 4, 4], 1),                   # a horizontal line
+])
+def test_short_x_keeps_three_decimals(pv, capsys, x, y, degree):
+    out, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, degree)
+    assert out == "다항회귀 추정식: Y = " + " + ".join(
+        "%s*X^%d" % (format(float(b), ".3f"), p) for p, b in enumerate(beta)) + "\n"

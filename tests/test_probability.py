@@ -30,7 +30,7 @@ def test_bayes_theorem_zero_evidence(pv):
     # the second posterior is 0.3 / 0.4 on its own, not 1 - 0.25
     ([0.5, 0.5], [0.2, 0.6], [0.25, 0.7499999999999999],
      "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.7499999999999999\n"),
-    ([1, 1], [1, 3], [0.25, 0.75], "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.75\n"),
+    ([1, 1], [0.25, 0.75], [0.25, 0.75], "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.75\n"),
     ([], [], [], ""),
 ])
 def test_generalized_bayes_theorem(pv, capsys, x, y, expected, printed):
@@ -48,6 +48,23 @@ def test_generalized_bayes_theorem(pv, capsys, x, y, expected, printed):
 def test_generalized_bayes_theorem_fails_before_printing(pv, capsys, x, y, error):
     with pytest.raises(error):
         pv.generalized_bayes_theorem(x, y)
+    assert capsys.readouterr().out == ""
+
+
+# A percentage given for a probability (95 for 0.95) gave a plausible-looking
+# posterior (0.9505 below), and a prior of 1.5 was taken as it came.
+@pytest.mark.parametrize("fn, args, message", [
+    ("bayes_theorem", (0.01, 0.99, 95, 0.05), r"^B_A = 95 is not a probability: "),
+    ("bayes_theorem", (1.5, 0.5, 0.2, 0.6), r"^prior_A = 1.5 is not a probability"),
+    ("bayes_theorem", (0.5, -0.5, 0.2, 0.6), r"^prior_A_2 = -0.5 is not a probability"),
+    ("bayes_theorem", (0.5, 0.5, 0.2, math.nan), r"^B_A_2 = nan is not a probability"),
+    ("generalized_bayes_theorem", ([1.5, 0.5], [0.2, 0.6]), r"^x\[0\] = 1.5 is not a probability"),
+    ("generalized_bayes_theorem", ([1, 1], [1, 3]), r"^y\[1\] = 3 is not a probability"),
+    ("generalized_bayes_theorem", ([0.2, 0.8], [0.9, -0.1]), r"^y\[1\] = -0.1 is not a "),
+])
+def test_probabilities_outside_0_to_1_are_refused(pv, capsys, fn, args, message):
+    with pytest.raises(ValueError, match=message):
+        getattr(pv, fn)(*args)
     assert capsys.readouterr().out == ""
 
 

@@ -5,6 +5,7 @@ import types
 
 import numpy as np
 import pytest
+import scipy.stats as st
 from statsmodels.stats.proportion import proportions_ztest
 
 from reports import GOLDEN, REJECT, RETAIN, fields, run
@@ -27,6 +28,29 @@ def test_reports(pv, capsys, call, golden, verdict):
     name, *args = call
     assert getattr(pv, name)(*args) == verdict
     assert capsys.readouterr().out == (GOLDEN / f"{golden}.txt").read_text(encoding="utf-8")
+
+
+# The solved critical value prints as 1.960 but decides unrounded (st.norm.isf(
+# 0.025) = 1.959964): P1_Ts(0.05, 10000, 5098, 0.5) has Z = 1.96 and the p-value
+# 0.0499958, and rejects. With n = 10**8 and p0 = 0.5 a count one apart moves Z
+# by 2e-4: the sweep covers 1.959 to 1.961 and its mirror, and the verdict
+# follows the exact p-value of the same statistic (scipy.stats.norm).
+@pytest.mark.parametrize("name, n, counts", [
+    ("P1_Ts", 10_000, [5098, 4902]),
+    ("P1_Ts", 10**8, [*range(50_009_795, 50_009_806), *range(49_990_195, 49_990_206)]),
+    ("P1_Up", 10**8, range(50_008_220, 50_008_231)),      # Z from 1.644 to 1.646
+    ("P1_Un", 10**8, range(49_991_770, 49_991_781)),      # Z from -1.646 to -1.644
+])
+def test_verdict_follows_the_exact_p_value_near_the_critical_value(pv, capsys, name, n, counts):
+    p_of = {"Ts": lambda z: 2 * st.norm.sf(abs(z)), "Up": st.norm.sf, "Un": st.norm.cdf}[name[3:]]
+    wrong = []
+    for x in counts:
+        z = round((x / n - 0.5) / math.sqrt(0.5 * (1 - 0.5) / n), 17)  # the test's own statistic
+        verdict = getattr(pv, name)(0.05, n, x, 0.5)
+        if verdict != (REJECT if p_of(z) < 0.05 else RETAIN):
+            wrong.append((x, z, verdict))
+    capsys.readouterr()
+    assert wrong == []
 
 
 @pytest.mark.parametrize("name", ["P1_Ts", "P1_Tscr", "P1_Up", "P1_Upcr", "P1_Un", "P1_Uncr"])

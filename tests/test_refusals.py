@@ -56,8 +56,7 @@ def refused(pv, capsys, call, error, *words):
      ["group 1 (A[0]) is a (key, group) pair", "[g for _, g in"]),
     (lambda pv: pv.Ow_AOV(0.05, np.array([[1., 2.], [3., 4.], [5., 7.]])),
      ["is a 2-D array", "*arr)", "*arr.T)"]),
-    (lambda pv: pv.Tukey(0.05, G1, {1, 2, 3}), ["group 2 (x[1]) is a set", "no order",
-                                                "list(...)"]),
+    (lambda pv: pv.Tukey(0.05, G1, {1, 2, 3}), ["(x[1]) is a set", "no order"]),
     (lambda pv: pv.Ow_AOVp(0.05, G1, {1: 2, 3: 4}.values()), ["dict_values", "no order"]),
     # containers where one sample goes
     (lambda pv: pv.T2_Tsp(0.05, {"a": 1, "b": 2}, G2), ["x is a dict, where one sample goes",

@@ -65,6 +65,15 @@ def test_containers_changed_during_a_call(family):
     assert changed * 5 >= calls, proc.stdout[-500:]  # most calls did meet a change
 
 
+@pytest.mark.slow
+@pytest.mark.parametrize("action", ["clear", "halve"])
+def test_samples_shrunk_by_a_signal_handler(action):
+    # A handler clears, or halves, every sample of the call every 3 ms, while
+    # the function reads them (10**6 values each): a result or an exception.
+    proc = run_driver(action, list(callcheck.SHRINK_CASES))
+    calls, shrunk = summary(proc, action)
+    assert calls == len(callcheck.SHRINK_CASES) and shrunk * 10 >= calls * 9, proc.stdout[-500:]
+
 def test_predictors_emptied_by_a_signal_handler():
     # A handler empties x_list[0] of a fit of 10**6 rows at three moments,
     # the first while the design matrix is filled.
@@ -80,3 +89,18 @@ def test_fits_cut_by_ctrl_c_hold_no_memory():
     fits, cut, held, by_numpy = summary(proc, "interrupted")[:4]
     assert fits == 40 and cut >= 20
     assert held < 1_000_000 and by_numpy < 100_000, proc.stdout[-500:]
+
+
+@pytest.mark.slow
+def test_calls_cut_by_ctrl_c_leave_no_block():
+    # Median and Var of 10**6 values, and a fit of 2 * 10**5 rows on five
+    # predictors, each called over and over with a KeyboardInterrupt at
+    # another moment of the call: nothing they allocated is left traced.
+    proc = run_driver("cut", list(callcheck.CUT_CASES))
+    summary(proc, "cut")
+    counts = {name: (int(count), int(held)) for name, count, held in
+              (line.split() for line in proc.stdout.splitlines()
+               if line.split()[:1] and line.split()[0] in callcheck.CUT_CASES)}
+    assert counts.keys() == callcheck.CUT_CASES.keys(), proc.stdout[-2000:]
+    for name, (count, held) in counts.items():
+        assert count * 2 >= callcheck.CUT_CASES[name][0] and held == 0, (name, count, held)

@@ -73,12 +73,28 @@ def test_critical_value_in_the_saturated_tail(pv, capsys):
     assert capsys.readouterr().out == ""
 
 
-# The solved critical values print as 1.960 and 1.645: a statistic of that
-# value retains, one clearly beyond it (by 0.01) rejects.
-@pytest.mark.parametrize("name, z", [("Z1_Ts", 1.96), ("Z2_Up", 1.645), ("Z1_Un", -1.645)])
-def test_statistic_on_the_solved_critical_value_retains(pv, capsys, name, z):
-    assert run(capsys, pv, name, *with_statistic(name, z))[1] == RETAIN
-    assert run(capsys, pv, name, *with_statistic(name, z + math.copysign(0.01, z)))[1] == REJECT
+# The solved critical values print as 1.960 and 1.645, but the verdict follows
+# the solution itself, st.norm.isf(0.025) = 1.959964 and st.norm.isf(0.05) =
+# 1.644854: across a sweep of statistics within 1e-3 of the printed value (and
+# next to the exact point) a member rejects exactly when the exact p-value
+# (scipy.stats.norm) is below the level. At 1.96 and 1.645 themselves the
+# printed p-values are 0.0499958 and 0.0499849, and the members reject.
+@pytest.mark.parametrize("name, centre", [
+    ("Z1_Ts", 1.96), ("Z1_Ts", -1.96), ("Z1_Up", 1.645), ("Z1_Un", -1.645), ("Z2_Ts", 1.96),
+])
+def test_verdict_follows_the_exact_p_value_near_the_solved_critical_value(pv, capsys, name,
+                                                                          centre):
+    p_of = {"Ts": lambda z: 2 * st.norm.sf(abs(z)), "Up": st.norm.sf, "Un": st.norm.cdf}[tail(name)]
+    exact = math.copysign(st.norm.isf(0.025 if tail(name) == "Ts" else 0.05), centre)
+    sweep = [centre + k * 1e-4 for k in range(-10, 11)] + [exact - 1e-9, exact + 1e-9]
+    wrong = []
+    for z in sweep:
+        out, verdict = run(capsys, pv, name, *with_statistic(name, z))
+        if verdict != (REJECT if p_of(z) < 0.05 else RETAIN):
+            wrong.append((z, lines(out)[3], verdict))
+    assert wrong == []
+    out, _ = run(capsys, pv, name, *with_statistic(name, centre))
+    assert lines(out)[1] in ("2.임계값 : -1.960, 1.960", "2.임계값 : 1.645", "2.임계값 : -1.645")
 
 
 @pytest.mark.parametrize("z", [-40.0, -30.0, -3.7, -1.3, 0.5, 2.5, 24.0, 30.0, 40.0])

@@ -485,6 +485,109 @@ def check_lifetimes(root, checker):
     walk(root, False)
 
 
+# --- bounds read before a signal check ------------------------------------------------
+#
+# A signal check runs the handlers, which may shorten any list they can reach.
+# In a loop over a list's items by index, the size that bounds the index is
+# therefore read after the last check, not before it: every read of an item,
+# PyList_GET_ITEM(list, i), has a PyList_GET_SIZE(list) between it and the
+# signal check before it, going back through the loop (its condition, then
+# the end of the previous pass). A tuple is its own snapshot (items_of): its
+# items are read freely. A list the body made and hands to no other code
+# cannot change either: such a read carries `// own list: <why>` on its line
+# or the line above.
+
+OWN_LIST_MARKER = "// own list:"
+POLLS = {"poll_signals", "check_signals", "PyErr_CheckSignals"}
+SIZES = {"PyList_GET_SIZE", "PyList_Size"}
+ITEM_READS = {"PyList_GET_ITEM"}
+
+
+def subject(g):
+    """The first name of a call's first argument: `xx` in PyList_GET_ITEM(xx.ptr(), i)."""
+    for item in split(g.items, {","})[0]:
+        if is_token(item) and item.kind == "name":
+            return item.text
+    return None
+
+
+def loop_events(items):
+    """("poll" | "size" | "read", name, line) in the order the items run; a
+    call's arguments before the call; lambda bodies left out."""
+    out = []
+    lambdas = lambda_spans(items)
+    for k, item in enumerate(items):
+        if not isinstance(item, Group) or k in lambdas:
+            continue
+        out += loop_events(item.items)
+        callee = callee_of(items, k)
+        if callee in POLLS:
+            out.append(("poll", None, item.line))
+        elif callee in SIZES:
+            out.append(("size", subject(item), item.line))
+        elif callee in ITEM_READS:
+            out.append(("read", subject(item), item.line))
+    return out
+
+
+def loops(items):
+    """(condition items, body items) of every for and while loop with an index
+    (no range-for) among items and the groups inside them."""
+    found = []
+    for k, item in enumerate(items):
+        if isinstance(item, Group):
+            found += loops(item.items)
+            continue
+        if not is_token(item, "for", "while") or k + 1 >= len(items):
+            continue
+        header = items[k + 1]
+        if not isinstance(header, Group) or header.kind != "(":
+            continue
+        parts = split(header.items, {";"})
+        if item.text == "for":
+            if len(parts) != 3:
+                continue  # range-for
+            condition = parts[1]
+        else:
+            condition = header.items
+            if k >= 1 and isinstance(items[k - 1], Group) and items[k - 1].kind == "{" \
+                    and k >= 2 and is_token(items[k - 2], "do"):
+                continue  # the end of a do-while
+        rest = items[k + 2:]
+        if rest and isinstance(rest[0], Group) and rest[0].kind == "{":
+            body = rest[0].items
+        else:
+            body = []
+            for r in rest:
+                body.append(r)
+                if is_token(r, ";"):
+                    break
+        found.append((condition, body))
+    return found
+
+
+def check_stale_bounds(root, checker):
+    reported = set()  # a read in nested loops is reported once
+    for condition, body in loops(root.items):
+        head, events = loop_events(condition), loop_events(body)
+        for r, (kind, name, line) in enumerate(events):
+            if kind != "read" or name is None:
+                continue
+            # back from the read: this pass, the condition, the previous pass
+            for before_kind, before_name, _ in (events[:r][::-1] + head[::-1] +
+                                                 events[r + 1:][::-1]):
+                if before_kind == "size" and before_name == name:
+                    break
+                if before_kind == "poll":
+                    if (line, name) in reported:
+                        break
+                    reported.add((line, name))
+                    checker.report(line, "PyList_GET_ITEM(%s, ...) after a signal check with no "
+                                   "PyList_GET_SIZE(%s) between: a handler may have shortened "
+                                   "the list; read the size after the check, or the items of "
+                                   "a snapshot (items_of)" % (name, name))
+                    break
+
 # --- samples handed to numpy ------------------------------------------------------------
 #
 # numpy reads a list through its items while it converts them, and an item's
@@ -555,11 +658,14 @@ def check_file(path):
     checker = Checker(path, marked)
     checker.block(root)
     check_lifetimes(root, checker)
+    own_lists = {n for n, text in enumerate(source.splitlines(), 1) if OWN_LIST_MARKER in text}
+    bounds = Checker(path, own_lists)
+    check_stale_bounds(root, bounds)
     # an argument that is no sample (a label) carries `// as it is: <why>`
     as_it_is = {n for n, text in enumerate(source.splitlines(), 1) if SAMPLE_MARKER in text}
     samples = Checker(path, as_it_is)
     check_samples(root, samples)
-    return checker.found + samples.found
+    return checker.found + bounds.found + samples.found
 
 
 def default_files(root):

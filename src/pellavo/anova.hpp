@@ -4,9 +4,12 @@
 #pragma once
 
 #include "prelude.hpp"
+#include "samples.hpp"
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace pel::anova {
 
@@ -23,6 +26,20 @@ py::object MSTR(const Args& args);
 py::object between_mean_square(PyObject* sum_name, const py::tuple& groups);
 #define PEL_BETWEEN_MEAN_SQUARE(name, groups) \
   ::pel::anova::between_mean_square(PEL_ID(name), groups)
+// ss / (len(groups) - 1): the division of a mean square between groups.
+py::object over_groups_less_one(py::handle ss, py::handle groups);
+
+// kept, computed by f() at the first call: a sum a call forms once.
+template <typename F>
+py::object once(py::object& kept, F&& f) {
+  if (!kept) kept = f();
+  return kept;
+}
+// kept, or the module function `name` called by name with the items of the
+// tuple `groups` at the first call: a sum a call asks for once.
+inline py::object once_by_name(py::object& kept, PyObject* name, py::handle groups) {
+  return once(kept, [&] { return call_star(global(name), groups); });
+}
 
 // An effect's F statistic: ms_name(*groups) / error_name(A, B), both looked
 // up by name, the effect's mean square first (Fstt1, Fstt2, Fint, Fsttrd,
@@ -50,6 +67,42 @@ void require_same_two_way_observations(py::handle A, py::handle B);
 // value per block, every block sample one value per treatment, and B[j][i] is
 // A[i][j] (a NaN matching a NaN). With A or B empty nothing is compared.
 void require_same_block_observations(py::handle A, py::handle B);
+
+// The layout of two-way data, before anything is computed or printed: `A`
+// a list of groups (one per level of factor 1, numbers each), `B` a list of
+// DataFrames (one per level of factor 2) or of Series. A DataFrame, a Series,
+// a dict or a set where the list goes, a number where a group or a frame goes,
+// a DataFrame among the groups of A, or rows of lists where a frame goes, is
+// refused with a TypeError that names `function` and the argument and says
+// what A and B hold.
+void require_two_way_layout(const char* function, py::handle A, py::handle B);
+
+// The same for the randomized block design: `A` one list per treatment, `B`
+// one list per block.
+void require_block_layout(const char* function, py::handle A, py::handle B);
+
+// B[0], the first level of factor 2; IndexError naming `function` and B when
+// B is empty.
+py::object first_level(const char* function, py::handle B);
+
+// What the sums of one call were formed from: the samples of the given
+// sequences of samples (read as samples.hpp reads them) and the items of a
+// list of DataFrames with the values each held. holds() tells whether they
+// are all still the same, after code that may have changed them (a print);
+// data that cannot be read so never holds.
+class Unchanged {
+ public:
+  Unchanged(std::initializer_list<py::handle> sample_lists, py::handle frames = py::handle());
+  bool holds(std::initializer_list<py::handle> sample_lists,
+             py::handle frames = py::handle()) const;
+
+ private:
+  bool readable_ = true;
+  std::vector<Sample> samples_;
+  std::vector<Py_ssize_t> counts_;  // samples per sequence
+  std::vector<py::object> frames_;  // the items of `frames`
+  std::vector<py::object> prints_;  // (dtype, shape, bytes) of their values
+};
 
 // The hypotheses that the full one-way and block reports state first.
 constexpr const char* kEqualMeansHypotheses =

@@ -479,6 +479,7 @@ py::object Tukey(const Args& args) {
 
   py::object loc = dfempty.attr("loc");
   py::object zero = py_int(0);
+  bool any_differ = false;  // a pair whose interval leaves out 0
   for (py::handle r : results) {
     py::object j = item(r, 0), i = item(r, 1), minus = item(r, 2), plus = item(r, 3);
     py::object lower = item(r, 4), upper = item(r, 5);
@@ -489,8 +490,15 @@ py::object Tukey(const Args& args) {
       rethrow();
     if (compare_bool(lower, zero, Py_LE) && compare_bool(zero, upper, Py_LE))
       report_format("  {0}번째와 {1}번째의 모평균은 서로 다르지 않고,", i, j);
+    else
+      any_differ = true;
   }
-  pel::print(py::str("  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다."));
+  // "The others" are the pairs not listed above; when every pair was listed,
+  // there are none, and no pair can be said to differ.
+  if (any_differ)
+    pel::print(py::str("  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다."));
+  else
+    pel::print(py::str("  유의적으로 차이가 있다고 결론 내릴 수 있는 모평균의 쌍은 없다."));
   pel::print(py::str("\n4.신뢰구간 표 : \n"), dfempty);
   report_format("\n5.결과 : 이와 같은 결론은 {0}% 신뢰도를 가진다.",
                 int_of(mul(sub(one, a), hundred)));

@@ -47,9 +47,13 @@ py::object SSTR(const Args& args) {
   return py_sum(terms);
 }
 
+py::object over_groups_less_one(py::handle ss, py::handle groups) {
+  return true_div(ss, minus_one(len_of(groups)));
+}
+
 py::object between_mean_square(PyObject* sum_name, const py::tuple& groups) {
   py::object ss = global(sum_name)(*groups);
-  return true_div(ss, minus_one(len_of(groups)));
+  return over_groups_less_one(ss, groups);
 }
 
 py::object MSTR(const Args& args) { return PEL_BETWEEN_MEAN_SQUARE("SSTR", args.star()); }

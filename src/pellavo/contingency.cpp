@@ -11,9 +11,110 @@ namespace {
 using tables::add_totals_column;
 using tables::add_totals_row;
 
-// pd.DataFrame(x).T: each inner list of x becomes a column of the table.
-py::object contingency_table(py::handle x) {
-  return tables::data_frame(x).attr(PEL_ID("T"));
+bool instance_of(py::handle value, py::handle type) {
+  int is = PyObject_IsInstance(value.ptr(), type.ptr());
+  if (is < 0) rethrow();
+  return is == 1;
+}
+
+// The table of counts, pd.DataFrame(x).T, computed on by position: `frame`
+// has the rows 0, 1, ... and the columns 0, 1, ..., whatever the labels the
+// data came with. Those labels (`rows`, `columns`) serve the printed tables
+// only, so that a label pandas would read otherwise (True and False taken for
+// a mask, a label repeated) cannot change a count or its place.
+struct CountTable {
+  py::object frame;
+  py::object rows, columns;  // empty when the labels are the positions
+};
+
+// Each column of the table read into its values first: a Series by position
+// (its name, when every column has one, labels the column), an array, a list
+// or a tuple as the list of its values; pd.DataFrame of those lists is then
+// the table a list of lists gives. A frame, or data in another form (a dict,
+// a flat list), is read by pandas as it always was, and its labels are kept
+// apart from its counts.
+CountTable count_table(py::handle x) {
+  CountTable t;
+  py::object series = PEL_GLOBAL_ATTR("pd", "Series");
+  py::object ndarray = PEL_GLOBAL_ATTR("np", "ndarray");
+  py::object data = py::reinterpret_borrow<py::object>(x);
+  if (instance_of(x, ndarray) && py::cast<long>(x.attr(PEL_ID("ndim"))) == 2)
+    data = x.attr(PEL_ID("tolist"))();
+  if (PyList_Check(data.ptr()) || PyTuple_Check(data.ptr())) {
+    py::tuple items = items_of(data);
+    const Py_ssize_t k = PyTuple_GET_SIZE(items.ptr());
+    py::list columns, names;
+    bool named = k > 0, columns_read = k > 0;
+    for (Py_ssize_t j = 0; j < k && columns_read; ++j) {
+      py::handle column = PyTuple_GET_ITEM(items.ptr(), j);
+      py::object values;
+      if (instance_of(column, series)) {
+        values = column.attr(PEL_ID("tolist"))();
+        py::object name = column.attr(PEL_ID("name"));
+        if (name.is_none()) named = false;
+        names.append(name);
+      } else {
+        named = false;
+        if (instance_of(column, ndarray) && py::cast<long>(column.attr(PEL_ID("ndim"))) == 1)
+          values = column.attr(PEL_ID("tolist"))();
+        else if (PyList_Check(column.ptr()) || PyTuple_Check(column.ptr()))
+          values = steal(PySequence_List(column.ptr()));
+        else
+          columns_read = false;
+      }
+      if (values) columns.append(values);
+    }
+    if (columns_read) {
+      t.frame = tables::data_frame(columns).attr(PEL_ID("T"));
+      if (named) {
+        t.rows = t.frame.attr(PEL_ID("index"));
+        t.columns = PEL_GLOBAL_ATTR("pd", "Index")(names);
+      }
+      return t;
+    }
+  }
+  py::object labelled = tables::data_frame(x).attr(PEL_ID("T"));
+  t.rows = labelled.attr(PEL_ID("index"));
+  t.columns = labelled.attr(PEL_ID("columns"));
+  // The counts as Python numbers, whatever the frame held them in (a
+  // byte-swapped column among them).
+  t.frame = tables::data_frame(labelled.attr(PEL_ID("to_numpy"))().attr(PEL_ID("tolist"))());
+  return t;
+}
+
+// The labels of one axis of a table computed by position: the data's own, then
+// 합계 when the table has that totals row or column.
+py::object labels_of(py::handle axis, py::handle own) {
+  const Py_ssize_t length = py_len(axis);
+  if (length == py_len(own)) return py::reinterpret_borrow<py::object>(own);
+  py::list total;
+  total.append(py::str("합계"));
+  py::object name = own.attr(PEL_ID("name"));
+  return own.attr(PEL_ID("append"))(PEL_GLOBAL_ATTR("pd", "Index")(total, py::arg("name") = name));
+}
+
+// A table computed by position, shown with the data's labels.
+py::object labelled(py::handle frame, const CountTable& t) {
+  py::object shown = py::reinterpret_borrow<py::object>(frame);
+  if (!t.rows) return shown;
+  py::object rows = labels_of(frame.attr(PEL_ID("index")), t.rows);
+  py::object columns = labels_of(frame.attr(PEL_ID("columns")), t.columns);
+  return shown.attr(PEL_ID("set_axis"))(rows, py::arg("axis") = 0)
+      .attr(PEL_ID("set_axis"))(columns, py::arg("axis") = 1);
+}
+
+// Whether the contributions can be aligned by the data's labels, as pandas
+// aligns two tables: every label of an axis its own, and none of them 합계.
+bool aligns_by_label(const CountTable& t) {
+  if (!t.rows) return true;
+  for (py::handle axis : {py::handle(t.rows), py::handle(t.columns)}) {
+    if (!truth(axis.attr(PEL_ID("is_unique")))) return false;
+    if (PySequence_Contains(axis.ptr(), py::str("합계").ptr()) != 0) {
+      if (PyErr_Occurred()) rethrow();
+      return false;
+    }
+  }
+  return true;
 }
 
 // A table of counts given as inner lists, each a column of the table (a list
@@ -105,12 +206,13 @@ void add_totals(py::handle frame) {
 py::object chi_ind_Ts(const Args& a) {
   py::handle x = a[0];
   require_count_table(x);
+  CountTable t = count_table(x);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
-  py::object A = contingency_table(x);
+  py::object A = t.frame;
   py::object n = A.attr(PEL_ID("values")).attr(PEL_ID("sum"))();
   py::object B = tables::copy_of(A);
   add_totals(A);
-  pel::print(A);
+  pel::print(labelled(A, t));
 
   // Under independence each cell is row total * column total / n**2 as a
   // probability, / n as a count.
@@ -125,20 +227,23 @@ py::object chi_ind_Ts(const Args& a) {
   py::object C = tables::data_frame(true_div(product, mul(n, n)), py::arg("index") = index,
                                     py::arg("columns") = columns);
   add_totals(C);
-  pel::print(C);
+  pel::print(labelled(C, t));
 
   pel::print("\n[독립인 경우 기댓값표]");
   py::object D = tables::data_frame(true_div(product, n), py::arg("index") = index,
                                     py::arg("columns") = columns);
   add_totals(D);
-  pel::print(D);
+  pel::print(labelled(D, t));
 
   // Contributions (O - E)**2 / E, aligned by label: the totals row and
   // column of D have no observed counterpart and come out missing until the
-  // totals fill them.
-  py::object E = true_div(pow(sub(B, D), py_int(2)), D);
+  // totals fill them. Labels that cannot be aligned are aligned by position.
+  const bool by_label = aligns_by_label(t);
+  py::object observed = by_label ? labelled(B, t) : B;
+  py::object expected = by_label ? labelled(D, t) : D;
+  py::object E = true_div(pow(sub(observed, expected), py_int(2)), expected);
   add_totals(E);
-  pel::print(E);
+  pel::print(by_label ? E : labelled(E, t));
 
   py::object dof = degrees_of_freedom(B);
   pel::print("\n[카이제곱 독립성 검정의 자유도:]", dof);
@@ -181,11 +286,12 @@ py::object proportions_frame(py::handle row_indices, py::handle column_indices,
 py::object bi_equal_Ht(const Args& a) {
   py::handle x = a[0];
   require_count_table(x);
+  CountTable t = count_table(x);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
-  py::object A = contingency_table(x);
+  py::object A = t.frame;
   py::object B = tables::copy_of(A);
   add_totals(A);
-  pel::print(A);
+  pel::print(labelled(A, t));
 
   // Pooled proportion of each category: its column total over the grand
   // total (the sum of the row totals). The totals depend on B alone, so they
@@ -201,7 +307,7 @@ py::object bi_equal_Ht(const Args& a) {
   for (py::handle total : column_totals) proportions.append(true_div(total, grand_total));
   py::object C = proportions_frame(row_indices, column_indices, proportions);
   tables::add_totals_column(C);
-  pel::print(C);
+  pel::print(labelled(C, t));
 
   // Expected counts: each column of proportions times the row totals.
   pel::print("\n[기댓값표]");
@@ -212,12 +318,15 @@ py::object bi_equal_Ht(const Args& a) {
   py::object scaled = subscript(loc, row_indices).attr(PEL_ID("apply"))(f, py::arg("axis") = 0);
   tables::set_item(loc, row_indices, scaled);
   tables::add_totals_column(D);
-  pel::print(D);
+  pel::print(labelled(D, t));
 
   pel::print("\n[카이제곱표]");
-  py::object E = pow(sub(A, D), py_int(2)).attr(PEL_ID("div"))(D);
+  const bool by_label = aligns_by_label(t);
+  py::object observed = by_label ? labelled(A, t) : A;
+  py::object expected = by_label ? labelled(D, t) : D;
+  py::object E = pow(sub(observed, expected), py_int(2)).attr(PEL_ID("div"))(expected);
   add_totals(E);
-  pel::print(E);
+  pel::print(by_label ? E : labelled(E, t));
 
   py::object dof = degrees_of_freedom(B);
   pel::print("\n[등확률검정의 자유도:]", dof);

@@ -34,10 +34,26 @@ py::object con_variance(const Args& a) {
   return to_float(cdf(integrand, a[1], a[2]));
 }
 
+// The ends of an interval, lower first: ValueError naming both when the
+// lower end is above the upper one, or either is NaN. Anything that is not a
+// real number is left to the arithmetic.
+void require_interval(py::handle lo, py::handle hi, const char* lo_name, const char* hi_name) {
+  double l, h;
+  if (!real_number(lo, l) || !real_number(hi, h) || l <= h) return;
+  raise_format(PyExc_ValueError,
+               "%s = %S and %s = %S are not an interval: %s is its lower end and %s its upper "
+               "end, %s <= %s",
+               lo_name, lo.ptr(), hi_name, hi.ptr(), lo_name, hi_name, lo_name, hi_name);
+}
+
 // --- uniform ------------------------------------------------------------------------
+//
+// The distribution lives on [a, b]: a above b is refused; a = b, a single
+// point, divides by nothing.
 
 py::object uni_cdf(const Args& a) {
   py::handle x = a[0], lo = a[1], hi = a[2];
+  require_interval(lo, hi, "a", "b");
   if (less_than(x, lo)) return py_int(0);
   if (compare_bool(x, hi, Py_GE)) return py_int(1);
   py::object above = sub(x, lo);
@@ -45,10 +61,12 @@ py::object uni_cdf(const Args& a) {
 }
 
 py::object uni_mean(const Args& a) {
+  require_interval(a[0], a[1], "a", "b");
   return to_float(true_div(add(a[0], a[1]), py_int(2)));
 }
 
 py::object uni_variance(const Args& a) {
+  require_interval(a[0], a[1], "a", "b");
   return to_float(true_div(pow(sub(a[1], a[0]), py_int(2)), py_int(12)));
 }
 
@@ -88,7 +106,9 @@ py::object sta_nor_cdf(const Args& a) {
   return to_float(true_div(add(py_int(1), e), py_int(2)));
 }
 
+// P(a <= Z <= b): a above b would give a negative probability.
 py::object sta_nor_cdf_ab(const Args& a) {
+  require_interval(a[0], a[1], "a", "b");
   py::object upper = PEL_GLOBAL("sta_nor_cdf")(a[1]);
   py::object lower = PEL_GLOBAL("sta_nor_cdf")(a[0]);
   return sub(upper, lower);

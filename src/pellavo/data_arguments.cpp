@@ -8,6 +8,12 @@
 
 namespace pel {
 
+PyObject* held_attr(const char* module, const char* name) {
+  py::object m = py::module_::import(module);
+  py::object type = m.attr(name);
+  return type.release().ptr();
+}
+
 namespace {
 
 // The numpy and pandas types the arguments are told apart by, taken once from
@@ -24,27 +30,28 @@ struct DataTypes {
   PyObject* series;
   PyObject* frame;
   PyObject* range_index;
+  PyObject* masked;     // numpy.ma.MaskedArray
+  PyObject* asarray;    // numpy.asarray: a subclass's values as a plain ndarray
+  PyObject* is_masked;  // numpy.ma.is_masked: whether any value is masked
 };
 
-PyObject* type_of(const char* module, const char* name) {
-  py::object m = py::module_::import(module);
-  py::object type = m.attr(name);
-  return type.release().ptr();
-}
 
 const DataTypes& data_types() {
   static const DataTypes types = [] {
     DataTypes t;
-    t.ndarray = type_of("numpy", "ndarray");
-    t.dtype = type_of("numpy", "dtype");
-    t.integer = type_of("numpy", "integer");
-    t.floating = type_of("numpy", "floating");
-    t.boolean = type_of("numpy", "bool_");
-    t.int64 = type_of("numpy", "int64");
-    t.float64 = type_of("numpy", "float64");
-    t.series = type_of("pandas", "Series");
-    t.frame = type_of("pandas", "DataFrame");
-    t.range_index = type_of("pandas", "RangeIndex");
+    t.ndarray = held_attr("numpy", "ndarray");
+    t.dtype = held_attr("numpy", "dtype");
+    t.integer = held_attr("numpy", "integer");
+    t.floating = held_attr("numpy", "floating");
+    t.boolean = held_attr("numpy", "bool_");
+    t.int64 = held_attr("numpy", "int64");
+    t.float64 = held_attr("numpy", "float64");
+    t.series = held_attr("pandas", "Series");
+    t.frame = held_attr("pandas", "DataFrame");
+    t.range_index = held_attr("pandas", "RangeIndex");
+    t.masked = held_attr("numpy.ma", "MaskedArray");
+    t.asarray = held_attr("numpy", "asarray");
+    t.is_masked = held_attr("numpy.ma", "is_masked");
     return t;
   }();
   return types;
@@ -90,6 +97,22 @@ py::object array_as_read(py::handle array) {
   return widened(array, how);
 }
 
+// An array of a subclass of ndarray (np.memmap, a masked array, a user's
+// subclass) as the plain ndarray of its values, which the readers of
+// samples.hpp take; a masked array with a masked value as the list of its
+// values, None where masked, as .tolist() gives it. An empty object for a
+// plain ndarray.
+py::object plain_array(py::handle array) {
+  const DataTypes& t = data_types();
+  if (Py_TYPE(array.ptr()) == reinterpret_cast<PyTypeObject*>(t.ndarray)) return py::object();
+  if (is_a(array, t.masked)) {
+    py::object is_masked = py::reinterpret_borrow<py::object>(t.is_masked);
+    if (truth(is_masked(array))) return array.attr(PEL_ID("tolist"))();
+  }
+  py::object asarray = py::reinterpret_borrow<py::object>(t.asarray);
+  return asarray(array);
+}
+
 // The default index of a Series: 0, 1, 2, ... as a RangeIndex.
 bool has_default_index(py::handle series) {
   py::object index = series.attr(PEL_ID("index"));
@@ -104,7 +127,7 @@ bool has_default_index(py::handle series) {
 // Float64, boolean), or an empty object for any other dtype.
 py::object nullable_numpy_dtype(py::handle dtype) {
   if (is_a(dtype, data_types().dtype)) return py::object();
-  PyObject* numpy_dtype = PyObject_GetAttrString(dtype.ptr(), "numpy_dtype");
+  PyObject* numpy_dtype = PyObject_GetAttr(dtype.ptr(), PEL_ID("numpy_dtype"));
   if (!numpy_dtype) {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
     PyErr_Clear();
@@ -201,6 +224,8 @@ py::object numpy_scalar_as_read(py::handle value, const Reading& how) {
                         is_a(value, t.floating)))
     return py::object();
   py::object read = scalar_as_read(value);
+  // a uint64 past the largest int64 is read as the Python int already
+  if (read && PyLong_CheckExact(read.ptr())) return read;
   py::handle wide = read ? py::handle(read) : value;
   if (is_a(wide, t.floating) && !is_a(wide, t.float64)) return read;
   return wide.attr(PEL_ID("item"))();
@@ -333,6 +358,12 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   const DataTypes& t = data_types();
   if (is_a(value, t.ndarray) || is_a(value, t.series)) {
     const bool series = is_a(value, t.series);
+    py::object plain = series ? py::object() : plain_array(value);
+    if (plain && !is_a(plain, t.ndarray)) return plain;  // a list, masked values as None
+    if (plain) {
+      py::object read = data_as_read(plain, inside, how);
+      return read ? read : plain;
+    }
     py::object read = series ? series_as_read(value) : array_as_read(value);
     if (how.as_lists) {
       py::object listed = numbers_as_list(read ? py::handle(read) : value);
@@ -347,6 +378,12 @@ py::object data_as_read(py::handle value, bool inside, const Reading& how) {
   // A list of numpy scalars is read as the array of them would be.
   if (inside) return numpy_scalar_as_read(value, how);
   if (is_a(value, t.integer) || is_a(value, t.boolean)) return scalar_as_read(value);
+  // A float16 or float32 parameter is the Python float of its value, as
+  // its array's values are read.
+  if (is_a(value, t.floating) && !is_a(value, t.float64)) {
+    py::object read = scalar_as_read(value);
+    if (read) return steal(PyNumber_Float(read.ptr()));
+  }
   return py::object();
 }
 

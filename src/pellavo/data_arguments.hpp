@@ -6,7 +6,12 @@
 //   integer or boolean scalars) is widened to int64, so that sums, squares and
 //   differences never wrap in a narrow type and booleans add as 0 and 1;
 //   uint64 becomes int64 when every value fits, otherwise Python ints;
-//   float16 and float32 arrays are computed in float64, as a list's floats are;
+//   float16 and float32 arrays are computed in float64, as a list's floats are,
+//   and a float16 or float32 scalar argument is the Python float of its value;
+// - an array of a subclass of ndarray (np.memmap, a masked array, a user's
+//   subclass) is read as the plain ndarray of its values; a masked array
+//   with a masked value (refused before, where a function computes on its
+//   data) as the list of its values, None where masked;
 // - a pandas Series is read by position: one with any index other than the
 //   default 0, 1, 2, ... is replaced by the same values on the default index
 //   (a Series still, with its name), and its integer or boolean values are
@@ -18,8 +23,9 @@
 //   argument (a list of predictor Series, the groups of a star parameter, a
 //   list of numpy scalars) are read the same way, in a new list or tuple, and
 //   so are numpy scalars in a list one level deeper (a group of `A`, a column
-//   of a table); numpy float16 and float32 scalars there become float64, as
-//   their array would; the caller's lists and tuples are never changed. `Mode` and `Mode_dup` count
+//   of a table): each becomes the Python number its array's list holds (a
+//   uint64 past the largest int64 its Python int); the caller's lists and
+//   tuples are never changed. `Mode` and `Mode_dup` count
 //   the elements of a list as given, `missing_value` and `my_get_dummies`
 //   hand back or code a frame's columns as given, and the tables of counts
 //   read Series rows by position, without their names unless each row has a
@@ -75,6 +81,10 @@ struct Reading {
   bool unnamed_series = false;  // Series in a list read without their names
   bool as_lists = false;        // 1-D numeric arrays and Series handed on as lists
 };
+
+// module.name (a type, a function) taken once, for the life of the process:
+// a new reference that is never given back.
+PyObject* held_attr(const char* module, const char* name);
 
 // The value as a body should read it (see above), or an empty object when
 // the caller's own object serves. `inside` is true for an element of a list

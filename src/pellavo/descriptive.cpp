@@ -109,7 +109,9 @@ bool numpy_counting_type(PyTypeObject* t) {
 // - numpy scalars all of one integer, float or bool type. (A numpy scalar
 //   compares with a Python number, or a numpy scalar of another type, in a
 //   common precision: np.float32(0.1) == 0.1 although their hashes differ.)
-bool one_pass_counts(PyObject* list) {
+// pd.NA (`na`, empty where pandas is not loaded) is counted apart, by
+// identity, wherever it stands.
+bool one_pass_counts(PyObject* list, PyObject* na) {
   if (PyList_GET_SIZE(list) == 0) return true;
 
   // The list is the caller's, and looking numpy's types up may run Python
@@ -117,18 +119,22 @@ bool one_pass_counts(PyObject* list) {
   py::object head = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, 0));
   PyTypeObject* first = Py_TYPE(head.ptr());
   if (!plain_value(head.ptr()) && numpy_counting_type(first)) {
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i)
-      if (Py_TYPE(PyList_GET_ITEM(list, i)) != first) return false;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+      PyObject* v = PyList_GET_ITEM(list, i);
+      if (Py_TYPE(v) != first && v != na) return false;
+    }
     return true;
   }
 
   py::object fraction, decimal;
   bool looked_up = false, has_decimal = false, has_binary_float = false;
-  for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
-    poll_signals();  // a signal handler may change the list
+  for (Py_ssize_t i = 0;; ++i) {
+    poll_signals();  // a signal handler may change the list: its size is read after
+    if (i >= PyList_GET_SIZE(list)) break;
     py::object held = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, i));
     PyObject* v = held.ptr();
     PyTypeObject* t = Py_TYPE(v);
+    if (v == na) continue;
     if (plain_value(v)) {
       has_binary_float = has_binary_float || t == &PyFloat_Type || t == &PyComplex_Type;
       continue;
@@ -152,16 +158,25 @@ bool one_pass_counts(PyObject* list) {
 // list.count does (one_pass_counts) the counts come from one pass over the
 // list; otherwise each element is counted with the working list's own count
 // method, as the table's definition says.
+//
+// pd.NA (a nullable Series' missing value) is one value, as None is: it is
+// counted by identity, and the other values are counted among the elements
+// that are not NA, since NA == v is neither true nor false.
 py::object Mode_dup(const Args& a) {
   py::object xx = list_or_to_list(a[0]);
   py::dict table;
+  const bool list = Py_TYPE(xx.ptr()) == &PyList_Type;
+  py::object na = list ? loaded_attr(PEL_ID("pandas"), PEL_ID("NA")) : py::object();
 
-  if (Py_TYPE(xx.ptr()) == &PyList_Type && one_pass_counts(xx.ptr())) {
+  if (list && one_pass_counts(xx.ptr(), na.ptr())) {
     // The table first maps each value to its place among the distinct values;
     // the counts are kept aside and written over those places at the end.
     std::vector<Py_ssize_t> tally;
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(xx.ptr()); ++i) {
+    for (Py_ssize_t i = 0;; ++i) {
+      // A signal handler may shorten the list: its size is read after the
+      // poll, and each pass holds its element.
       poll_signals();
+      if (i >= PyList_GET_SIZE(xx.ptr())) break;
       py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
       PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
       if (place) {
@@ -195,11 +210,28 @@ py::object Mode_dup(const Args& a) {
     return std::move(table);
   }
 
+  // The list that counts: the working list, or its elements other than NA.
+  py::object counted = xx;
+  Py_ssize_t nas = 0;
+  if (na) {
+    py::tuple items = items_of(xx);
+    py::list others;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(items.ptr()); ++i) {
+      poll_signals();
+      PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+      if (v == na.ptr())
+        ++nas;
+      else if (PyList_Append(others.ptr(), v) < 0)
+        rethrow();
+    }
+    if (nas > 0) counted = others;
+  }
   py::object it = steal(PyObject_GetIter(xx.ptr()));
   while (PyObject* item = PyIter_Next(it.ptr())) {
     py::object elem = py::reinterpret_steal<py::object>(item);
     check_signals();  // each count walks the whole list
-    py::object count = xx.attr(PEL_ID("count"))(elem);
+    py::object count = nas > 0 && elem.ptr() == na.ptr() ? py_int(nas)
+                                                         : counted.attr(PEL_ID("count"))(elem);
     if (PyDict_SetItem(table.ptr(), elem.ptr(), count.ptr()) < 0) rethrow();
   }
   if (PyErr_Occurred()) rethrow();
@@ -352,7 +384,16 @@ py::object Q4(const Args& a) {
   return builtin(Builtin::max)(list_or_copy(a[0]));
 }
 
+// p is a percentage: a p outside [0, 100] (NaN too) would read the smallest
+// or the largest value and pass it off as a percentile. Refused before the
+// caller's list is sorted.
 py::object P_per(const Args& a) {
+  double p;
+  if (real_number(a[1], p) && !(p >= 0.0 && p <= 100.0))
+    raise_format(PyExc_ValueError,
+                 "p = %S is not a percentage: P_per reads the p-th percentile, p between 0 "
+                 "and 100 (25 for the lower quartile)",
+                 a[1].ptr());
   SortedSample xx(a[0]);
   py::object share = mul(a[1], py_float(0.01));
   py::object M = mul(py_int(xx.size() + 1), share);

@@ -3,6 +3,7 @@
 // the regression table of the recoded model), and one-hot coding of a list
 // or of every list in a list of lists.
 #include "families.hpp"
+#include "missing_values.hpp"
 #include "regression.hpp"
 
 #include <cmath>
@@ -107,23 +108,41 @@ py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   return multiple_regression_table(x_list, y);
 }
 
-// A missing value: None, or a real number that is NaN.
-bool is_missing(py::handle v) {
-  if (v.is_none()) return true;
-  double d;
-  return real_number(v, d) && std::isnan(d);
+// The missing values: None, pd.NA, pd.NaT, or a real number that is NaN.
+struct Missing {
+  py::object na = PEL_GLOBAL_ATTR("pd", "NA");
+  py::object nat = PEL_GLOBAL_ATTR("pd", "NaT");
+  bool operator()(py::handle v) const {
+    if (v.is_none() || v.is(na) || v.is(nat)) return true;
+    double d;
+    return real_number(v, d) && std::isnan(d);
+  }
+};
+
+// A DataFrame of one column is coded as that column, by position; one of
+// several columns is for the caller to pick.
+py::object data_of(py::handle data) {
+  int is = PyObject_IsInstance(data.ptr(), PEL_GLOBAL_ATTR("pd", "DataFrame").ptr());
+  if (is < 0) rethrow();
+  if (!is) return py::reinterpret_borrow<py::object>(data);
+  py::object columns = data.attr(PEL_ID("columns"));
+  if (py_len(columns) != 1) refuse_frame("my_get_dummies", "data", data);
+  return column_at(data.attr(PEL_ID("iloc")), 0).attr(PEL_ID("tolist"))();
 }
 
 // One-hot rows. A list whose first element is a list is coded list by list
 // (through the module's own name, so each inner list gets its own columns);
 // otherwise the columns are the distinct values other than the missing ones,
 // sorted, plus, with `dummy_na`, a last column for the missing category.
-// None and NaN are that one category, never sorted among the values: with
-// `dummy_na` their rows hold 1 in the last column, without it their rows are
-// all zeros, as pandas.get_dummies codes them. Cells compare with ==, so 1,
-// 1.0 and True share a column.
+// None, pd.NA, pd.NaT and NaN are that one category, never sorted among the
+// values: with `dummy_na` their rows hold 1 in the last column, without it
+// their rows are all zeros, as pandas.get_dummies codes them. Cells compare
+// with ==, so 1, 1.0 and True share a column. A frame of one column is coded
+// as that column.
 py::object my_get_dummies(const Args& a) {
-  py::handle data = a[0], dummy_na = a[1];
+  py::object data = data_of(a[0]);
+  py::handle dummy_na = a[1];
+  const Missing is_missing;
   py::object first = item(data, 0);
   if (PyList_Check(first.ptr())) {
     py::object self = PEL_GLOBAL("my_get_dummies");

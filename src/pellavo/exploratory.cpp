@@ -45,13 +45,50 @@ py::object fillna(py::handle df, py::handle value) {
 
 bool equals(py::handle a, const char* text) { return truth(compare(a, py::str(text), Py_EQ)); }
 
+// The mean of every column that has a gap, by label, for fillna: a column
+// without a gap is left as it is, whatever it holds. A gap in a column that
+// has no mean (text) is a TypeError naming the column, before anything is
+// filled: the error such a frame has always met here, now with its cause.
+py::dict gap_means(py::handle df) {
+  py::dict means;
+  // the labels as Python values: a column 1, not np.int64(1)
+  py::object columns = df.attr(PEL_ID("columns")).attr(PEL_ID("tolist"))();
+  py::object iloc = df.attr(PEL_ID("iloc"));
+  const Py_ssize_t n = py_len(columns);
+  for (Py_ssize_t c = 0; c < n; ++c) {
+    py::object column = column_at(iloc, c);
+    py::object gaps = column.attr(PEL_ID("isna"))();
+    if (!truth(gaps.attr(PEL_ID("any"))())) continue;
+    py::object label = item(columns, c);
+    PyObject* mean = PyObject_CallMethodNoArgs(column.ptr(), PEL_ID("mean"));
+    if (!mean) {
+      if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
+      PyErr_Clear();
+      py::object position = gaps.attr(PEL_ID("argmax"))();
+      raise_format(PyExc_TypeError,
+                   "missing_value(): column %R has a missing value at position %S (counting "
+                   "from 0) and no mean, its values not being numbers; fill that column "
+                   "yourself, or use \"drop\" or \"zero\"",
+                   label.ptr(), position.ptr());
+    }
+    means[label] = steal(mean);
+  }
+  return means;
+}
+
 // "drop": rows with any missing value removed; "mean": each gap filled with
-// its column's mean; "zero": with 0. Any other method is a ValueError, so
-// that no script goes on with its gaps in place.
+// its column's mean, the columns without a gap left as they are; "zero":
+// with 0. Any other method is a ValueError, so that no script goes on with
+// its gaps in place.
 py::object missing_value(const Args& a) {
   py::handle df = a[0], method = a[1];
   if (equals(method, "drop")) return df.attr(PEL_ID("dropna"))(py::arg("axis") = 0);
-  if (equals(method, "mean")) return fillna(df, df.attr(PEL_ID("mean"))());
+  if (equals(method, "mean")) {
+    int is_frame = PyObject_IsInstance(df.ptr(), PEL_GLOBAL_ATTR("pd", "DataFrame").ptr());
+    if (is_frame < 0) rethrow();
+    if (!is_frame) return fillna(df, df.attr(PEL_ID("mean"))());  // a Series: its own mean
+    return fillna(df, gap_means(df));
+  }
   if (equals(method, "zero")) return fillna(df, py_int(0));
   raise_format(PyExc_ValueError,
                "missing_value() method must be \"drop\", \"mean\" or \"zero\", not %R",

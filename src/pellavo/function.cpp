@@ -502,6 +502,14 @@ void translate_current_exception() noexcept {
     throw;
   } catch (py::error_already_set& e) {
     e.restore();
+    // pybind11 probed the exception for __notes__ with a name string made
+    // afresh, which the interpreter's type cache keeps (one string per
+    // failed call, up to the size of the cache): the cache is emptied, so
+    // that no failed call, a Ctrl-C included, leaves memory behind.
+    PyType_ClearCache();
+  } catch (SignalRaised&) {
+    // the handler's exception is set
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "signal check without exception");
   } catch (py::builtin_exception& e) {
     e.set_error();
   } catch (std::bad_alloc&) {

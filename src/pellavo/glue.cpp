@@ -420,13 +420,17 @@ void require_not_negative(py::handle v, const char* name, const char* what) {
   raise_format(PyExc_ValueError, "%s = %S: %s is 0 or more", name, v.ptr(), what);
 }
 
-void require_distribution(py::handle probabilities, const char* name) {
-  py::object values = steal(PySequence_List(probabilities.ptr()));
+namespace {
+
+// Every element of our own list `values` that is a real number lies in
+// [0, 1]; whether every element was a real number.
+bool check_probabilities(py::handle values, const char* name) {
   Py_ssize_t n = PyList_GET_SIZE(values.ptr());
   bool all_real = true;
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     double v;
+    // own list: the copy made above, of n items
     if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
       all_real = false;
       continue;
@@ -434,8 +438,22 @@ void require_distribution(py::handle probabilities, const char* name) {
     if (v >= 0.0 && v <= 1.0) continue;
     raise_format(PyExc_ValueError,
                  "%s[%zd] = %S is not a probability: a probability lies between 0 and 1", name,
-                 i, PyList_GET_ITEM(values.ptr(), i));
+                 i, PyList_GET_ITEM(values.ptr(), i));  // own list: as above
   }
+  return all_real;
+}
+
+}  // namespace
+
+void require_probabilities(py::handle probabilities, const char* name) {
+  py::object values = steal(PySequence_List(probabilities.ptr()));
+  check_probabilities(values, name);
+}
+
+void require_distribution(py::handle probabilities, const char* name) {
+  py::object values = steal(PySequence_List(probabilities.ptr()));
+  Py_ssize_t n = PyList_GET_SIZE(values.ptr());
+  bool all_real = check_probabilities(values, name);
   if (!all_real || n == 0) return;
   py::object fsum = steal(PyImport_ImportModule("math")).attr(PEL_ID("fsum"));
   py::object total = fsum(values);

@@ -455,6 +455,7 @@ std::vector<Py_ssize_t> interval_numbers(py::handle x, const py::list& limits) {
       Py_ssize_t lo = 0, hi = k;
       while (lo < hi) {
         Py_ssize_t mid = lo + (hi - lo) / 2;
+        // own list: the caller's list of k limits, made for this call
         if (compare_bool(v, PyList_GET_ITEM(limits.ptr(), mid), Py_LE))
           hi = mid;
         else
@@ -463,7 +464,7 @@ std::vector<Py_ssize_t> interval_numbers(py::handle x, const py::list& limits) {
       found = lo;
     } else {
       for (Py_ssize_t j = 0; j < k; ++j) {
-        if (compare_bool(v, PyList_GET_ITEM(limits.ptr(), j), Py_LE)) {
+        if (compare_bool(v, PyList_GET_ITEM(limits.ptr(), j), Py_LE)) {  // own list: as above
           found = j;
           break;
         }

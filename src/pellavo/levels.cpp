@@ -150,6 +150,7 @@ const std::vector<Family>& families() {
       {{"Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr"},
        {{3, "xs", Kind::deviation}, {4, "ys", Kind::deviation}}},
       {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
+      {{"nor_pdf"}, {{2, "s", Kind::deviation}}},
       {{"con_interval_p"}, {{0, "n", Kind::size}, {1, "x", Kind::successes, 0, "n"}}},
   };
   return table;

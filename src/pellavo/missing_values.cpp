@@ -8,10 +8,23 @@
 // statistics take an infinity as a value (it has its place in the order).
 // The arithmetic building blocks (Mean, Var, Std, the moments, the sums of
 // squares of the one-way design) refuse only what is not a number, and give
-// nan or inf as Python's arithmetic does; the residual checks are not in the
-// table (`normality_test` says that residuals holding a NaN are not normal,
-// and the order plot draws what it is given), nor are the functions that
-// count or code values, where a text is a value (`Mode`, the dummies).
+// nan or inf as Python's arithmetic does (pd.NA in a nullable Series, or a
+// masked value, is a TypeError there that says it is missing). The residual
+// checks refuse no missing value (`normality_test` says that residuals
+// holding a NaN are not normal, and the order plot draws what it is given),
+// and the functions that count or code values, where a text is a value
+// (`Mode`, the dummies), are not in the table.
+//
+// Every function of the table also refuses, with a TypeError that names the
+// argument and says how to convert: dates, durations, periods and complex
+// numbers (no statistic here is defined on them, and a date array would
+// otherwise be read as its nanoseconds); a two-dimensional array where one
+// sample goes; and a set, a frozenset or a view of a dict's keys, values or
+// items, whose order is not one the caller chose. A masked array's masked
+// values are missing values. The values of the discrete distributions and
+// sampling formulas, paired with their probabilities or frequencies, and
+// the residuals of the residual checks are refused for those kinds and
+// shapes only.
 //
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
@@ -20,6 +33,8 @@
 // (`*A`). An entry whose name ends in `*` covers every function whose name
 // starts with what comes before it.
 #include "missing_values.hpp"
+
+#include "data_arguments.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -37,6 +52,7 @@ enum class Check {
   decide,      // missing and infinite values, and what is not a number
   order,       // missing values and what is not a number; an infinity orders
   arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
+  kinds,       // only dates, durations, periods, complex numbers, 2-D arrays, sets
 };
 
 struct Entry {
@@ -85,6 +101,22 @@ constexpr Entry kEntries[] = {
     {"simple_linear_AOVtbl", "x y"}, {"Beta_T_*", "x y"}, {"Beta_F_*", "x y"},
     {"CodeR2", "x y"}, {"E_con_interval", "x y"}, {"E_pre_interval", "x y"},
     {"residuals_i", "x y"},
+    // the fitted equations evaluated at x, which their y does not enter
+    {"simple_linear_Reg_equation", "x", Check::arithmetic},
+    {"multiple_linear_Reg_equation", "x[]", Check::arithmetic},
+    // values paired with their probabilities or frequencies, and residuals:
+    // what no kind of arithmetic or order serves (the values of dis_pmf are
+    // counted, and may be any values)
+    {"dis_pmf", "y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
+    {"dis_expected_value_frequency", "x y", Check::kinds},
+    {"dis_variance", "x y", Check::kinds}, {"dis_variance_frequency", "x y", Check::kinds},
+    {"dis_standard_deviation", "x y", Check::kinds},
+    {"dis_standard_deviation_frequency", "x y", Check::kinds},
+    {"sam_pro_mean_list", "x p", Check::kinds}, {"sam_pro_variance_list", "x p", Check::kinds},
+    {"sam_pro_std_err_list", "x p", Check::kinds},
+    {"generalized_bayes_theorem", "x y", Check::kinds},
+    {"normality_test", "residuals", Check::kinds},
+    {"residual_independence_check", "residuals", Check::kinds},
     // multiple regression and dummy coding
     {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
@@ -198,7 +230,23 @@ const Plan& plan_of(const Row& row) {
 
 // --- finding the first value that cannot be used ---------------------------------
 
-enum class Fault { none, nan, missing, infinite, not_number };
+enum class Fault {
+  none,
+  nan,
+  missing,
+  infinite,
+  not_number,
+  missing_number,  // a missing value where only what is not a number is refused
+  dates,
+  durations,
+  periods,
+  complex_number,
+  two_dimensional,
+  unordered,
+};
+
+// How a sample was given, for the conversion a message suggests.
+enum class Form { list, array, series, index };
 
 // Where a value that cannot be used was found in one sample: what it is, its
 // position, the label of that position in a pandas Series (when it is not the
@@ -209,6 +257,10 @@ struct Found {
   py::object value;
   py::object label;
   py::object column;
+  Form form = Form::list;
+  // The whole sample, where its type refuses it rather than one value (an
+  // array of dates, a two-dimensional array, a set).
+  py::object whole;
 };
 
 // A module already imported, or an empty object: a value of its types can
@@ -237,6 +289,68 @@ py::object type_in(const py::object& module, PyObject* name) {
   return PyType_Check(t.ptr()) ? t : py::object();
 }
 
+// The types of values that are no numbers for a statistic: dates, durations,
+// periods and complex numbers (numpy's, pandas' and Python's), the types of
+// the unordered containers, and pandas' Index. Taken once, from the packages
+// the module imported when it loaded; they live as long as the process.
+struct KindTypes {
+  PyObject* datetime64;
+  PyObject* timedelta64;
+  PyObject* complexfloating;
+  PyObject* date;       // datetime.date, and so datetime.datetime and pd.Timestamp
+  PyObject* timedelta;  // datetime.timedelta, and so pd.Timedelta
+  PyObject* period;
+  PyObject* index;
+  PyObject* masked;     // numpy.ma.MaskedArray
+  PyObject* keys;       // the views of a dict
+  PyObject* values;
+  PyObject* items;
+};
+
+const KindTypes& kind_types() {
+  static const KindTypes types = [] {
+    KindTypes t;
+    t.datetime64 = held_attr("numpy", "datetime64");
+    t.timedelta64 = held_attr("numpy", "timedelta64");
+    t.complexfloating = held_attr("numpy", "complexfloating");
+    t.date = held_attr("datetime", "date");
+    t.timedelta = held_attr("datetime", "timedelta");
+    t.period = held_attr("pandas", "Period");
+    t.index = held_attr("pandas", "Index");
+    t.masked = held_attr("numpy.ma", "MaskedArray");
+    py::dict d;
+    t.keys = Py_NewRef(Py_TYPE(d.attr("keys")().ptr()));
+    t.values = Py_NewRef(Py_TYPE(d.attr("values")().ptr()));
+    t.items = Py_NewRef(Py_TYPE(d.attr("items")().ptr()));
+    return t;
+  }();
+  return types;
+}
+
+inline bool of_type(PyObject* v, PyObject* type) {
+  return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
+}
+
+// A value whose kind is no number: a date, a duration, a period, a complex
+// number; Fault::none otherwise.
+Fault kind_fault(PyObject* v) {
+  if (PyComplex_Check(v)) return Fault::complex_number;
+  const KindTypes& t = kind_types();
+  if (of_type(v, t.complexfloating)) return Fault::complex_number;
+  if (of_type(v, t.datetime64) || of_type(v, t.date)) return Fault::dates;
+  if (of_type(v, t.timedelta64) || of_type(v, t.timedelta)) return Fault::durations;
+  if (of_type(v, t.period)) return Fault::periods;
+  return Fault::none;
+}
+
+// A container without an order of the caller's: a set, a frozenset, or a
+// view of a dict's keys, values or items.
+bool is_unordered(PyObject* v) {
+  if (PyAnySet_Check(v)) return true;
+  const KindTypes& t = kind_types();
+  return of_type(v, t.keys) || of_type(v, t.values) || of_type(v, t.items);
+}
+
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
 struct Modules {
   Check check;
@@ -253,7 +367,8 @@ struct Modules {
   bool is(PyObject* v, const py::object& type) const {
     return type && PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type.ptr()));
   }
-  bool refuses_missing() const { return check != Check::arithmetic; }
+  bool refuses_missing() const { return check != Check::arithmetic && check != Check::kinds; }
+  bool refuses_texts() const { return check != Check::kinds; }
   bool refuses_infinite() const { return check == Check::decide; }
 };
 
@@ -270,6 +385,7 @@ Fault float_fault(double d, const Modules& m) {
 Fault fault_of(PyObject* v, const Modules& m) {
   if (PyFloat_Check(v)) return float_fault(PyFloat_AS_DOUBLE(v), m);
   if (PyLong_Check(v)) return Fault::none;
+  if (!m.refuses_texts()) return kind_fault(v);
   if (v == Py_None) return m.refuses_missing() ? Fault::missing : Fault::not_number;
   if ((m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
     return m.refuses_missing() ? Fault::missing : Fault::not_number;
@@ -278,6 +394,8 @@ Fault fault_of(PyObject* v, const Modules& m) {
     if (d == -1.0 && PyErr_Occurred()) rethrow();
     return float_fault(d, m);
   }
+  Fault kind = kind_fault(v);
+  if (kind != Fault::none) return kind;
   if (PyUnicode_Check(v) || PyBytes_Check(v) || PyByteArray_Check(v) || PyList_Check(v) ||
       PyTuple_Check(v) || PyDict_Check(v) || PyAnySet_Check(v) || m.is(v, m.ndarray) ||
       m.is(v, m.series) || m.is(v, m.frame))
@@ -317,10 +435,38 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
 // The first value that cannot be used in a one-dimensional numpy array. A
 // float array is searched by numpy in one pass; an object array item by
 // item; an array of texts holds no number at all.
-bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
-  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 1) return false;
+bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
+  py::object array = py::reinterpret_borrow<py::object>(given);
+  const long ndim = py::cast<long>(array.attr(PEL_ID("ndim")));
+  if (ndim >= 2) {
+    found.fault = Fault::two_dimensional;
+    found.whole = array;
+    return true;
+  }
+  if (ndim != 1) return false;
   if (py_len(array) == 0) return false;
-  std::string kind = py::cast<std::string>(array.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
+  if (of_type(array.ptr(), kind_types().masked) && m.refuses_texts()) {
+    // A masked value is a missing value; the values under no mask are read
+    // as the array's data.
+    py::object getmaskarray = m.numpy.attr(PEL_ID("ma")).attr(PEL_ID("getmaskarray"));
+    py::object mask = getmaskarray(array);
+    py::object at = mask.attr(PEL_ID("argmax"))();
+    if (truth(subscript(mask, at))) {
+      found.position = py::cast<Py_ssize_t>(at);
+      found.value = m.numpy.attr(PEL_ID("ma")).attr(PEL_ID("masked"));
+      found.fault = m.refuses_missing() ? Fault::missing : Fault::missing_number;
+      return true;
+    }
+    array = m.numpy.attr(PEL_ID("asarray"))(array);
+  }
+  py::object dtype = array.attr(PEL_ID("dtype"));
+  std::string kind = py::cast<std::string>(dtype.attr(PEL_ID("kind")));
+  if (kind == "M" || kind == "m" || kind == "c") {
+    found.fault = kind == "M" ? Fault::dates : kind == "m" ? Fault::durations
+                                                           : Fault::complex_number;
+    found.whole = array;
+    return true;
+  }
   if (kind == "f") {
     if (!m.refuses_missing()) return false;
     py::object test = m.numpy.attr(m.refuses_infinite() ? PEL_ID("isfinite") : PEL_ID("isnan"));
@@ -335,7 +481,7 @@ bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
     found.fault = fault_of(found.value.ptr(), m);
     return found.fault != Fault::none;
   }
-  if (kind == "U" || kind == "S") {
+  if ((kind == "U" || kind == "S") && m.refuses_texts()) {
     found.position = 0;
     found.value = plain(item(array, 0), m);
     found.fault = Fault::not_number;
@@ -348,12 +494,26 @@ bool first_fault_in_array(py::handle array, const Modules& m, Found& found) {
 
 // A Series is read by position, as its values; pandas' own dtypes (nullable
 // numbers, texts) as objects, so that a pd.NA is seen as itself.
-bool find_in_series(py::handle series, const Modules& m, Found& found) {
+bool is_missing(PyObject* v, const Modules& m) {
+  return v == Py_None || (m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr());
+}
+
+bool find_in_series(py::handle series, const Modules& m, Found& found, bool labelled = true) {
   py::object dtype = series.attr(PEL_ID("dtype"));
   const bool own_dtype = !instance_of(dtype, m.numpy, PEL_ID("dtype"));
   py::object to_numpy = series.attr(PEL_ID("to_numpy"));
   py::object values = own_dtype ? to_numpy(py::arg("dtype") = py::str("object")) : to_numpy();
   if (!first_fault_in_array(values, m, found)) return false;
+  if (found.whole) found.whole = py::reinterpret_borrow<py::object>(series);
+  // pandas' own dtypes mark a missing value as one (pd.NA, pd.NaT): a
+  // missing value, also where only what is not a number is refused.
+  if (own_dtype && found.fault == Fault::not_number && is_missing(found.value.ptr(), m))
+    found.fault = Fault::missing_number;
+  // Dates with a time zone, and periods, come as objects: the whole Series
+  // holds them.
+  if (own_dtype && (found.fault == Fault::dates || found.fault == Fault::periods))
+    found.whole = py::reinterpret_borrow<py::object>(series);
+  if (found.whole || !labelled) return true;
   py::object index = series.attr(PEL_ID("index"));
   py::object label = plain(item(index, found.position), m);
   if (!(PyLong_Check(label.ptr()) && compare_bool(label, py_int(found.position), Py_EQ)))
@@ -370,6 +530,7 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
     py::object column = column_at(iloc, c);
     if (find_in_series(column, m, found)) {
       found.column = plain(item(columns, c), m);
+      found.form = Form::series;
       return true;
     }
   }
@@ -385,9 +546,25 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found) {
   if (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) || PyBytes_Check(d) ||
       PyIter_Check(d) || d == Py_None)
     return false;
-  if (m.is(d, m.ndarray)) return first_fault_in_array(data, m, found);
-  if (m.is(d, m.series)) return find_in_series(data, m, found);
+  if (is_unordered(d)) {
+    found.fault = Fault::unordered;
+    found.whole = py::reinterpret_borrow<py::object>(data);
+    return true;
+  }
+  if (m.is(d, m.ndarray)) {
+    found.form = Form::array;
+    return first_fault_in_array(data, m, found);
+  }
+  if (m.is(d, m.series)) {
+    found.form = Form::series;
+    return find_in_series(data, m, found);
+  }
   if (m.is(d, m.frame)) return find_in_frame(data, m, found);
+  // An Index (of dates, say) as its values; its positions are its labels.
+  if (of_type(d, kind_types().index)) {
+    found.form = Form::index;
+    return find_in_series(data, m, found, false);
+  }
   if (!PySequence_Check(d) || PyDict_Check(d)) return false;
   // A sequence that cannot be read whole is left to the body, whose own
   // reading then fails as it would.
@@ -412,20 +589,115 @@ py::object samples_of(py::handle data, const Modules& m) {
   return steal(PySequence_List(d));
 }
 
+// How values of a kind that is no number become numbers, for a sample given
+// in `form` (a placeholder d stands for it).
+const char* conversion(Fault fault, Form form) {
+  switch (fault) {
+    case Fault::dates:
+      switch (form) {
+        case Form::array:
+          return "convert them to numbers first, for example to days since the first date: "
+                 "(d - d[0]) / np.timedelta64(1, 'D') for an array d";
+        case Form::series:
+          return "convert them to numbers first, for example to days since the first date: "
+                 "(d - d.iloc[0]) / pd.Timedelta(days=1) for a Series d";
+        case Form::index:
+          return "convert them to numbers first, for example to days since the first date: "
+                 "(d - d[0]) / pd.Timedelta(days=1) for an Index d";
+        default:
+          return "convert the dates to numbers first, for example to days since the first "
+                 "date: [(v - d[0]) / pd.Timedelta(days=1) for v in d] for a list d";
+      }
+    case Fault::durations:
+      switch (form) {
+        case Form::array:
+          return "convert them to numbers first, for example to days: "
+                 "d / np.timedelta64(1, 'D') for an array d";
+        case Form::series:
+        case Form::index:
+          return "convert them to numbers first, for example to days: d / pd.Timedelta(days=1)";
+        default:
+          return "convert the durations to numbers first, for example to days: "
+                 "[v / pd.Timedelta(days=1) for v in d] for a list d";
+      }
+    case Fault::periods:
+      if (form == Form::series)
+        return "convert them to numbers first, for example to periods since the first one: "
+               "[(v - d.iloc[0]).n for v in d] for a Series d";
+      return "convert the periods to numbers first, for example to periods since the first "
+             "one: [(v - d[0]).n for v in d]";
+    default:
+      return "pass real numbers, for example the real parts np.real(d) or the magnitudes "
+             "np.abs(d)";
+  }
+}
+
+const char* kind_name(Fault fault) {
+  switch (fault) {
+    case Fault::dates: return "dates";
+    case Fault::durations: return "durations (timedelta)";
+    case Fault::periods: return "periods";
+    default: return "complex numbers";
+  }
+}
+
 [[noreturn]] void refuse(const std::string& where, const Found& found) {
   py::str column("");
   if (found.column) column = py::str("[{!r}]").format(found.column);
   py::str label("");
   if (found.label) label = py::str("; index label {!r}").format(found.label);
   switch (found.fault) {
+    case Fault::dates:
+    case Fault::durations:
+    case Fault::periods:
+    case Fault::complex_number: {
+      const char* how = conversion(found.fault, found.form);
+      if (found.whole) {
+        py::str dtype(found.whole.attr(PEL_ID("dtype")));
+        PyErr_Format(PyExc_TypeError,
+                     "%s%U holds %s, not real numbers (a %s of dtype %U): %s", where.c_str(),
+                     column.ptr(), kind_name(found.fault), Py_TYPE(found.whole.ptr())->tp_name,
+                     dtype.ptr(), how);
+      } else {
+        py::str shown = py::repr(found.value);
+        PyErr_Format(PyExc_TypeError,
+                     "%s%U holds %s, not real numbers: at position %zd (counting from 0%U), "
+                     "%U, of type %s; %s",
+                     where.c_str(), column.ptr(), kind_name(found.fault), found.position,
+                     label.ptr(), shown.ptr(), Py_TYPE(found.value.ptr())->tp_name, how);
+      }
+      break;
+    }
+    case Fault::two_dimensional: {
+      py::str shape(found.whole.attr(PEL_ID("shape")));
+      const Py_ssize_t ndim = py::cast<Py_ssize_t>(found.whole.attr(PEL_ID("ndim")));
+      PyErr_Format(PyExc_TypeError,
+                   "%s is a %zd-dimensional array of shape %U, where one sample, a flat "
+                   "sequence of numbers, is taken: pass one column, for example d[:, 0], "
+                   "one row, d[0], or all of its values, d.ravel(), for the array d",
+                   where.c_str(), ndim, shape.ptr());
+      break;
+    }
+    case Fault::unordered:
+      PyErr_Format(PyExc_TypeError,
+                   "%s is a %s, which has no order: samples are read in order (paired, "
+                   "fitted and reported by position); pass a list of the values in their "
+                   "order, or sorted(d) where the order does not matter",
+                   where.c_str(), Py_TYPE(found.whole.ptr())->tp_name);
+      break;
     case Fault::nan:
-    case Fault::missing: {
+    case Fault::missing:
+    case Fault::missing_number: {
+      // Where only arithmetic is done, a missing value is a TypeError, as
+      // Python's arithmetic on the list of the values raises.
+      const bool arithmetic = found.fault == Fault::missing_number;
       py::str shown("NaN");
-      if (found.fault == Fault::missing) shown = py::repr(found.value);
-      PyErr_Format(PyExc_ValueError,
-                   "%s%U has a missing value (%U) at position %zd (counting from 0%U): drop or "
-                   "fill the missing values first, for example with missing_value",
-                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr());
+      if (found.fault != Fault::nan) shown = py::repr(found.value);
+      PyErr_Format(arithmetic ? PyExc_TypeError : PyExc_ValueError,
+                   "%s%U has a missing value (%U) at position %zd (counting from 0%U)%s: drop "
+                   "or fill the missing values first, for example with missing_value",
+                   where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr(),
+                   arithmetic ? ", which no arithmetic can use" : "");
       break;
     }
     case Fault::infinite: {
@@ -462,6 +734,8 @@ py::str column_call(py::handle frame) {
   return py::str("df[{!r}]").format(first);
 }
 
+}  // namespace
+
 // A DataFrame where one sample is taken: which of its columns is meant is not
 // the library's to guess (iterating a frame gives its column names).
 [[noreturn]] void refuse_frame(const char* function, const std::string& where,
@@ -472,6 +746,8 @@ py::str column_call(py::handle frame) {
                "as a Series, for example %U",
                function, where.c_str(), example.ptr());
 }
+
+namespace {
 
 // Whether `value` is a sequence of values rather than one value.
 bool is_sequence_value(PyObject* v, const Modules& m) {
@@ -514,6 +790,12 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
 // the extra positional arguments.
 void check_samples(const char* function, py::handle samples, const std::string& name,
                    bool star, const Modules& m) {
+  if (is_unordered(samples.ptr())) {
+    Found found;
+    found.fault = Fault::unordered;
+    found.whole = py::reinterpret_borrow<py::object>(samples);
+    refuse(name, found);
+  }
   if (star) refuse_groups_as_one_list(function, samples, m);
   if (!star && name == "x_list") refuse_one_predictor(function, samples, m);
   // A table given as a DataFrame is checked cell by cell.

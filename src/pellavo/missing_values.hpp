@@ -4,6 +4,8 @@
 
 #include "prelude.hpp"
 
+#include <string>
+
 namespace pel {
 
 // Before the body of `row` runs, its data arguments (the table of
@@ -15,10 +17,21 @@ namespace pel {
 // - TypeError at the first value that is not a number (a text, a list, a
 //   Series, ...) where the function does arithmetic on it, and for data in a
 //   shape the function does not take: a DataFrame as one sample, the groups
-//   as one list, one predictor as the list of predictors.
+//   as one list, one predictor as the list of predictors, a two-dimensional
+//   array as one sample, a set or a dict view (which have no order);
+// - TypeError for dates, durations, periods and complex numbers (arrays,
+//   Series, Index, or values in a list), with a conversion to suggest;
+// - a masked value of a numpy masked array is a missing value; so is pd.NA
+//   in pandas' nullable dtypes where only arithmetic is done (a TypeError
+//   that says so).
 // The messages name the argument and the position. Functions without data
 // arguments in the table, and arguments that are not samples (numbers,
 // iterators, strings), pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
+
+// A DataFrame given where one sample is taken: a TypeError that names the
+// function and the argument (`where`) and shows how to pass one column, as
+// df["JAN"] for a frame with a column "JAN".
+[[noreturn]] void refuse_frame(const char* function, const std::string& where, py::handle frame);
 
 }  // namespace pel

@@ -1,6 +1,8 @@
 // What the Z tests and the proportion tests share from their critical value
 // on: the sympy solve of the critical value, report lines 2 to 5 and the
-// decision by the critical value.
+// decision by the critical value (the solution itself, not the three decimals
+// the report shows: a statistic between the two would otherwise be retained
+// under a p-value below the level).
 #include "shared.hpp"
 #include "levels.hpp"
 
@@ -36,7 +38,7 @@ py::object normal_density_expr(py::handle z, Coefficient coefficient) {
 
 namespace {
 
-py::object solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficient coefficient) {
+CriticalValue solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficient coefficient) {
   py::object made = PEL_GLOBAL_ATTR("sp", "symbols")(symbols);
   py::object solved_for = item(made, 0);
   py::object z = item(made, 1);
@@ -44,7 +46,9 @@ py::object solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficien
   py::object I = PEL_GLOBAL_ATTR("sp", "integrate")(f, py::make_tuple(z, 0, solved_for));
   py::object eqn = PEL_GLOBAL_ATTR("sp", "Eq")(I, target_area(tail, a));
   py::object solutions = PEL_GLOBAL_ATTR("sp", "solve")(eqn, solved_for);
-  return round_to(item(solutions, 0), 3);
+  py::object exact = item(solutions, 0);
+  py::object shown = round_to(exact, 3);
+  return CriticalValue{exact, shown};
 }
 
 // --- solved critical values, kept for the process ----------------------------------
@@ -109,8 +113,8 @@ bool keepable_level(py::handle a) {
 
 }  // namespace
 
-py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
-                                 Coefficient coefficient) {
+CriticalValue solve_normal_critical(Tail tail, py::handle a, const char* symbols,
+                                    Coefficient coefficient) {
   if (!keepable_level(a)) return solve_afresh(tail, a, symbols, coefficient);
   py::object objects = solve_objects(coefficient);
   if (!objects) return solve_afresh(tail, a, symbols, coefficient);
@@ -121,9 +125,10 @@ py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
   PyObject* entry = PyDict_GetItemWithError(kept, key.ptr());  // borrowed
   if (!entry && PyErr_Occurred()) rethrow();
   if (entry && same_objects(PyTuple_GET_ITEM(entry, 0), objects))
-    return py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(entry, 1));
+    return CriticalValue{py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(entry, 1)),
+                         py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(entry, 2))};
 
-  py::object cr = solve_afresh(tail, a, symbols, coefficient);
+  CriticalValue cr = solve_afresh(tail, a, symbols, coefficient);
   // The solve ran Python code: look the key up again before making room.
   if (!PyDict_Contains(kept, key.ptr()) && PyDict_GET_SIZE(kept) >= kKept) {
     Py_ssize_t pos = 0;
@@ -134,14 +139,15 @@ py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
       if (PyDict_DelItem(kept, doomed.ptr()) < 0) rethrow();
     }
   }
-  py::tuple fresh = py::make_tuple(objects, cr);
+  py::tuple fresh = py::make_tuple(objects, cr.exact, cr.shown);
   if (PyDict_SetItem(kept, key.ptr(), fresh.ptr()) < 0) rethrow();
   return cr;
 }
 
-py::object table_normal_critical(Tail tail, py::handle a) {
-  if (tail == Tail::two_sided) return PEL_GLOBAL("two_tailed_pred_interval_p")(a);
-  return PEL_GLOBAL("one_tailed_pred_interval_p")(a);
+CriticalValue table_normal_critical(Tail tail, py::handle a) {
+  py::object cr = tail == Tail::two_sided ? PEL_GLOBAL("two_tailed_pred_interval_p")(a)
+                                          : PEL_GLOBAL("one_tailed_pred_interval_p")(a);
+  return CriticalValue{cr, cr};
 }
 
 void require_resolved_normal_level(Tail tail, py::handle a) {
@@ -149,15 +155,16 @@ void require_resolved_normal_level(Tail tail, py::handle a) {
 }
 
 py::str finish_normal_test(Report& report, Tail tail, py::handle a, py::handle Z,
-                           py::handle cr) {
-  py::object lower = neg(cr);
-  report_region(report, tail, lower, cr, kSymmetricFormat);
+                           const CriticalValue& cr) {
+  py::object shown_lower = neg(cr.shown);
+  report_region(report, tail, shown_lower, cr.shown, kSymmetricFormat);
   // The exact tail area of the statistic: twice the area beyond |Z|, the
   // area above Z, or the area below Z.
   double p = tail_area(tail, normal_tails(as_double(Z)));
   report.percent("p값 : %g", py_float(p));
   report.percent("유의수준 : %g", a);
-  return verdict(in_region(tail, Z, lower, cr));
+  py::object lower = neg(cr.exact);
+  return verdict(in_region(tail, Z, lower, cr.exact));
 }
 
 }  // namespace pel

@@ -2,8 +2,12 @@
 // through the normal equations, its equation printed, and the fitted curve
 // drawn over the data.
 #include "families.hpp"
+#include "shared.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace pel {
 
@@ -46,6 +50,100 @@ py::list powers_of(py::handle v, py::handle degree) {
   return row;
 }
 
+// --- the printed equation ------------------------------------------------------------
+//
+// The equation prints each coefficient with three decimals, which serves data
+// of modest size. Where x is large (calendar years), the fit is a difference
+// of huge terms, and three decimals of each can move the curve far off the
+// data: the equation must then print as many digits as it takes to reproduce
+// its fit. The measure is the fitted values at the x of the data: the printed
+// equation, read exactly, may move none of them by more than 0.1 % of their
+// range.
+//
+// When three decimals do not do, every coefficient is printed with one count d
+// of significant digits, the smallest that does, and never with fewer than
+// three decimals: the error of a term is the relative error of its coefficient
+// times the term's size, and where the fit cancels large terms all the terms
+// are of one size, so one relative precision serves them all and the equation
+// reads evenly. At most 17 digits, which tell a double exactly.
+
+constexpr double kFitTolerance = 0.001;  // of the range of the fitted values
+constexpr int kMostDigits = 17;
+
+std::string fixed(double value, int decimals) {
+  py::str spec = py::str(".{}f").format(decimals);
+  return py::cast<std::string>(steal(PyObject_Format(py_float(value).ptr(), spec.ptr())));
+}
+
+std::vector<std::string> with_decimals(const std::vector<double>& b) {
+  std::vector<std::string> out;
+  for (double v : b) out.push_back(fixed(v, 3));
+  return out;
+}
+
+// d significant digits, and at least three decimals.
+std::vector<std::string> with_digits(const std::vector<double>& b, int d) {
+  std::vector<std::string> out;
+  for (double v : b) {
+    int decimals = 3;
+    if (v != 0.0 && std::isfinite(v)) {
+      int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+      decimals = std::max(3, d - 1 - exponent);
+    }
+    out.push_back(fixed(v, decimals));
+  }
+  return out;
+}
+
+// Whether the equation with the coefficients `texts` moves no fitted value
+// Xf @ b by more than `tolerance`. Each coefficient's change, the printed
+// decimal less the double, is formed exactly (Fraction) and only then
+// rounded, so the changes are exact to a double's precision however much the
+// fit cancels.
+bool reproduces(py::handle Xf, const std::vector<double>& b,
+                const std::vector<std::string>& texts, double tolerance) {
+  py::object Fraction = py::module_::import("fractions").attr("Fraction");
+  py::list changes;
+  for (std::size_t p = 0; p < b.size(); ++p) {
+    py::object printed = Fraction(py::str(texts[p]));
+    py::object fitted = Fraction(py_float(b[p]));
+    py::object change = sub(printed, fitted);
+    changes.append(to_float(change));
+  }
+  py::object numpy = py::module_::import("numpy");
+  py::object array = numpy.attr("array")(changes);
+  py::object product = matmul(Xf, array);
+  py::object moved = numpy.attr("abs")(product);
+  double most = as_double(moved.attr("max")());
+  return most <= tolerance;
+}
+
+// The coefficients' texts for the design X (the rows of powers of x) and the
+// fitted coefficients b.
+std::vector<std::string> printed_coefficients(py::handle X, const std::vector<double>& b) {
+  std::vector<std::string> plain = with_decimals(b);
+  py::object numpy = py::module_::import("numpy");
+  py::object float64 = numpy.attr("float64");
+  py::object Xf = numpy.attr("asarray")(X, py::arg("dtype") = float64);
+  if (py_len(Xf) == 0) return plain;
+  py::object finite = numpy.attr("isfinite")(Xf);
+  if (!truth(finite.attr("all")())) return plain;
+  py::list coefficients;
+  for (double v : b) coefficients.append(py_float(v));
+  py::object array = numpy.attr("array")(coefficients);
+  py::object fitted = matmul(Xf, array);
+  double range = as_double(numpy.attr("ptp")(fitted));
+  // a horizontal line has no range to measure by
+  if (!(range > 0.0) || !std::isfinite(range)) return plain;
+  const double tolerance = kFitTolerance * range;
+  if (reproduces(Xf, b, plain, tolerance)) return plain;
+  for (int d = 1; d < kMostDigits; ++d) {
+    std::vector<std::string> texts = with_digits(b, d);
+    if (texts != plain && reproduces(Xf, b, texts, tolerance)) return texts;
+  }
+  return with_digits(b, kMostDigits);
+}
+
 // beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree],
 // wherever that agrees with the stable least-squares solution of the
 // prelude's least_squares, and otherwise the same polynomial fitted in the
@@ -83,13 +181,14 @@ py::object nonlinear_Reg_equation(const Args& a) {
       raise_singular();
   }
 
-  std::string equation;
   Py_ssize_t terms = py_len(beta);
-  py::str fixed3(".3f");
+  std::vector<double> b;
+  for (Py_ssize_t p = 0; p < terms; ++p) b.push_back(as_double(to_float(item(beta, p))));
+  std::vector<std::string> texts = printed_coefficients(X, b);
+  std::string equation;
   for (Py_ssize_t p = 0; p < terms; ++p) {
     if (p) equation += " + ";
-    py::object value = to_float(item(beta, p));
-    equation += py::cast<std::string>(steal(PyObject_Format(value.ptr(), fixed3.ptr())));
+    equation += texts[static_cast<std::size_t>(p)];
     equation += "*X^" + std::to_string(p);
   }
   pel::print(py::str("다항회귀 추정식: Y = " + equation));

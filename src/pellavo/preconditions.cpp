@@ -263,6 +263,12 @@ bool is_collection(py::handle v) {
   return is_ndarray(v) && ndim_of(v) > 0;
 }
 
+// A 2-D array of two or more rows and two or more columns.
+bool is_matrix(py::handle v) {
+  auto [rows, columns] = unpack2(v.attr("shape"));
+  return compare_bool(rows, py_int(1), Py_GT) && compare_bool(columns, py_int(1), Py_GT);
+}
+
 // A number: what is_real_number takes, a complex number, a 0-d array.
 bool is_number(py::handle v) {
   PyObject* o = v.ptr();
@@ -396,13 +402,11 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
              p + " is a (key, group) pair, as iterating a groupby object gives them: pass the "
                  "groups alone, for example " + example +
                  "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
-    if (PyAnySet_Check(g.ptr()) || is_dict_view(g))
+    // The groups as the rows or columns of one matrix; a 2-D array among
+    // other groups is refused where each sample is scanned.
+    if (k == 1 && is_ndarray(g) && ndim_of(g) == 2 && is_matrix(g))
       refuse(PyExc_TypeError,
-             p + " is a " + Py_TYPE(g.ptr())->tp_name + ", which has no order: pass "
-                 "list(...) of it, or the values as a list");
-    if (is_ndarray(g) && ndim_of(g) >= 2)
-      refuse(PyExc_TypeError,
-             p + " is a " + std::to_string(ndim_of(g)) + "-D array: the groups are separate "
+             p + " is a 2-D array: the groups are separate "
                  "arguments, one sample each, for example " + example +
                  "*arr) for one group per row, or " + example + "*arr.T) for one per column");
     sizes.push_back(length_or_none(g));

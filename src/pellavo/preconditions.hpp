@@ -11,7 +11,7 @@ namespace pel {
 // estimate or fit:
 // - TypeError for a level that is not a number (a text, a list: the level
 //   left out), a number where a sample goes and a sample where a number goes,
-//   dicts, sets, groupby objects and 2-D arrays where the groups go, a dict or
+//   dicts, groupby objects and 2-D arrays where the groups go, a dict or
 //   a groupby object where a sample goes, and a calculate_vif argument that is
 //   not a DataFrame;
 // - ZeroDivisionError, as the statistic's division would raise it, naming the

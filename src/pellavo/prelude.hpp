@@ -136,8 +136,15 @@ using Rows = std::vector<Row>;
 // once per pass, does so every 1024 passes counted across all loops, cheap
 // enough for a pass of a few operations. A loop whose every pass is long
 // calls check_signals().
+//
+// What a handler raised unwinds as SignalRaised, the exception left set as
+// it is, for run_body to hand on. py::error_already_set would fetch it, and
+// on the way probe it for __notes__ with a name string made afresh, which
+// the interpreter's type cache then keeps: thousands of Ctrl-Cs would leave
+// that many strings behind.
+struct SignalRaised {};
 inline void check_signals() {
-  if (PyErr_CheckSignals() < 0) rethrow();
+  if (PyErr_CheckSignals() < 0) throw SignalRaised{};
 }
 inline void poll_signals() {
   static unsigned passes = 0;
@@ -585,6 +592,11 @@ void require_probability(py::handle p, const std::string& name);
 // `what` it is ("lambd = -0.5: the rate of an exponential distribution ...")
 // for a negative value or NaN. Not a real number: left to the arithmetic.
 void require_not_negative(py::handle v, const char* name, const char* what);
+
+// Probabilities given as a sized sequence, each on its own (they need not add
+// up to anything): every one that is a real number lies in [0, 1], ValueError
+// naming the first that does not ("y[1] = 3 is not a probability: ...").
+void require_probabilities(py::handle probabilities, const char* name);
 
 // Probabilities of a distribution, given as a sized sequence: every one in
 // [0, 1] and, when there are any, their total 1 within rounding

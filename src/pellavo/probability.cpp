@@ -20,6 +20,11 @@ py::object add_to(py::handle a, py::handle b) {
 
 py::object bayes_theorem(const Args& a) {
   py::handle prior_A = a[0], prior_A_2 = a[1], B_A = a[2], B_A_2 = a[3];
+  // 95 given for 0.95 would come back as a posterior that looks plausible
+  require_probability(prior_A, "prior_A");
+  require_probability(prior_A_2, "prior_A_2");
+  require_probability(B_A, "B_A");
+  require_probability(B_A_2, "B_A_2");
   py::object joint = mul(prior_A, B_A);
   py::object joint_again = mul(prior_A, B_A);
   py::object total = add(joint_again, mul(prior_A_2, B_A_2));
@@ -29,10 +34,13 @@ py::object bayes_theorem(const Args& a) {
 }
 
 // The priors x and the likelihoods y pair by position: lists of different
-// lengths are refused. Priors are weights here and need not add up to 1.
+// lengths are refused. Each is a probability; the priors need not add up
+// to 1.
 py::object generalized_bayes_theorem(const Args& a) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
   py::handle x = xy.first, y = xy.second;
+  require_probabilities(x, "x");
+  require_probabilities(y, "y");
   py::object denominator =
       py_sum(zip_list(x, y, [](py::handle prior, py::handle likelihood) {
         return mul(prior, likelihood);
@@ -43,7 +51,7 @@ py::object generalized_bayes_theorem(const Args& a) {
   });
   for (Py_ssize_t idx = 0; idx < PyList_GET_SIZE(posteriors.ptr()); ++idx) {
     poll_signals();
-    py::object posterior =
+    py::object posterior =  // own list: made above, handed to no other code
         py::reinterpret_borrow<py::object>(PyList_GET_ITEM(posteriors.ptr(), idx));
     pel::print(py::str("사건 " + std::to_string(idx + 1) + "의 사후확률:"), posterior);
   }

@@ -60,7 +60,7 @@ py::object run(const Member& m, const Args& args) {
 
   // The density is exact here (sympy's sqrt and pi); only the solve needs it,
   // the p-value being the exact tail area.
-  py::object cr = m.critical == Critical::table
+  CriticalValue cr = m.critical == Critical::table
                       ? table_normal_critical(m.tail, a)
                       : solve_normal_critical(m.tail, a, m.sample == Sample::one ? "y z" : "w z",
                                               Coefficient::exact);

@@ -252,11 +252,30 @@ py::object recursive_combinations(const Args& a) {
   return pairs;
 }
 
+// A DataFrame among the lists of scatter_plots: iterating one gives its
+// column labels, and the plots name the variables by their place among the
+// arguments, so its columns are for the caller to pass one by one.
+void refuse_frames_as_lists(py::handle star) {
+  py::object frame = PEL_GLOBAL_ATTR("pd", "DataFrame");
+  py::tuple given = items_of(star);
+  for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(given.ptr()); ++k) {
+    int is = PyObject_IsInstance(PyTuple_GET_ITEM(given.ptr(), k), frame.ptr());
+    if (is < 0) rethrow();
+    if (!is) continue;
+    raise_format(PyExc_TypeError,
+                 "scatter_plots() takes the variables as separate lists of numbers, one "
+                 "argument each, and argument %zd is a DataFrame: for the columns of a "
+                 "DataFrame df write scatter_plots(*[df[c] for c in df])",
+                 k + 1);
+  }
+}
+
 // One scatter plot per pair of the given lists, in the order of
 // recursive_combinations(0, 1, n), coloured by the pair's position. Every
 // pair is plotted point by point, so the lists have one length, checked (an
 // iterator read into a list first) before any figure is opened.
 py::object scatter_plots(const Args& a) {
+  refuse_frames_as_lists(a.star());
   // A list is plotted from a new list of its items: numpy reads a list
   // through its items while it converts them, and an item's __float__ may
   // empty it.

@@ -206,21 +206,29 @@ Rows member_rows() {
 enum class Coefficient { float_, exact };
 py::object normal_density_expr(py::handle z, Coefficient coefficient);
 
+// A critical value as the test decides by it and as its report prints it.
+struct CriticalValue {
+  py::object exact;
+  py::object shown;
+};
+
 // The point whose area under the density from 0 equals 0.5 - a/2 (two-sided)
 // or 0.5 - a, solved with sympy for the first of the two symbols named in
-// `symbols` ("y z" or "w z") and rounded to 3 decimals: a sympy number. A
-// solve is kept for the process and returned again for the same level, as
-// long as the module objects it looked up are the same (normal_tests.cpp).
-py::object solve_normal_critical(Tail tail, py::handle a, const char* symbols,
-                                 Coefficient coefficient);
+// `symbols` ("y z" or "w z"): the solution itself decides, and the report
+// shows it rounded to 3 decimals, both sympy numbers. A solve is kept for the
+// process and returned again for the same level, as long as the module
+// objects it looked up are the same (normal_tests.cpp).
+CriticalValue solve_normal_critical(Tail tail, py::handle a, const char* symbols,
+                                    Coefficient coefficient);
 
 // The critical z of level `a` from the standard normal table, read now:
 // target area 0.5 - a/2 (two-sided) or 0.5 - a (one tail), the nearest
 // fallback, and a level beyond the table's resolution refused.
 py::object normal_critical(Tail tail, py::handle a);
 
-// two_tailed_pred_interval_p(a) or one_tailed_pred_interval_p(a), looked up now.
-py::object table_normal_critical(Tail tail, py::handle a);
+// two_tailed_pred_interval_p(a) or one_tailed_pred_interval_p(a), looked up
+// now: the table's value decides as it is printed.
+CriticalValue table_normal_critical(Tail tail, py::handle a);
 
 // Before a test that prints its first lines and then calls one of those two:
 // a real level `a` whose critical value the table cannot resolve is refused
@@ -229,10 +237,10 @@ py::object table_normal_critical(Tail tail, py::handle a);
 void require_resolved_normal_level(Tail tail, py::handle a);
 
 // Report lines 2 to 5 (critical value, region, exact p-value, level) and the
-// verdict, decided by the critical value: Z outside (-cr, cr), above cr or
-// below -cr.
+// verdict, decided by the exact critical value: Z outside (-cr, cr), above cr
+// or below -cr.
 py::str finish_normal_test(Report& report, Tail tail, py::handle a, py::handle Z,
-                           py::handle cr);
+                           const CriticalValue& cr);
 
 // --- tail areas ---------------------------------------------------------------------
 

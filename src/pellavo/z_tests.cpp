@@ -71,7 +71,7 @@ py::object run(const Member& member, const Args& args) {
 
   // Only the solve needs the density: the p-value is the exact tail area,
   // not a numerical integral of it.
-  py::object cr = member.from_table
+  CriticalValue cr = member.from_table
                       ? table_normal_critical(member.tail, a)
                       : solve_normal_critical(member.tail, a, member.two_sample ? "w z" : "y z",
                                               Coefficient::float_);

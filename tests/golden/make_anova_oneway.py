@@ -115,6 +115,7 @@ def tukey(a, groups):
              "\n2.모집단 개수 : {0}, 자유도 : {1}, q값 : {2}".format(k, sum(n) - k, float(q)),
              "\n3.구간에 대한 평균 비교 결과 :\n"]
     table = pd.DataFrame(index=range(2, k + 1), columns=range(1, k))
+    differ = False
     for i in range(1, k + 1):
         for j in range(i + 1, k + 1):
             d = m[i - 1] - m[j - 1]
@@ -124,7 +125,11 @@ def tukey(a, groups):
             # decided on the unrounded bounds; the table shows them rounded
             if d - h <= 0 <= d + h:
                 lines.append("  {0}번째와 {1}번째의 모평균은 서로 다르지 않고,".format(i, j))
-    lines += ["  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다.",
+            else:
+                differ = True
+    # "the others" only where some pair was left unlisted
+    lines += ["  그 외에 다른 것들의 모평균은 유의적으로 차이가 있다고 결론 내릴 수 있다." if differ
+              else "  유의적으로 차이가 있다고 결론 내릴 수 있는 모평균의 쌍은 없다.",
               "\n4.신뢰구간 표 : \n " + str(table),
               "\n5.결과 : 이와 같은 결론은 {0}% 신뢰도를 가진다.".format(int((1 - a) * 100))]
     return call("Tukey", a, groups), "".join(l + "\n" for l in lines), "None"

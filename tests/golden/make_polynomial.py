@@ -1,11 +1,16 @@
 """Writes polynomial.txt, the golden equation lines of nonlinear_Reg_equation,
 from an independent oracle: the least-squares coefficients from numpy.polyfit
 (highest power first, turned round), each printed with ".3f" in the layout of
-the equation line, and returned to 6 significant digits. Run it once by hand
+the equation line, and returned to 6 significant digits. Where that equation,
+read exactly, moves a fitted value by more than 0.1 % of the range of the
+fitted values, every coefficient is printed with the fewest significant digits
+d (at least three decimals) that keep every move within it. Run it once by hand
 (.venv/bin/python tests/golden/make_polynomial.py); the test suite only reads
 the file.
 """
+import math
 import sys
+from fractions import Fraction
 from pathlib import Path
 
 import numpy as np
@@ -27,12 +32,32 @@ CASES = [
 ]
 
 
+def largest_move(x, beta, texts):
+    """The largest change of a fitted value, in exact arithmetic, when the
+    coefficients beta are replaced by the decimals texts."""
+    return max(abs(sum((Fraction(t) - Fraction(float(b))) * Fraction(v) ** p
+                       for p, (b, t) in enumerate(zip(beta, texts)))) for v in x)
+
+
+def coefficient_texts(x, beta):
+    plain = [format(float(b), ".3f") for b in beta]
+    fitted = [sum(Fraction(float(b)) * Fraction(v) ** p for p, b in enumerate(beta)) for v in x]
+    tolerance = (max(fitted) - min(fitted)) / 1000
+    if tolerance == 0 or largest_move(x, beta, plain) <= tolerance:
+        return plain
+    for d in range(1, 18):
+        texts = [format(float(b), ".%df" % max(3, d - 1 - math.floor(math.log10(abs(b))))
+                        if b else ".3f") for b in beta]
+        if largest_move(x, beta, texts) <= tolerance or d == 17:
+            return texts
+
+
 def main():
     cases = []
     for x, y, degree in CASES:
         beta = np.polyfit(np.asarray(x, dtype=float), np.asarray(y, dtype=float), degree)[::-1]
         line = "다항회귀 추정식: Y = " + " + ".join(
-            "%s*X^%d" % (format(float(b), ".3f"), p) for p, b in enumerate(beta))
+            "%s*X^%d" % (text, p) for p, text in enumerate(coefficient_texts(x, beta)))
         call = '["%%.6g" %% b for b in nonlinear_Reg_equation(%r, %r, %d)]' % (x, y, degree)
         result = ["%.6g" % b for b in beta]
         cases.append((call, line + "\n", str(result)))
