@@ -183,31 +183,30 @@ def test_p_values_for_large_degrees_of_freedom(pv, capsys, name, groups, v, w):
 
 
 @pytest.mark.parametrize("name, message", [
-    ("Ow_AOV", "F분포표(0.05).csv has no row 1927: its rows cover 1 to 1000 "
-               "denominator degrees of freedom"),
-    ("Tukey", "Studentized Range q Table(0.05).csv has no row 1927: its rows cover 1 to 1000 "
-              "error degrees of freedom"),
+    ("Ow_AOV", "Ow_AOV(): the F table has no row for N - k (observations less groups) = 1927 "
+               "degrees of freedom: its rows cover 1 to 1000; use Ow_AOVp, which has no such "
+               "limit"),
+    ("Tukey", "Tukey(): the studentized range table has no row for N - k (observations less "
+              "groups) = 1927 degrees of freedom: its rows cover 1 to 1000"),
 ])
 def test_error_degrees_of_freedom_beyond_the_tables(pv, capsys, name, message):
-    # 1930 values in 3 groups: 1927 error degrees of freedom
+    # 1930 values in 3 groups: 1927 error degrees of freedom, refused before the first line
     rng = np.random.default_rng(1927)
     groups = [list(rng.normal(m, 1, n)) for m, n in [(0, 700), (0.1, 630), (0.2, 600)]]
     with pytest.raises(KeyError) as error:
         getattr(pv, name)(0.05, *groups)
     assert error.value.args == (message,)
+    assert capsys.readouterr().out == ""
 
 
-@pytest.mark.parametrize("name, before", [
-    ("FAOVp", ""), ("FAOVcr", ""), ("FAOV", ""),
-    ("Ow_AOVp", "1.유의수준 : 0.05\n"), ("Ow_AOVcr", "1.유의수준 : 0.05\n"),
-    ("Ow_AOV", "[귀무가설] : 각 모집단의 평균들은 유의한 차이가 없다. \n"
-               "[대립가설] : 각 모집단의 평균들 중 유의한 차이가 존재한다.\n"),
-])
+@pytest.mark.parametrize("name", ["FAOVp", "FAOVcr", "FAOV", "Ow_AOVp", "Ow_AOVcr", "Ow_AOV"])
 @pytest.mark.parametrize("groups", [(), ([1, 2, 3],), ([1], [4]), ([1, 1], [2, 2])])
-def test_failing_statistic_stops_the_report(pv, capsys, name, before, groups):
+def test_failing_statistic_stops_the_report(pv, capsys, name, groups):
+    # no groups, one group, one value per group, no variation within the groups:
+    # the statistic's division by zero, before the first line
     with pytest.raises(ZeroDivisionError):
         getattr(pv, name)(0.05, *groups)
-    assert capsys.readouterr().out == before
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("name", ["FAOVp", "Ow_AOVp"])
@@ -232,10 +231,9 @@ def test_missing_f_table(pv, capsys, missing_table, name, lines):
 
 
 def test_level_must_be_a_number(pv, capsys):
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^FAOVp\(\): a = '0.05' is a text"):
         pv.FAOVp("0.05", *NINE)
-    assert "3.p값" in capsys.readouterr().out
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^Ow_AOVcr\(\): a = '0.05' is a text"):
         pv.Ow_AOVcr("0.05", *NINE)
     assert capsys.readouterr().out == ""
     with pytest.raises(TypeError, match=r"FAOV\(\) takes at least 1 positional argument \(0 given\)"):
@@ -296,7 +294,7 @@ def test_q(pv, capsys, stdin):
 
 
 @pytest.mark.parametrize("answer, groups, error", [
-    ("0.1\n", NINE, FileNotFoundError),   # no table for that level
+    ("0.1\n", NINE, KeyError),            # no table for that level: the levels there are
     ("five\n", NINE, ValueError),
     ("", NINE, EOFError),
     ("0.05\n", ([1, 2, 3],), KeyError),    # the table starts at two groups
@@ -474,8 +472,8 @@ def test_tukey_level_line(pv, capsys, monkeypatch):
 
 @pytest.mark.parametrize("groups, error, lines", [
     (([1, 2], []), ZeroDivisionError, 0),        # Mean of an empty group, before any line
-    (([1, 2, 3],), KeyError, 1),                 # the table starts at two groups
-    (([1], [4]), KeyError, 1),                   # no error degrees of freedom: no row 0 of q
+    (([1, 2, 3],), KeyError, 0),                 # the table starts at two groups
+    (([1], [4]), KeyError, 0),                   # no error degrees of freedom: no row 0 of q
 ])
 def test_tukey_errors(pv, capsys, groups, error, lines):
     with pytest.raises(error):

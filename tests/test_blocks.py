@@ -206,11 +206,11 @@ def test_p_tests_read_no_table(pv, capsys, missing_table, name):
 
 
 def test_degrees_of_freedom_beyond_the_table(pv, capsys):
-    # 102 treatments: no column "101" in the F table
+    # 102 treatments: no column "101" in the F table, refused before the first line
     _, A, B = observations(8, 102, 2)
-    with pytest.raises(KeyError):
+    with pytest.raises(KeyError, match=r"len\(A\) - 1 = 101 .*use Fsttrd_testp"):
         pv.Fsttrd_testcr(0.05, A, B)
-    assert capsys.readouterr().out.endswith("\n2.처리자유도 : 101, 오차자유도 : 101\n")
+    assert capsys.readouterr().out == ""
 
 
 # --- default lists of the two-way and block functions --------------------------------------------

@@ -176,21 +176,16 @@ def mean_called(*args):
     raise ArithmeticError("Mean called")
 
 
+# A sample without a length (not a number: a number is refused where a sample goes).
+SIZELESS = object()
+
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
 CASES = [
-    # line 1 converts float(a), then int(a * 100): the text repeated, not 1 - a
-    pytest.param("Tukey", ("0.05", [1, 2, 3], [4, 5, 6], [7, 8, 9.5]), "", {}, "",
-                 lambda: int("0.05" * 100), id="Tukey level line"),
     # the mean of group i (empty) before the mean of group j (texts)
     pytest.param("q_ci", ([], [object(), object()], [1, 2]), "1\n2\n0.05\n", {},
                  "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
                  id="q_ci difference of means"),
-    # lines 1 to 3, then "%g" % a on line 4; a / 2 only for the decision.
-    # t = 1/sqrt(3) = 0.57735 on 1 df; 2 * scipy.stats.t.sf(1 / 3 ** 0.5, 1) = 2/3
-    pytest.param("Beta_T_Tsp", ("0.05", [1, 2, 3], [1, 3, 2]), "", {},
-                 "1.검정통계량 : 0.57735\n\n2.자유도 : 1\n\n3.p값 : 0.666667\n",
-                 lambda: "%g" % "0.05", id="Beta_T_Tsp level line"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
     pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
                  id="q column before row"),
@@ -212,7 +207,7 @@ CASES = [
     pytest.param("MSEB", (5, None), "", {"SSEB": lambda A, B: 1.0}, "",
                  lambda: len(5), id="MSEB degrees of freedom"),
     # xs ** 2 / len(x) + ...: xs ** 2 before len(x)
-    pytest.param("Z2_Ts", (0.05, 5, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
+    pytest.param("Z2_Ts", (0.05, SIZELESS, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
                  lambda: "s" ** 2, id="Z2 variance term"),
     # z * Std(x) + Mean(x): the product before Mean; calculate_cpr(0.1) == -1.282
     pytest.param("Z1_fit_Ts", (list(range(1, 51)),), "",

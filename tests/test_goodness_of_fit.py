@@ -378,7 +378,7 @@ def test_empty_categories_add_no_degrees_of_freedom(pv, capsys, name, x):
 
 
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
-@pytest.mark.parametrize("x", [[[1], [2], [3]], [[0, 1], [0, 2], [0, 3]]])
+@pytest.mark.parametrize("x", [[[0, 1], [0, 2], [0, 3]]])
 def test_contingency_tables_with_one_row(pv, capsys, name, x):
     with pytest.raises(KeyError):
         getattr(pv, name)(x)

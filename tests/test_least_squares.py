@@ -457,7 +457,10 @@ def test_polynomial_examples_keep_their_bits(pv, capsys):
 ])
 def test_rounding_noise_response_has_no_statistic(pv, capsys, name, args):
     capsys.readouterr()
-    with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+    # the tests name a response of equal values; rounding noise has no such name
+    equal = len(set(args[-1])) == 1 and name.startswith("Beta")
+    with pytest.raises(ZeroDivisionError,
+                       match=r"\(\): y has no spread \(all" if equal else "^float division by zero$"):
         getattr(pv, name)(*args)
     assert capsys.readouterr().out == ""
 

@@ -481,9 +481,9 @@ def test_missing_table_fails_before_the_report(pv, capsys, missing_table, name, 
 
 def test_missing_table_label_fails_after_line_two(pv, capsys):
     capsys.readouterr()
-    with pytest.raises(KeyError):  # no column 0.035 in the t table
+    with pytest.raises(KeyError):  # no column 0.035 in the t table: refused before line 1
         pv.Beta_j_T_Tscr(0.07, 1, X1, Y1)
-    assert capsys.readouterr().out.count("\n2.") == 1
+    assert capsys.readouterr().out == ""
     with pytest.warns(RuntimeWarning), pytest.raises(KeyError):  # no row 0 in the F table
         pv.Beta_i_F_Rcr(0.05, [[1, 2]], [1.0, 3.0])
     assert capsys.readouterr().out.count("\n2.") == 1
@@ -734,8 +734,8 @@ def test_vif_of_collinear_columns_matches_statsmodels(pv, capsys, columns):
 
 
 @pytest.mark.parametrize("df, error", [
-    ([[1, 2], [3, 4]], AttributeError),
-    (pd.Series([1.0, 2.0, 3.0]), ValueError),
+    ([[1, 2], [3, 4]], TypeError),
+    (pd.Series([1.0, 2.0, 3.0]), TypeError),
     (pd.DataFrame({"a": ["x", "y", "z"], "b": [1, 2, 4]}), TypeError),
 ])
 def test_vif_failures(pv, capsys, df, error):

@@ -39,7 +39,7 @@ def test_expected_values_return_their_argument(pv):
 
 
 @pytest.mark.parametrize("call, error", [
-    (("sim_variance", 1, 3, 2), ZeroDivisionError),   # N - 1 == 0
+    (("sim_variance", 1, 1, 2), ZeroDivisionError),   # N - 1 == 0
     (("sim_variance", 5, 0, 2), ZeroDivisionError),
     (("sim_std_err", 5, 6, 4), ValueError),           # n > N: a negative variance
     (("sim_re_variance", 0, 2), ZeroDivisionError),

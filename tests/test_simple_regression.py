@@ -501,15 +501,15 @@ def test_p_value_tests_read_no_table(pv, capsys, missing_table, name):
     assert verdict == RETAIN and fields(out)["유의수준"] == "0.037"
 
 
-@pytest.mark.parametrize("name, a, x, labels", [
-    ("Beta_T_Tscr", 0.07, X5, ["검정통계량", "자유도"]),  # no column 0.035
-    ("Beta_F_Rcr", 0.05, list(range(1003)), ["검정통계량", "두 자유도"]),  # no row 1001
+@pytest.mark.parametrize("name, a, x, message", [
+    ("Beta_T_Tscr", 0.07, X5, "a = 0.07 has no column in the t table"),  # no column 0.035
+    ("Beta_F_Rcr", 0.05, list(range(1003)), "no row for len.y. - 2 = 1001"),
 ])
-def test_missing_table_label_after_two_lines(pv, capsys, name, a, x, labels):
+def test_missing_table_label_before_the_report(pv, capsys, name, a, x, message):
     y = [(xi * 3) % 7 for xi in x]
-    with pytest.raises(KeyError):
+    with pytest.raises(KeyError, match=message + ".*use " + name.replace("cr", "p")):
         getattr(pv, name)(a, x, y)
-    assert list(fields(capsys.readouterr().out)) == labels
+    assert capsys.readouterr().out == ""
 
 
 def test_negative_slope_keeps_its_sign_in_the_report(pv, capsys):

@@ -147,13 +147,15 @@ def test_large_sample_in_the_table_members(pv, capsys, name):
     x = list(rng.normal(0.2, 1, 344))
     y = 0.0 if name in T1 else list(rng.normal(0, 1, 344))
     check_against_scipy(pv, capsys, name, 0.05, x, y)
-    # ... and 2064 values fail at the lookup, after the head lines, with a
-    # message that names the table, the row and the table's range
+    # ... and 2064 values are refused before the first line, with a message
+    # that names the degrees of freedom, the table's range and the p-value form
     with pytest.raises(KeyError) as error:
         getattr(pv, name)(0.05, x * 6, y if name in T1 else y * 6)
+    source = "len(x) - 1" if name in T1 else "len(x1) - 1"
     assert error.value.args == (
-        "t분포표.csv has no row 2063: its rows cover 1 to 1000 degrees of freedom",)
-    assert capsys.readouterr().out.count("\n\n") == 1
+        f"{name}(): the t table has no row for {source} = 2063 degrees of freedom: its rows "
+        f"cover 1 to 1000; use {name}p, which has no such limit",)
+    assert capsys.readouterr().out == ""
 
 
 def test_welch_beyond_the_table_names_it_and_the_p_value_form_answers(pv, capsys):
@@ -163,8 +165,10 @@ def test_welch_beyond_the_table_names_it_and_the_p_value_form_answers(pv, capsys
     with pytest.raises(KeyError) as error:
         pv.T2_Ts(0.05, x, y)
     assert error.value.args == (
-        "t분포표.csv has no row %d: its rows cover 1 to 1000 degrees of freedom" % dof,)
-    capsys.readouterr()
+        "T2_Ts(): the t table has no row for the Welch degrees of freedom of x and y = %d "
+        "degrees of freedom: its rows cover 1 to 1000; use T2_Tsp, which has no such limit"
+        % dof,)
+    assert capsys.readouterr().out == ""
     check_against_scipy(pv, capsys, "T2_Tsp", 0.05, x, y)
 
 
@@ -278,17 +282,16 @@ def test_paired_iterators_are_read_once_and_checked(pv, capsys, name):
 
 @pytest.mark.parametrize("name", ALL)
 def test_level_missing_from_the_table(pv, capsys, name):
-    # no column 0.015 or 0.03: KeyError after the head lines, the same lines as
-    # at a level the table holds; p-value members read no table and complete
+    # no column 0.015 or 0.03: KeyError before the first line, naming the level
+    # and the p-value form; p-value members read no table and complete
     args = family_args(name, [5, 7, 9, 6], [1, 2, 4, 3])
-    head = 3 if name in POOLED else 2
     if method(name) == "p":
         assert getattr(pv, name)(0.03, *args) in (REJECT, RETAIN)
         return
-    full, _ = run(capsys, pv, name, 0.05, *args)
-    with pytest.raises(KeyError):
+    with pytest.raises(KeyError, match=r"a = 0\.03 has no column in the t table.*use "
+                       + name.replace("cr", "") .replace("Eqv", "") + "p"):
         getattr(pv, name)(0.03, *args)
-    assert capsys.readouterr().out == "\n\n".join(full.split("\n\n")[:head]) + "\n"
+    assert capsys.readouterr().out == ""
 
 
 def test_nonpositive_degrees_of_freedom_are_a_domain_error(pv, monkeypatch, capsys):
@@ -354,22 +357,26 @@ def call_log(pv, monkeypatch):
 
 
 HEAD2 = ["print 1", "print 2"]
+# A member that reads the table locates it twice: once to check, before the
+# first line, that it holds the level's column and the row of the degrees of
+# freedom, and once to read it.
+TABLE = ["table", "table"]
 
 
 @pytest.mark.parametrize("name, expected", [
-    ("T1_Ts", ["table", "Mean x", "Std x", *HEAD2, "print 3", "print 4", "print 5", "print 6"]),
+    ("T1_Ts", [*TABLE, "Mean x", "Std x", *HEAD2, "print 3", "print 4", "print 5", "print 6"]),
     ("T1_Unp", ["Mean x", "Std x", *HEAD2, "print 3", "print 4"]),
-    ("T2_TsEqv", ["table", "Std x", "Std y", "Mean x", "Mean y", *HEAD2,
+    ("T2_TsEqv", [*TABLE, "Std x", "Std y", "Mean x", "Mean y", *HEAD2,
                   *(f"print {i}" for i in range(3, 8))]),
     ("T2_UnpEqv", ["Var x", "Var y", "Mean x", "Mean y", *HEAD2, "print 3", "print 4",
                    "print 5"]),
-    ("T2_UnEqv", ["table", "Var x", "Var y", "Mean x", "Mean y", *HEAD2,
+    ("T2_UnEqv", [*TABLE, "Var x", "Var y", "Mean x", "Mean y", *HEAD2,
                   *(f"print {i}" for i in range(3, 8))]),
     # Welch: Std anew at each occurrence, four times in the degrees of freedom,
     # twice in the statistic
-    ("T2_Ts", ["table", "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x", "Std y",
+    ("T2_Ts", [*TABLE, "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x", "Std y",
                *HEAD2, *(f"print {i}" for i in range(3, 7))]),
-    ("T2_Upcr", ["table", "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x",
+    ("T2_Upcr", [*TABLE, "Std x", "Std y", "Std x", "Std y", "Mean x", "Mean y", "Std x",
                  "Std y", *HEAD2, "print 3", "print 4"]),
 ])
 def test_order_of_calls(call_log, name, expected):

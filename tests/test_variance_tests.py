@@ -1,6 +1,7 @@
 """Tests on variances: the one-sample chi-square tests (ChiVar_*) and the
 two-sample F tests (FVar2_*), by critical value, by p-value or both."""
 import math
+import re
 from pathlib import Path
 
 import numpy as np
@@ -122,36 +123,41 @@ def test_large_samples_agree_with_scipy(pv, capsys, name, sizes):
     check_against_oracle(pv, capsys, name, 0.05, *random_case(rng, name, *sizes))
 
 
-F_COLUMNS = "F분포표(%s).csv has no column '%s': its columns cover 1 to 100 numerator degrees of freedom"
+F_COLUMNS = ("{name}(): the F table has no column for %s degrees of freedom: its columns cover "
+             "1 to 100; use {p}, which has no such limit")
+CHI_ROWS = ("{name}(): the chi-square table has no row for len(x) - 1 = 1001 degrees of freedom: "
+            "its rows cover 1 to 1000; use {p}, which has no such limit")
 
 
 @pytest.mark.parametrize("name, x, y, message", [
     # beyond the F tables' 100 numerator columns; the two-sided members look
     # up the lower point (columns = the denominator's degrees of freedom) first
-    *((n, 102, 103, F_COLUMNS % ("0.025", "102")) for n in ("FVar2_Tscr", "FVar2_Ts")),
-    *((n, 102, 5, F_COLUMNS % ("0.05", "101")) for n in ("FVar2_Rcr", "FVar2_R")),
-    *((n, 5, 103, F_COLUMNS % ("0.05", "102")) for n in ("FVar2_Lcr", "FVar2_L")),
+    *((n, 102, 103, F_COLUMNS % "len(y) - 1 = 102") for n in ("FVar2_Tscr", "FVar2_Ts")),
+    *((n, 102, 5, F_COLUMNS % "len(x) - 1 = 101") for n in ("FVar2_Rcr", "FVar2_R")),
+    *((n, 5, 103, F_COLUMNS % "len(y) - 1 = 102") for n in ("FVar2_Lcr", "FVar2_L")),
     # the chi-square table has rows up to 1000 degrees of freedom
-    *((n, 1002, None, "chi.csv has no row 1001: its rows cover 1 to 1000 degrees of freedom")
-      for n in CHI if method(n) != "p"),
+    *((n, 1002, None, CHI_ROWS) for n in CHI if method(n) != "p"),
 ])
 def test_degrees_of_freedom_beyond_the_table(pv, capsys, name, x, y, message):
+    # refused before the first line, pointing to the p-value member
     rng = np.random.default_rng(x)
     xs, ys = random_case(rng, name, x, y)
     with pytest.raises(KeyError) as error:
         getattr(pv, name)(0.05, xs, ys)
-    assert error.value.args == (message,)
-    assert [line[:2] for line in capsys.readouterr().out.split("\n") if line] == ["1.", "2."]
+    p_member = name.replace("cr", "p") if "cr" in name else name + "p"
+    assert error.value.args == (message.format(name=name, p=p_member),)
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("name", [n for n in CHI if method(n) != "p"])
 def test_level_without_chi_square_columns(pv, capsys, name):
     # a = 0.07: columns 0.965, 0.035, 0.07 and 0.93 are missing; the two-sided
     # members fail at the lower point's column
-    with pytest.raises(KeyError) as error:
+    column = {"two": "1 - a/2 = 0.965", "upper": "a = 0.07", "lower": "1 - a = 0.93"}[tail(name)]
+    with pytest.raises(KeyError, match=r"a = 0\.07 has no column in the chi-square table: it "
+                       r"reads the column " + re.escape(column)):
         getattr(pv, name)(0.07, [4, 6, 8, 10, 12], 5)
-    assert error.value.args == ({"two": "0.965", "upper": "0.07", "lower": "0.93"}[tail(name)],)
-    assert capsys.readouterr().out == "1.검정통계량 : 8\n\n2.자유도 : 4\n"
+    assert capsys.readouterr().out == ""
 
 
 # --- statistic, ties and the order of the steps ------------------------------------------
@@ -237,10 +243,11 @@ def test_tables_read_before_the_statistic_except_in_FVar2_Ts(pv, capsys, missing
 @pytest.mark.parametrize("name", ["FVar2_Ts", "FVar2_R", "FVar2_Lcr"])
 def test_no_F_table_for_the_level(pv, capsys, name):
     # a = 0.07: neither F분포표(0.035).csv nor F분포표(0.07).csv exists
-    with pytest.raises(FileNotFoundError, match=r"F분포표\(0.0[37]5?\)"):
+    # refused before the first line, with the levels the F tables hold
+    with pytest.raises(KeyError, match=r"a = 0\.07 has no F table.* levels 0\.005, 0\.01, "
+                       r"0\.025, 0\.05, 0\.1; or use FVar2_\w+p,"):
         getattr(pv, name)(0.07, [1, 2, 3, 4, 5], [2, 4, 6, 8, 10])
-    expected = "1.검정통계량 : 0.25\n\n2.두 자유도 : 4, 4\n" if name == "FVar2_Ts" else ""
-    assert capsys.readouterr().out == expected
+    assert capsys.readouterr().out == ""
 
 
 # --- failures -------------------------------------------------------------------------------

@@ -163,7 +163,7 @@ def test_deviations_not_above_zero_are_refused(pv, capsys, name, args, message):
     ("Z2_Un", (0.05, [1], [2], 0, 0), ValueError, 0),
     ("Z1_Ts", (0.05, [1], "m", 1), TypeError, 0),
     ("Z1_Up", (2, [1], 0, 1), ValueError, 0),        # not a significance level
-    ("Z2_Tscr", ("a", [1], [2], 1, 1), TypeError, 1),  # the table is read, then "a" / 2 fails
+    ("Z2_Tscr", ("a", [1], [2], 1, 1), TypeError, 0),  # a level that is not a number
 ])
 def test_failures_after_the_lines_already_printed(pv, capsys, name, args, error, printed):
     with pytest.raises(error):

@@ -9,6 +9,7 @@
 // analysis and the randomized block design (anova_sums.cpp).
 #include "anova.hpp"
 #include "families.hpp"
+#include "preconditions.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
 
@@ -355,6 +356,7 @@ constexpr const char* kLevelPrompt = "유의수준은 0.05 또는 0.01 만 가�
 py::object q(const Args& args) {
   py::tuple A = args.star();
   py::object a = to_float(prompt(kLevelPrompt));
+  require_level_table("q", qTable_csv, "studentized range", a);
   py::object table = load_stat_table(percent(qTable_csv, a));
   // df[str(len(A))][int(N - k)]: the column is read before the groups'
   // lengths are summed for the row.

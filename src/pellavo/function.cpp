@@ -7,6 +7,7 @@
 #include "data_arguments.hpp"
 #include "levels.hpp"
 #include "missing_values.hpp"
+#include "preconditions.hpp"
 
 #include <frameobject.h>
 
@@ -158,15 +159,27 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     // holding a missing or infinite value or a value that is not a number,
     // and a parameter no answer can come from (a p0 outside (0, 1), a
     // deviation not above 0, a count that is not whole) are refused as the
-    // caller gave them (a Series with its own labels); the body then reads
-    // numpy and pandas data by value and position.
+    // caller gave them (a Series with its own labels), and so is whatever
+    // else can be known before the first line (preconditions.hpp); the body
+    // then reads numpy and pandas data by value and position.
     Args given(slots, count, star);
     require_level(*f->row, given);
+    require_argument_kinds(*f->row, given);
     refuse_missing_values(*f->row, given);
     require_parameters(*f->row, given);
+    require_preconditions(*f->row, given);
     DataArguments data(f->row->name, f->params, slots, count, star,
                        !f->row->reads_arrays);
-    py::object r = f->row->body(Args(data.slots(), count, data.star(), slots));
+    py::object r;
+    try {
+      r = f->row->body(Args(data.slots(), count, data.star(), slots));
+    } catch (py::error_already_set& e) {
+      // A division by zero that a sample with no spread explains says so.
+      if (!e.matches(PyExc_ZeroDivisionError)) throw;
+      e.restore();
+      explain_zero_division(*f->row, given);
+      rethrow();
+    }
     // A Ctrl-C that came after the body last looked for signals stops the
     // call itself, not the caller's next line.
     check_signals();

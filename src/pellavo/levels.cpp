@@ -98,6 +98,14 @@ bool within_levels(py::handle v) {
 
 }  // namespace
 
+bool level_parameter(const char* function, std::size_t& position, const char*& name) {
+  const Level* level = level_of(function);
+  if (!level) return false;
+  position = level->parameter;
+  name = level->name;
+  return true;
+}
+
 void require_level(const Row& row, const Args& args) {
   const Level* level = level_of(row.name);
   if (!level) return;

@@ -15,6 +15,10 @@ namespace pel {
 // Anything else passes here and fails, if it fails, where it always did.
 void require_level(const Row& row, const Args& args);
 
+// The parameter of `function` that is its significance level: its position
+// among the named parameters and its name. False for a function without one.
+bool level_parameter(const char* function, std::size_t& position, const char*& name);
+
 // Before the body of `row` runs, each of its parameters that is one of these
 // and is given a real number is checked, in parameter order; ValueError
 // naming the parameter otherwise:

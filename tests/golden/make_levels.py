@@ -10,7 +10,11 @@ tests of each family. Since then the p-value lines of Beta_T_Tsp and
 Tw_AOV print the unrounded p-values; their six lines in levels.txt were
 set by hand from the oracles: 0.124027 (statsmodels OLS, the slope of
 [2, 4, 5, 4, 5] on 1..5) and 6.52387e-11 (statsmodels anova_lm, the
-interaction of the crossed design). Run it by hand (.venv/bin/python
+interaction of the crossed design). Later still, a level or degrees of
+freedom that the tables lack came to be refused before the first line: the
+cases that raise were then recorded again from the build, each with nothing
+printed and the KeyError naming the level, the columns or tables there are
+and the p-value member; the cases that answer did not change. Run it by hand (.venv/bin/python
 tests/golden/make_levels.py) only to record such a build again.
 """
 import ast

@@ -1,0 +1,201 @@
+"""Calls that cannot finish are refused before the first line: nothing is
+printed, and the message names the argument and the cause. Each table below
+holds one kind of refusal across the families; the reports of valid calls
+are those of the golden files, unchanged."""
+import numpy as np
+import pandas as pd
+import pytest
+import scipy.stats as st
+
+from reports import REJECT, RETAIN
+
+X = [5.1, 4.8, 6.0, 5.5, 4.9]
+G1, G2, G3 = [1, 2, 3, 4], [2, 3, 5, 6], [4, 6, 7, 9]
+FRAME = pd.DataFrame({"k": ["a", "b"] * 5, "v": range(10)})
+
+
+def refused(pv, capsys, call, error, *words):
+    """call(pv) raises `error` whose message holds every word, with nothing printed."""
+    capsys.readouterr()
+    with pytest.raises(error) as info:
+        call(pv)
+    message = str(info.value)
+    for word in words:
+        assert word in message, message
+    assert capsys.readouterr().out == ""
+    return message
+
+
+@pytest.mark.parametrize("call, words", [
+    # a level read from a file as text
+    (lambda pv: pv.T1_Ts("0.05", X, 3), ["T1_Ts(): a = '0.05' is a text", "float(a)"]),
+    (lambda pv: pv.Tukey("0.05", G1, G2, G3), ["Tukey(): a = '0.05'"]),
+    (lambda pv: pv.Beta_T_Tsp("0.05", [1, 2, 3], [1, 3, 2]), ["a = '0.05' is a text"]),
+    (lambda pv: pv.Z1_Ts("0.05", [1.96], 0, 1), ["Z1_Ts(): a = '0.05' is a text"]),
+    (lambda pv: pv.P1_Ts([0.05], 100, 50, 0.5), ["P1_Ts(): a = [0.05] is not a number"]),
+    # the level left out: the first group taken for it
+    (lambda pv: pv.Ow_AOV([1, 2, 3], [2, 3, 4], [5, 6, 7]),
+     ["a = [1, 2, 3] is not a number", "Ow_AOV(0.05, ...)"]),
+    (lambda pv: pv.FAOVp(None, G1, G2), ["a = None is not a number"]),
+    # arguments in the wrong order
+    (lambda pv: pv.con_interval_t(0.05, X), ["a = [5.1, 4.8", "(the arguments are x, a)"]),
+    (lambda pv: pv.T1_Ts(0.05, 500, X), ["x = 500 is one number, where a sample goes",
+                                         "a, x, m"]),
+    (lambda pv: pv.T1_Tsp(0.05, X, X), ["m = [5.1, 4.8", "is a sample, where one number goes"]),
+    (lambda pv: pv.ChiVar_Rp(0.05, 4, X), ["x = 4 is one number"]),
+    (lambda pv: pv.Z1_Up(0.05, X, 5, X), ["s = [5.1, 4.8", "is a sample, where one number"]),
+    (lambda pv: pv.Z2_Tscr(0.05, 1.5, X, 1, 1), ["x = 1.5 is one number"]),
+    (lambda pv: pv.con_interval_z(X, 1.5, 0.05), ["s = [5.1", "(the arguments are s, x, a: check their order)"]),
+    (lambda pv: pv.E_con_interval(0.05, X, X, [1, 2]), ["x0 = [1, 2] is a sample"]),
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, [1], [G1, G2], G3), ["j = [1] is a sample"]),
+    # containers where the groups go
+    (lambda pv: pv.Ow_AOV(0.05, {"a": G1, "b": G2}), ["(A[0]) is a dict", "*d.values()"]),
+    (lambda pv: pv.Ow_AOV(0.05, FRAME.groupby("k")["v"]),
+     ["is a groupby object", "*[g for _, g in df.groupby("]),
+    (lambda pv: pv.FAOVp(0.05, *FRAME.groupby("k")["v"]),
+     ["group 1 (A[0]) is a (key, group) pair", "[g for _, g in"]),
+    (lambda pv: pv.Ow_AOV(0.05, np.array([[1., 2.], [3., 4.], [5., 7.]])),
+     ["is a 2-D array", "*arr)", "*arr.T)"]),
+    (lambda pv: pv.Tukey(0.05, G1, {1, 2, 3}), ["(x[1]) is a set", "no order"]),
+    (lambda pv: pv.Ow_AOVp(0.05, G1, {1: 2, 3: 4}.values()), ["dict_values", "no order"]),
+    # containers where one sample goes
+    (lambda pv: pv.T2_Tsp(0.05, {"a": 1, "b": 2}, G2), ["x is a dict, where one sample goes",
+                                                        "list(d.values())"]),
+    (lambda pv: pv.T1_Tsp(0.05, FRAME.groupby("k")["v"], 3), ["x is a groupby object"]),
+    (lambda pv: pv.calculate_vif([[1, 2], [3, 4]]), ["df is a list", "takes a DataFrame"]),
+    (lambda pv: pv.calculate_vif(pd.Series([1.0, 2.0])), ["df is a Series"]),
+])
+def test_wrong_kinds_are_type_errors(pv, capsys, call, words):
+    refused(pv, capsys, call, TypeError, *words)
+
+
+def test_decimal_levels_still_compute(pv, capsys):
+    from decimal import Decimal
+    # a Decimal level divides and formats as before: not refused as "not a number"
+    assert pv.T1_Ts(Decimal("0.05"), [5, 7, 9], 2) == pv.T1_Ts(0.05, [5, 7, 9], 2)
+
+
+@pytest.mark.parametrize("call, words", [
+    # no column 0.0125 in the t table (a two-sided t test reads a/2)
+    (lambda pv: pv.T1_Ts(0.025, [1, 2, 3, 4, 5], 2),
+     ["a = 0.025 has no column in the t table", "a/2 = 0.0125", "0.25, 0.2", "use T1_Tsp"]),
+    (lambda pv: pv.Paired_Rcr(0.04, X, G3 + [1]), ["a = 0.04", "a = 0.04", "use Paired_Rp"]),
+    (lambda pv: pv.ChiVar_Ts(0.025, X, 2), ["1 - a/2 = 0.9875", "chi-square",
+                                            "use ChiVar_Tsp"]),
+    (lambda pv: pv.con_interval_t(X, 0.15), ["a = 0.15 has no column", "a/2 = 0.075"]),
+    (lambda pv: pv.Beta_j_T_Tscr(0.07, 1, [[1, 2, 3, 4, 5]], [2, 4, 5, 4, 5]),
+     ["a/2 = 0.035", "use Beta_j_T_Tsp"]),
+    # no table file for the level: the levels there are, never a path
+    (lambda pv: pv.Tukey(0.1, G1, G2, G3),
+     ["a = 0.1 has no studentized range table", "levels 0.01, 0.05"]),
+    (lambda pv: pv.FVar2_Ts(0.3, X, G3), ["a = 0.3 has no F table", "level a/2 = 0.15",
+                                          "0.005, 0.01, 0.025, 0.05, 0.1", "use FVar2_Tsp"]),
+    (lambda pv: pv.Ow_AOVcr(0.3, G1, G2, G3), ["a = 0.3 has no F table", "use Ow_AOVp"]),
+    (lambda pv: pv.B_AOV(0.002, [[1, 2], [3, 6]], [[1, 3], [2, 6]]), ["a = 0.002 has no F"]),
+    # degrees of freedom beyond the rows and columns of the tables
+    (lambda pv: pv.FVar2_Ts(0.05, list(range(150)), list(range(0, 300, 2))),
+     ["no column for len(y) - 1 = 149", "cover 1 to 100", "use FVar2_Tsp, which has no such"]),
+    (lambda pv: pv.ChiVar_R(0.05, list(range(1002)), 5), ["no row for len(x) - 1 = 1001"]),
+    (lambda pv: pv.Tukey(0.05, [1], [4]), ["no row for N - k (observations less groups) = 0"]),
+    (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["no column for k = 1 groups", "cover 2 to 20"]),
+    (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
+     ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
+])
+def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
+    message = refused(pv, capsys, call, KeyError, *words)
+    assert ".csv" not in message and "/" not in message.replace("a/2", "")
+
+
+@pytest.mark.parametrize("name", ["T2_Ts", "T2_TsEqv", "Ow_AOV", "Tukey"])
+def test_large_samples_point_to_the_p_value_member(pv, capsys, name):
+    # 6,366 values: beyond the 1000 rows of every table
+    rng = np.random.default_rng(6366)
+    x, y = list(rng.normal(0, 1, 3183)), list(rng.normal(0.1, 1, 3183))
+    p_member = {"T2_Ts": "T2_Tsp", "T2_TsEqv": "T2_TspEqv", "Ow_AOV": "Ow_AOVp"}.get(name)
+    # Welch's degrees of freedom, rounded, lie just below the pooled 6364
+    words = ["rows cover 1 to 1000"] + ([] if name == "T2_Ts" else ["= 6364 degrees of freedom"])
+    message = refused(pv, capsys, lambda pv: getattr(pv, name)(0.05, x, y), KeyError, *words)
+    if p_member is None:
+        assert "use " not in message
+        return
+    assert f"use {p_member}, which has no such limit" in message
+    # ... which answers: scipy.stats.ttest_ind (Welch or pooled) and f_oneway decide alike
+    oracle = (st.ttest_ind(x, y, equal_var=name != "T2_Ts") if name != "Ow_AOV"
+              else st.f_oneway(x, y))
+    assert getattr(pv, p_member)(0.05, x, y) == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+
+
+@pytest.mark.parametrize("call, words", [
+    # empty samples and groups, samples too small for a standard deviation
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], [], [5, 6, 7]), ["group 2 (A[1]) is empty"]),
+    (lambda pv: pv.Tukey(0.05, [1, 2], []), ["group 2 (x[1]) is empty"]),
+    (lambda pv: pv.T1_Ts(0.05, [5], 3), ["x has one value", "two values or more"]),
+    (lambda pv: pv.FVar2_Tsp(0.05, [1, 2], [3]), ["y has one value"]),
+    (lambda pv: pv.Paired_Ts(0.05, [], []), ["x1 is empty"]),
+    # groups an analysis of variance cannot compare
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3]), ["compares two or more groups, and 1 was given"]),
+    (lambda pv: pv.Ow_AOVcr(0.05, [1], [4]), ["every group has one value"]),
+    # no spread: the statistic's division by zero, named
+    (lambda pv: pv.T1_Ts(0.05, [5, 5, 5, 5], 3), ["x has no spread (all 4 values are 5)"]),
+    (lambda pv: pv.T2_TsEqv(0.05, [2.5] * 3, [2.5] * 4),
+     ["x has no spread (all 3 values are 2.5), and y has no spread (all 4 values are 2.5)"]),
+    (lambda pv: pv.Paired_Tsp(0.05, [1, 2, 3], [0, 1, 2]),
+     ["the differences x1 - x2 have no spread (all 3 are 1.0)"]),
+    (lambda pv: pv.FVar2_Ts(0.05, [1, 2, 3], [4, 4, 4]), ["y has no spread"]),
+    (lambda pv: pv.Beta_T_Tsp(0.05, [1, 1, 1, 1], [1, 2, 3, 4]), ["x has no spread"]),
+    (lambda pv: pv.Beta_F_Rcr(0.05, [1, 2, 3, 4], [2, 2, 2, 2]), ["y has no spread"]),
+    (lambda pv: pv.Ow_AOV(0.05, [1, 1], [2, 2]), ["no group varies within itself"]),
+    (lambda pv: pv.ChiVar_Ts(0.05, X, 0), ["v = 0 is no variance"]),
+])
+def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
+    refused(pv, capsys, call, ZeroDivisionError, *words)
+
+
+@pytest.mark.parametrize("call, error, words", [
+    # a contingency table of fewer than two rows or columns
+    (lambda pv: pv.chi_ind_Ts([[30, 20]]), ValueError, ["1 row and 2 columns"]),
+    (lambda pv: pv.chi_ind_Ts([10, 20, 30]), ValueError, ["1 row and 3 columns"]),
+    (lambda pv: pv.bi_equal_Ht([[1], [2], [3]]), ValueError, ["3 rows and 1 column"]),
+    (lambda pv: pv.chi_ind_Ts(np.array([[5, 6, 7]])), ValueError, ["1 row and 3 columns"]),
+    (lambda pv: pv.chi_ind_Ts(pd.DataFrame({"a": [1, 2, 3]})), ValueError,
+     ["3 rows and 1 column"]),
+    # a coefficient the model does not have
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, 4, [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]),
+     IndexError, ["j = 4 is not a coefficient", "2 predictors", "j is 0 to 2"]),
+    # a sample larger than its population
+    (lambda pv: pv.sim_std_err(20, 25, 100), ValueError, ["n = 25 is larger than N = 20"]),
+    (lambda pv: pv.sim_variance(20, 25, 100), ValueError, ["n = 25 is larger than N = 20"]),
+])
+def test_values_that_cannot_support_a_result(pv, capsys, call, error, words):
+    refused(pv, capsys, call, error, *words)
+
+
+def test_boundaries_still_answer(pv, capsys):
+    # the limits themselves are served: 1000 error degrees of freedom, 100
+    # numerator columns, n = N, the last coefficient, a 2 x 2 table
+    rng = np.random.default_rng(1000)
+    groups = [list(rng.normal(0, 1, 501)), list(rng.normal(0, 1, 501))]
+    assert pv.Ow_AOVcr(0.05, *groups) in (REJECT, RETAIN)
+    assert pv.FVar2_R(0.05, list(rng.normal(0, 1, 101)), list(rng.normal(0, 1, 20))) in (
+        REJECT, RETAIN)
+    assert pv.sim_std_err(20, 20, 100) == 0.0
+    assert pv.Beta_j_T_Tsp(0.05, 2, [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]) in (
+        REJECT, RETAIN)
+    assert pv.chi_ind_Ts([[30, 20], [20, 30]]) == REJECT  # chi2_contingency: p = 0.0455
+    capsys.readouterr()
+
+
+
+def test_correlation_names_the_sample_without_spread(pv, stdin):
+    stdin("A,B\n")  # the names it asks for
+    with pytest.raises(ZeroDivisionError, match=r"^PearsonCor\(\): X\[1\] has no spread \(all 3 "
+                       r"values are 5\)"):
+        pv.PearsonCor([1, 2, 3], [5, 5, 5])
+
+
+def test_console_level_without_a_table_lists_the_levels(pv, capsys, stdin):
+    stdin("0.1\n")
+    with pytest.raises(KeyError, match=r"q\(\): the level typed = 0\.1 has no studentized range "
+                       r"table: the studentized range tables are for the levels 0\.01, 0\.05'"):
+        pv.q(G1, G2, G3)
+    assert "csv" not in capsys.readouterr().out
