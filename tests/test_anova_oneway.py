@@ -294,7 +294,7 @@ def test_q(pv, capsys, stdin):
 
 
 @pytest.mark.parametrize("answer, groups, error", [
-    ("0.1\n", NINE, KeyError),            # no table for that level: the levels there are
+    ("0.1\n", NINE, FileNotFoundError),   # no table for that level: the levels there are
     ("five\n", NINE, ValueError),
     ("", NINE, EOFError),
     ("0.05\n", ([1, 2, 3],), KeyError),    # the table starts at two groups

@@ -85,13 +85,6 @@ def test_decimal_levels_still_compute(pv, capsys):
     (lambda pv: pv.con_interval_t(X, 0.15), ["a = 0.15 has no column", "a/2 = 0.075"]),
     (lambda pv: pv.Beta_j_T_Tscr(0.07, 1, [[1, 2, 3, 4, 5]], [2, 4, 5, 4, 5]),
      ["a/2 = 0.035", "use Beta_j_T_Tsp"]),
-    # no table file for the level: the levels there are, never a path
-    (lambda pv: pv.Tukey(0.1, G1, G2, G3),
-     ["a = 0.1 has no studentized range table", "levels 0.01, 0.05"]),
-    (lambda pv: pv.FVar2_Ts(0.3, X, G3), ["a = 0.3 has no F table", "level a/2 = 0.15",
-                                          "0.005, 0.01, 0.025, 0.05, 0.1", "use FVar2_Tsp"]),
-    (lambda pv: pv.Ow_AOVcr(0.3, G1, G2, G3), ["a = 0.3 has no F table", "use Ow_AOVp"]),
-    (lambda pv: pv.B_AOV(0.002, [[1, 2], [3, 6]], [[1, 3], [2, 6]]), ["a = 0.002 has no F"]),
     # degrees of freedom beyond the rows and columns of the tables
     (lambda pv: pv.FVar2_Ts(0.05, list(range(150)), list(range(0, 300, 2))),
      ["no column for len(y) - 1 = 149", "cover 1 to 100", "use FVar2_Tsp, which has no such"]),
@@ -103,6 +96,21 @@ def test_decimal_levels_still_compute(pv, capsys):
 ])
 def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
     message = refused(pv, capsys, call, KeyError, *words)
+    assert ".csv" not in message and "/" not in message.replace("a/2", "")
+
+
+@pytest.mark.parametrize("call, words", [
+    # no table file for the level: the levels there are, never a path
+    (lambda pv: pv.Tukey(0.1, G1, G2, G3),
+     ["a = 0.1 has no studentized range table", "levels 0.01, 0.05"]),
+    (lambda pv: pv.FVar2_Ts(0.3, X, G3), ["a = 0.3 has no F table", "level a/2 = 0.15",
+                                          "0.005, 0.01, 0.025, 0.05, 0.1", "use FVar2_Tsp"]),
+    (lambda pv: pv.Ow_AOVcr(0.3, G1, G2, G3), ["a = 0.3 has no F table", "use Ow_AOVp"]),
+    (lambda pv: pv.B_AOV(0.002, [[1, 2], [3, 6]], [[1, 3], [2, 6]]), ["a = 0.002 has no F"]),
+])
+def test_a_level_without_a_table_file_is_a_file_not_found_error(pv, capsys, call, words):
+    # the type a missing table file always raised, now before the first line
+    message = refused(pv, capsys, call, FileNotFoundError, *words)
     assert ".csv" not in message and "/" not in message.replace("a/2", "")
 
 
@@ -195,7 +203,7 @@ def test_correlation_names_the_sample_without_spread(pv, stdin):
 
 def test_console_level_without_a_table_lists_the_levels(pv, capsys, stdin):
     stdin("0.1\n")
-    with pytest.raises(KeyError, match=r"q\(\): the level typed = 0\.1 has no studentized range "
-                       r"table: the studentized range tables are for the levels 0\.01, 0\.05'"):
+    with pytest.raises(FileNotFoundError, match=r"q\(\): the level typed = 0\.1 has no studentized range "
+                       r"table: the studentized range tables are for the levels 0\.01, 0\.05$"):
         pv.q(G1, G2, G3)
     assert "csv" not in capsys.readouterr().out

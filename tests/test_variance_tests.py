@@ -244,7 +244,7 @@ def test_tables_read_before_the_statistic_except_in_FVar2_Ts(pv, capsys, missing
 def test_no_F_table_for_the_level(pv, capsys, name):
     # a = 0.07: neither F분포표(0.035).csv nor F분포표(0.07).csv exists
     # refused before the first line, with the levels the F tables hold
-    with pytest.raises(KeyError, match=r"a = 0\.07 has no F table.* levels 0\.005, 0\.01, "
+    with pytest.raises(FileNotFoundError, match=r"a = 0\.07 has no F table.* levels 0\.005, 0\.01, "
                        r"0\.025, 0\.05, 0\.1; or use FVar2_\w+p,"):
         getattr(pv, name)(0.07, [1, 2, 3, 4, 5], [2, 4, 6, 8, 10])
     assert capsys.readouterr().out == ""

@@ -577,7 +577,9 @@ struct Caller {
 };
 
 // The table of a template file at a level ("%g" of `value`): its labels, or
-// a KeyError when the data folder holds that table for other levels only.
+// a FileNotFoundError (the error a level without a table file has always
+// met) naming the levels there are, never a path, when the data folder holds
+// that table for other levels only.
 // `reads` says which level the member reads ("a/2 = 0.15"); nothing when the
 // table cannot be located or read.
 std::optional<Labels> level_table(const Caller& c, const char* file_template, const char* what,
@@ -596,8 +598,8 @@ std::optional<Labels> level_table(const Caller& c, const char* file_template, co
   const std::string shown = repr_of(c.level);
   const std::string hint = c.hint();
   const std::string listed = joined(levels);
-  refuse(PyExc_KeyError, function_prefix(c.function) + c.level_name + " = " + shown +
-                             " has no " + what + " table" + read + ": the " + what +
+  refuse(PyExc_FileNotFoundError, function_prefix(c.function) + c.level_name + " = " + shown +
+                                       " has no " + what + " table" + read + ": the " + what +
                              " tables are for the levels " + listed + hint);
 }
 

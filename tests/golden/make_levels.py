@@ -13,7 +13,8 @@ set by hand from the oracles: 0.124027 (statsmodels OLS, the slope of
 interaction of the crossed design). Later still, a level or degrees of
 freedom that the tables lack came to be refused before the first line: the
 cases that raise were then recorded again from the build, each with nothing
-printed and the KeyError naming the level, the columns or tables there are
+printed and the KeyError (a missing column or row) or FileNotFoundError (a
+level with no table file) naming the level, the columns or tables there are
 and the p-value member; the cases that answer did not change. Run it by hand (.venv/bin/python
 tests/golden/make_levels.py) only to record such a build again.
 """
