@@ -598,7 +598,7 @@ def test_r_squared_sentence_bounds(pv, capsys, monkeypatch, ssr, sentence):
 def test_r_squared_of_a_constant_response(pv, capsys, x_list, y):
     # no variation to explain: R² is undefined, as for CodeR2
     capsys.readouterr()
-    with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+    with pytest.raises(ZeroDivisionError, match=r"^iCodeR2\(\): y has no spread \(all \d values are "):
         pv.iCodeR2(x_list, y)
     assert capsys.readouterr().out == ""
 

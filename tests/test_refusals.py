@@ -152,6 +152,12 @@ def test_large_samples_point_to_the_p_value_member(pv, capsys, name):
     (lambda pv: pv.FVar2_Ts(0.05, [1, 2, 3], [4, 4, 4]), ["y has no spread"]),
     (lambda pv: pv.Beta_T_Tsp(0.05, [1, 1, 1, 1], [1, 2, 3, 4]), ["x has no spread"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, [1, 2, 3, 4], [2, 2, 2, 2]), ["y has no spread"]),
+    (lambda pv: pv.CodeR2([1, 2, 3, 4], [2, 2, 2, 2]), ["CodeR2(): y has no spread"]),
+    (lambda pv: pv.simple_linear_F([3, 3, 3, 3], [1, 2, 3, 4]), ["x has no spread"]),
+    (lambda pv: pv.iCodeR2([[1, 2, 3, 4, 5], [2, 1, 4, 3, 5]], [5] * 5),
+     ["iCodeR2(): y has no spread (all 5 values are 5)"]),
+    (lambda pv: pv.multiple_linear_F([[1, 2, 3, 4, 5], [2, 1, 4, 3, 5]], [5] * 5),
+     ["y has no spread"]),
     (lambda pv: pv.Ow_AOV(0.05, [1, 1], [2, 2]), ["no group varies within itself"]),
     (lambda pv: pv.ChiVar_Ts(0.05, X, 0), ["v = 0 is no variance"]),
 ])

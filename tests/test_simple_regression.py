@@ -541,7 +541,7 @@ def test_coefficient_of_determination_details(pv, capsys, monkeypatch):
     # constant y: no total variation, whether SST comes out 0 or as rounding
     # (Mean([0.1] * 5) is not 0.1)
     for y in ([3, 3, 3, 3, 3], [0.1] * 5):
-        with pytest.raises(ZeroDivisionError, match="^float division by zero$"):
+        with pytest.raises(ZeroDivisionError, match=r"^CodeR2\(\): y has no spread \(all 5 values are "):
             run(capsys, pv, "CodeR2", X5, y)
         assert capsys.readouterr().out == ""
     # the bounds 0.7 and 0.3 themselves fall to the lower message

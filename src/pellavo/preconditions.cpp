@@ -57,6 +57,8 @@ enum class Kind {
   z_one,         // a, x, m, s: the kinds of the arguments only
   z_two,         // a, x, y, xs, ys: the same
   interval_z,    // s, x, a: the same
+  fit,           // x, y: the simple regression's statistics without a level
+  fit_multiple,  // x_list, y: the multiple regression's
 };
 
 struct Family {
@@ -97,6 +99,12 @@ constexpr Family kFamilies[] = {
     {"Z1_Ts*", Kind::z_one}, {"Z1_Up*", Kind::z_one}, {"Z1_Un*", Kind::z_one},
     {"Z2_*", Kind::z_two},
     {"con_interval_z", Kind::interval_z},
+    {"CodeR2", Kind::fit},
+    {"simple_linear_F", Kind::fit},
+    {"simple_linear_AOVtbl", Kind::fit},
+    {"iCodeR2", Kind::fit_multiple},
+    {"multiple_linear_F", Kind::fit_multiple},
+    {"multiple_linear_AOVtbl", Kind::fit_multiple},
 };
 
 bool ends_with(std::string_view s, std::string_view end) {
@@ -182,6 +190,7 @@ std::string p_form(std::string_view name, Kind kind) {
     case Kind::tukey: case Kind::groups: case Kind::interval_t: case Kind::slope_interval:
     case Kind::two_way: case Kind::contingency: case Kind::finite: case Kind::vif:
     case Kind::correlation: case Kind::z_one: case Kind::z_two: case Kind::interval_z:
+    case Kind::fit: case Kind::fit_multiple:
       return std::string();
     default: break;
   }
@@ -1068,6 +1077,8 @@ std::vector<Named> samples_of(const Row& row, const Args& args, Kind kind) {
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       return {at(1, "x"), at(2, "y")};
     case Kind::interval_t: return {at(0, "x")};
+    case Kind::fit: return {at(0, "x"), at(1, "y")};
+    case Kind::fit_multiple: return {at(1, "y")};
     case Kind::multiple_f: return {at(2, "y")};
     case Kind::multiple_t: return {at(3, "y")};
     case Kind::correlation: {
@@ -1112,6 +1123,8 @@ constexpr Place kMultipleT[] = {{1, "j", false}, {2, "x_list", true}, {3, "y", t
 constexpr Place kZOne[] = {{1, "x", true}, {2, "m", false}, {3, "s", false}};
 constexpr Place kZTwo[] = {{1, "x", true}, {2, "y", true}, {3, "xs", false}, {4, "ys", false}};
 constexpr Place kIntervalZ[] = {{0, "s", false}, {1, "x", true}};
+constexpr Place kFit[] = {{0, "x", true}, {1, "y", true}};
+constexpr Place kFitMultiple[] = {{0, "x_list", true}, {1, "y", true}};
 
 Places places_of(Kind kind) {
   switch (kind) {
@@ -1128,6 +1141,8 @@ Places places_of(Kind kind) {
     case Kind::z_one: return places(kZOne);
     case Kind::z_two: return places(kZTwo);
     case Kind::interval_z: return places(kIntervalZ);
+    case Kind::fit: return places(kFit);
+    case Kind::fit_multiple: return places(kFitMultiple);
     default: return {nullptr, 0};
   }
 }
@@ -1191,7 +1206,7 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
     case Kind::vif: case Kind::correlation: case Kind::z_one: case Kind::z_two:
-    case Kind::interval_z:
+    case Kind::interval_z: case Kind::fit: case Kind::fit_multiple:
       break;
   }
 }
