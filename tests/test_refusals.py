@@ -93,6 +93,11 @@ def test_decimal_levels_still_compute(pv, capsys):
     (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["no column for k = 1 groups", "cover 2 to 20"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
      ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
+    # 3 x 4 cells of 100 replicates: 4 * 99 * 3 = 1188 error degrees of freedom
+    (lambda pv: pv.Tw_AOV(0.05, [[float(i % 7) for i in range(400)]] * 3,
+                          [pd.DataFrame([[float((i * j) % 5)] * 3 for i in range(100)])
+                           for j in range(4)]),
+     ["no row for len(B) * (rows of a frame - 1) * len(A) = 1188", "1 to 1000"]),
 ])
 def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
     message = refused(pv, capsys, call, KeyError, *words)

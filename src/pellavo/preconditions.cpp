@@ -943,13 +943,33 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
   require_t(c, p, "a/2", w, source);
 }
 
+// The two-way design with replicates (B a list of frames of one shape) reads
+// the column of its interaction's degrees of freedom and the row of its error
+// degrees of freedom, J * (n - 1) * len(A) for J frames of n rows, whatever
+// it decides. Other layouts are the body's to refuse.
+void two_way_table_limits(const Args& args, const Caller& c, const Labels& t) {
+  py::handle A = args[1], B = args[2];
+  if (!PyList_Check(B.ptr()) && !PyTuple_Check(B.ptr())) return;
+  const Py_ssize_t k = length_or_none(A), J = length_or_none(B);
+  if (k < 2 || J < 2) return;
+  py::object first = item(B, 0);
+  if (!is_frame(first)) return;
+  const Py_ssize_t n = length_or_none(first);
+  if (n < 2) return;
+  require_count_column(c, t, "F", static_cast<long long>(k - 1) * (J - 1),
+                       "(len(A) - 1) * (len(B) - 1)", "degrees of freedom");
+  require_row(c, t, "F", static_cast<long long>(J) * (n - 1) * k,
+              "len(B) * (rows of a frame - 1) * len(A)");
+}
+
 void two_way_or_blocks(const Row& row, const Args& args, Kind kind, const Caller& c) {
   if (method_of(row.name) == Method::p) return;
   std::optional<Labels> t = level_table(c, Fa_csv, "F", args[0], "");
-  // The block design's degrees of freedom come from the numbers of
-  // treatments and blocks alone; the two-way design's error degrees of
-  // freedom depend on the layout of its data, and are the body's to find.
-  if (!t || kind != Kind::blocks) return;
+  if (!t) return;
+  if (kind == Kind::two_way) {
+    two_way_table_limits(args, c, *t);
+    return;
+  }
   const Py_ssize_t k = length_or_none(args[1]), b = length_or_none(args[2]);
   if (k < 2 || b < 2) return;  // no error degrees of freedom: the body's division says so
   const bool blocks = std::string_view(row.name).rfind("Fsttb", 0) == 0;
