@@ -158,9 +158,7 @@ def test_near_perfect_correlation_keeps_its_tiny_p_value(pv, stdin):
     ("Corcoeff_Test", "", [[1, 2, 3]], EOFError),
     ("Corcoeff_Test", "A,B\n", [[1, 2], [3, 1]], ValueError),   # no degrees of freedom
     ("Corcoeff_Test", "A,B\n", [[], []], ValueError),
-    ("PearsonCor", "A,B\n", [[1, 2, 3], [2, 2, 2]], ZeroDivisionError),  # a constant sample
-    ("Corcoeff_Test", "A,B\n", [[1, 2, 3], [5, 5, 5]], ZeroDivisionError),
-])
+])  # a constant sample is refused before the prompt (test_refusals)
 def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, error):
     stdin(typed)
     capsys.readouterr()

@@ -205,11 +205,23 @@ def test_boundaries_still_answer(pv, capsys):
 
 
 
-def test_correlation_names_the_sample_without_spread(pv, stdin):
-    stdin("A,B\n")  # the names it asks for
-    with pytest.raises(ZeroDivisionError, match=r"^PearsonCor\(\): X\[1\] has no spread \(all 3 "
-                       r"values are 5\)"):
-        pv.PearsonCor([1, 2, 3], [5, 5, 5])
+@pytest.mark.parametrize("name", ["PearsonCor", "Corcoeff_Test"])
+@pytest.mark.parametrize("samples, words", [
+    (([1, 2, 3], [5, 5, 5]), "X[1] has no spread (all 3 values are 5)"),
+    ((np.array([2.5, 2.5, 2.5]), [1, 2, 4], pd.Series([7, 7, 7])),
+     "X[0] has no spread (all 3 values are 2.5), and X[2] has no spread (all 3 values are 7)"),
+])
+def test_correlation_names_the_sample_without_spread(pv, capsys, stdin, name, samples, words):
+    stdin(",".join("ABC"[:len(samples)]) + "\n")  # the names it would ask for
+    with pytest.raises(ZeroDivisionError) as error:
+        getattr(pv, name)(*samples)
+    assert str(error.value).startswith(name + "(): " + words)
+    assert capsys.readouterr().out == ""  # refused before the names are asked for
+
+
+def test_correlation_of_one_sample_without_spread_still_answers(pv, stdin):
+    stdin("A\n")  # no pair: nothing divides
+    assert pv.PearsonCor([5, 5, 5]).shape == (1, 1)
 
 
 def test_console_level_without_a_table_lists_the_levels(pv, capsys, stdin):

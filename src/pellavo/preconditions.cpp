@@ -1196,6 +1196,37 @@ void require_level_table(const char* function, const char* file_template, const 
   level_table(Caller{function, level, "the level typed", none}, file_template, what, level, "");
 }
 
+namespace {
+
+// Pearson's r divides by the roots of both samples' sums of squared
+// deviations about their means, and every sample is paired with every other:
+// with the module's own Mean and math.sqrt, a sample whose sum comes out 0
+// (the same sum, replayed on its values) makes the call divide by zero, so
+// it is refused before the names are asked for.
+void correlation_spread(const Row& row, const Args& args) {
+  py::tuple X = args.star();
+  const Py_ssize_t k = PyTuple_GET_SIZE(X.ptr());
+  if (k < 2 || !own_functions({"Mean"}) || !own_math_sqrt()) return;
+  std::string found;
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::object x = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(X.ptr(), j));
+    Sample s;
+    double sum = 0.0;
+    if (!read_sample(x, s) || !squared_deviations_about(s, sample_mean(s), sum) || sum != 0.0)
+      continue;
+    Py_ssize_t n;
+    std::string v;
+    if (!no_spread(x, n, v)) continue;
+    found += (found.empty() ? "" : ", and ") + spread_text("X[" + std::to_string(j) + "]", n, v);
+  }
+  if (found.empty()) return;
+  refuse(PyExc_ZeroDivisionError,
+         function_prefix(row) + found +
+             ": the statistic divides by a spread of 0, so it cannot be computed");
+}
+
+}  // namespace
+
 void require_argument_kinds(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
   if (!plan) return;
@@ -1225,7 +1256,8 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, *kind, caller); break;
     case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
-    case Kind::vif: case Kind::correlation: case Kind::z_one: case Kind::z_two:
+    case Kind::correlation: correlation_spread(row, args); break;
+    case Kind::vif: case Kind::z_one: case Kind::z_two:
     case Kind::interval_z: case Kind::fit: case Kind::fit_multiple:
       break;
   }
