@@ -457,8 +457,8 @@ def test_polynomial_examples_keep_their_bits(pv, capsys):
 ])
 def test_rounding_noise_response_has_no_statistic(pv, capsys, name, args):
     capsys.readouterr()
-    # the tests name a response of equal values; rounding noise has no such name
-    equal = len(set(args[-1])) == 1 and name.startswith("Beta")
+    # a response of equal values is named; rounding noise has no such name
+    equal = len(set(args[-1])) == 1
     with pytest.raises(ZeroDivisionError,
                        match=r"\(\): y has no spread \(all" if equal else "^float division by zero$"):
         getattr(pv, name)(*args)
