@@ -369,8 +369,8 @@ def test_positions_in_messages_are_plain_integers(pv, capsys):
 DATES = pd.date_range("2020-01-01", periods=4, freq="2D")  # days since the first: 0, 2, 4, 6
 MONTHS = pd.period_range("2020-01", periods=4, freq="M")  # months since the first: 0, 1, 2, 3
 ON_ARRAY = "(d - d[0]) / np.timedelta64(1, 'D')"
-ON_SERIES = "(d - d.iloc[0]) / pd.Timedelta(days=1)"
-ON_LIST = "[(v - d[0]) / pd.Timedelta(days=1) for v in d]"
+ON_SERIES = "(d - d.iloc[0]) / pd.Timedelta(1, 'D')"
+ON_LIST = "[(v - d[0]) / pd.Timedelta(1, 'D') for v in d]"
 
 # (form, x, what the message says it holds, the conversion it suggests, the
 # numbers that conversion gives)
@@ -382,16 +382,16 @@ KINDS = [
      [0, 2, 4, 6]),
     ("datetime Series with a time zone", pd.Series(DATES.tz_localize("UTC")), "dates", ON_SERIES,
      [0, 2, 4, 6]),
-    ("DatetimeIndex", DATES, "dates", "(d - d[0]) / pd.Timedelta(days=1)", [0, 2, 4, 6]),
+    ("DatetimeIndex", DATES, "dates", "(d - d[0]) / pd.Timedelta(1, 'D')", [0, 2, 4, 6]),
     ("list of datetime64", list(DATES.values), "dates", ON_LIST, [0, 2, 4, 6]),
     ("list of Timestamps", list(DATES), "dates", ON_LIST, [0, 2, 4, 6]),
     ("list of dates", [t.date() for t in DATES], "dates", ON_LIST, [0, 2, 4, 6]),
     ("timedelta64 array", DATES.values - DATES.values[0], "durations (timedelta)",
      "d / np.timedelta64(1, 'D')", [0, 2, 4, 6]),
     ("timedelta Series", pd.Series(DATES - DATES[0]), "durations (timedelta)",
-     "d / pd.Timedelta(days=1)", [0, 2, 4, 6]),
+     "d / pd.Timedelta(1, 'D')", [0, 2, 4, 6]),
     ("list of timedelta64", list(DATES.values - DATES.values[0]), "durations (timedelta)",
-     "[v / pd.Timedelta(days=1) for v in d]", [0, 2, 4, 6]),
+     "[v / pd.Timedelta(1, 'D') for v in d]", [0, 2, 4, 6]),
     ("Period Series", pd.Series(MONTHS), "periods", "[(v - d.iloc[0]).n for v in d]",
      [0, 1, 2, 3]),
     ("PeriodIndex", MONTHS, "periods", "[(v - d[0]).n for v in d]", [0, 1, 2, 3]),

@@ -600,13 +600,13 @@ const char* conversion(Fault fault, Form form) {
                  "(d - d[0]) / np.timedelta64(1, 'D') for an array d";
         case Form::series:
           return "convert them to numbers first, for example to days since the first date: "
-                 "(d - d.iloc[0]) / pd.Timedelta(days=1) for a Series d";
+                 "(d - d.iloc[0]) / pd.Timedelta(1, 'D') for a Series d";
         case Form::index:
           return "convert them to numbers first, for example to days since the first date: "
-                 "(d - d[0]) / pd.Timedelta(days=1) for an Index d";
+                 "(d - d[0]) / pd.Timedelta(1, 'D') for an Index d";
         default:
           return "convert the dates to numbers first, for example to days since the first "
-                 "date: [(v - d[0]) / pd.Timedelta(days=1) for v in d] for a list d";
+                 "date: [(v - d[0]) / pd.Timedelta(1, 'D') for v in d] for a list d";
       }
     case Fault::durations:
       switch (form) {
@@ -615,10 +615,10 @@ const char* conversion(Fault fault, Form form) {
                  "d / np.timedelta64(1, 'D') for an array d";
         case Form::series:
         case Form::index:
-          return "convert them to numbers first, for example to days: d / pd.Timedelta(days=1)";
+          return "convert them to numbers first, for example to days: d / pd.Timedelta(1, 'D')";
         default:
           return "convert the durations to numbers first, for example to days: "
-                 "[v / pd.Timedelta(days=1) for v in d] for a list d";
+                 "[v / pd.Timedelta(1, 'D') for v in d] for a list d";
       }
     case Fault::periods:
       if (form == Form::series)
