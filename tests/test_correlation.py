@@ -156,8 +156,6 @@ def test_near_perfect_correlation_keeps_its_tiny_p_value(pv, stdin):
 @pytest.mark.parametrize("name, typed, samples, error", [
     ("PearsonCor", "", [[1, 2, 3]], EOFError),
     ("Corcoeff_Test", "", [[1, 2, 3]], EOFError),
-    ("Corcoeff_Test", "A,B\n", [[1, 2], [3, 1]], ValueError),   # no degrees of freedom
-    ("Corcoeff_Test", "A,B\n", [[], []], ValueError),
 ])  # a constant sample is refused before the prompt (test_refusals)
 def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, error):
     stdin(typed)
@@ -165,6 +163,17 @@ def test_failures_after_the_prompt(pv, capsys, stdin, name, typed, samples, erro
     with pytest.raises(error):
         getattr(pv, name)(*samples)
     assert capsys.readouterr().out == PROMPT
+
+
+@pytest.mark.parametrize("samples, count", [([[1, 2], [3, 1]], "2 values"), ([[], []], "0 values")])
+def test_too_few_values_for_the_test_are_refused_before_the_prompt(pv, capsys, stdin, samples,
+                                                                   count):
+    stdin("A,B\n")
+    capsys.readouterr()
+    # no degrees of freedom (n - 2) for the t test of the correlation
+    with pytest.raises(ValueError, match=r"^Corcoeff_Test\(\): each sample holds %s: " % count):
+        pv.Corcoeff_Test(*samples)
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("name", BOTH)

@@ -136,6 +136,16 @@ double t_of(py::handle cor, py::handle df) {
 py::object Corcoeff_Test(const Args& a) {
   py::tuple X = sized_all(a.star());
   require_one_length(X);
+  // Too few values for the test's degrees of freedom, refused before the
+  // names are asked for.
+  if (PyTuple_GET_SIZE(X.ptr()) > 0) {
+    const Py_ssize_t count = py_len(item(X, 0));
+    if (count < 3)
+      raise_format(PyExc_ValueError,
+                   "Corcoeff_Test(): each sample holds %zd value%s: the test of a correlation "
+                   "needs three values or more (its degrees of freedom are len(X[0]) - 2)",
+                   count, count == 1 ? "" : "s");
+  }
   py::list names = read_names(py_len(X));
   py::object df = sub(len_of(item(X, 0)), py_int(2));
   double v = as_double(df);
