@@ -380,9 +380,11 @@ def test_empty_categories_add_no_degrees_of_freedom(pv, capsys, name, x):
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
 @pytest.mark.parametrize("x", [[[0, 1], [0, 2], [0, 3]]])
 def test_contingency_tables_with_one_row(pv, capsys, name, x):
-    with pytest.raises(KeyError):
+    # a row of zeros leaves one row in use: 0 degrees of freedom, refused
+    # before the first table (it printed the whole report, then a KeyError)
+    with pytest.raises(ValueError, match=r"x has 1 row and 3 columns whose counts are not all 0"):
         getattr(pv, name)(x)
-    assert capsys.readouterr().out.endswith("\n2.자유도 : 0\n")
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])

@@ -175,6 +175,12 @@ def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
     (lambda pv: pv.chi_ind_Ts([[30, 20]]), ValueError, ["1 row and 2 columns"]),
     (lambda pv: pv.chi_ind_Ts([10, 20, 30]), ValueError, ["1 row and 3 columns"]),
     (lambda pv: pv.bi_equal_Ht([[1], [2], [3]]), ValueError, ["3 rows and 1 column"]),
+    # a column or row of zeros leaves fewer than two in use: 0 degrees of freedom
+    (lambda pv: pv.chi_ind_Ts([[0, 0, 0], [10, 20, 30]]), ValueError,
+     ["x has 3 rows and 1 column whose counts are not all 0"]),
+    (lambda pv: pv.bi_equal_Ht([[10, 0], [20, 0]]), ValueError,
+     ["x has 1 row and 2 columns whose counts are not all 0"]),
+    (lambda pv: pv.chi_ind_Ts([[0, 0], [0, 0]]), ValueError, ["0 rows and 0 columns"]),
     (lambda pv: pv.chi_ind_Ts(np.array([[5, 6, 7]])), ValueError, ["1 row and 3 columns"]),
     (lambda pv: pv.chi_ind_Ts(pd.DataFrame({"a": [1, 2, 3]})), ValueError,
      ["3 rows and 1 column"]),

@@ -196,6 +196,20 @@ py::object degrees_of_freedom(py::handle B) {
   return mul(py_int(c - 1), py_int(r - 1));
 }
 
+// A table left with fewer than two rows or columns of counts other than 0
+// has no degrees of freedom and no expected counts to compare with: refused
+// before the first table is printed.
+void require_categories_in_use(const char* function, py::handle B) {
+  Py_ssize_t c = categories_in_use(B, 0);
+  Py_ssize_t r = categories_in_use(B, 1);
+  if (c >= 2 && r >= 2) return;
+  raise_format(PyExc_ValueError,
+               "%s(): x has %zd row%s and %zd column%s whose counts are not all 0: the test "
+               "needs two or more of each (its degrees of freedom are (rows - 1) * (columns "
+               "- 1) over those), so a row or column of zeros does not count",
+               function, r, r == 1 ? "" : "s", c, c == 1 ? "" : "s");
+}
+
 // The table with its totals: the column sums as the row "합계", then the row
 // sums of that as the column "합계".
 void add_totals(py::handle frame) {
@@ -207,6 +221,7 @@ py::object chi_ind_Ts(const Args& a) {
   py::handle x = a[0];
   require_count_table(x);
   CountTable t = count_table(x);
+  require_categories_in_use("chi_ind_Ts", t.frame);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
   py::object n = A.attr(PEL_ID("values")).attr(PEL_ID("sum"))();
@@ -287,6 +302,7 @@ py::object bi_equal_Ht(const Args& a) {
   py::handle x = a[0];
   require_count_table(x);
   CountTable t = count_table(x);
+  require_categories_in_use("bi_equal_Ht", t.frame);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
   py::object B = tables::copy_of(A);
