@@ -39,7 +39,9 @@ py::object con_variance(const Args& a) {
 // real number is left to the arithmetic.
 void require_interval(py::handle lo, py::handle hi, const char* lo_name, const char* hi_name) {
   double l, h;
-  if (!real_number(lo, l) || !real_number(hi, h) || l <= h) return;
+  if (!real_number(lo, l) || !real_number(hi, h)) return;
+  // the order as Python compares the two numbers (2**53 + 1 above 2**53)
+  if (!std::isnan(l) && !std::isnan(h) && compare_bool(lo, hi, Py_LE)) return;
   raise_format(PyExc_ValueError,
                "%s = %S and %s = %S are not an interval: %s is its lower end and %s its upper "
                "end, %s <= %s",

@@ -422,7 +422,8 @@ void require_not_negative(py::handle v, const char* name, const char* what) {
 
 namespace {
 
-// Every element of our own list `values` that is a real number lies in
+// Every element of `values`, a list the caller made for this check, that is
+// a real number lies in
 // [0, 1]; whether every element was a real number.
 bool check_probabilities(py::handle values, const char* name) {
   Py_ssize_t n = PyList_GET_SIZE(values.ptr());
@@ -430,7 +431,7 @@ bool check_probabilities(py::handle values, const char* name) {
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     double v;
-    // own list: the copy made above, of n items
+    // own list: `values` is the copy each caller makes for this check
     if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
       all_real = false;
       continue;

@@ -455,7 +455,7 @@ std::vector<Py_ssize_t> interval_numbers(py::handle x, const py::list& limits) {
       Py_ssize_t lo = 0, hi = k;
       while (lo < hi) {
         Py_ssize_t mid = lo + (hi - lo) / 2;
-        // own list: the caller's list of k limits, made for this call
+        // own list: the k limits this body builds for the call, handed to no other code
         if (compare_bool(v, PyList_GET_ITEM(limits.ptr(), mid), Py_LE))
           hi = mid;
         else

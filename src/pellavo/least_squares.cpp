@@ -611,6 +611,15 @@ void require_varying_response(py::handle y) {
       return;
     }
   }
+  // An array or a Series the doubles cannot hold exactly (int64 values past
+  // 2^53) is decided on the Python numbers of its list, as the list is.
+  if (is_array_or_series(y)) {
+    py::object values = as_list(y);
+    if (values.ptr() != y.ptr()) {
+      require_varying_response(values);
+      return;
+    }
+  }
   bool all_equal = true, all_floats = true;
   py::object first;
   double low = 0, high = 0, largest = 0;

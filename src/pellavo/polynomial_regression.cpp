@@ -95,51 +95,69 @@ std::vector<std::string> with_digits(const std::vector<double>& b, int d) {
   return out;
 }
 
-// Whether the equation with the coefficients `texts` moves no fitted value
-// Xf @ b by more than `tolerance`. Each coefficient's change, the printed
-// decimal less the double, is formed exactly (Fraction) and only then
-// rounded, so the changes are exact to a double's precision however much the
-// fit cancels.
-bool reproduces(py::handle Xf, const std::vector<double>& b,
+// The design's rows as doubles: a row of powers per value of x.
+using DesignRows = std::vector<std::vector<double>>;
+
+// Row i of the design times the coefficients c, summed in the order of the
+// powers: plain loops, so that the decisions below come out the same under
+// every BLAS kernel.
+double row_times(const std::vector<double>& row, const std::vector<double>& c) {
+  double total = 0.0;
+  for (std::size_t p = 0; p < row.size() && p < c.size(); ++p) total += row[p] * c[p];
+  return total;
+}
+
+// Whether the equation with the coefficients `texts` moves no fitted value by
+// more than `tolerance`. Each coefficient's change, the printed decimal less
+// the double, is formed exactly (Fraction) and only then rounded, so the
+// changes are exact to a double's precision however much the fit cancels.
+// A move within a millionth of the tolerance of it counts as beyond it: the
+// rounding of the sums never lets a text pass that moves a value too far.
+bool reproduces(const DesignRows& X, const std::vector<double>& b,
                 const std::vector<std::string>& texts, double tolerance) {
   py::object Fraction = py::module_::import("fractions").attr("Fraction");
-  py::list changes;
+  std::vector<double> changes;
   for (std::size_t p = 0; p < b.size(); ++p) {
     py::object printed = Fraction(py::str(texts[p]));
     py::object fitted = Fraction(py_float(b[p]));
-    py::object change = sub(printed, fitted);
-    changes.append(to_float(change));
+    changes.push_back(as_double(to_float(sub(printed, fitted))));
   }
-  py::object numpy = py::module_::import("numpy");
-  py::object array = numpy.attr("array")(changes);
-  py::object product = matmul(Xf, array);
-  py::object moved = numpy.attr("abs")(product);
-  double most = as_double(moved.attr("max")());
-  return most <= tolerance;
+  double most = 0.0;
+  for (const std::vector<double>& row : X) most = std::max(most, std::fabs(row_times(row, changes)));
+  return most <= tolerance * (1.0 - 1e-6);
 }
 
 // The coefficients' texts for the design X (the rows of powers of x) and the
 // fitted coefficients b.
 std::vector<std::string> printed_coefficients(py::handle X, const std::vector<double>& b) {
   std::vector<std::string> plain = with_decimals(b);
-  py::object numpy = py::module_::import("numpy");
-  py::object float64 = numpy.attr("float64");
-  py::object Xf = numpy.attr("asarray")(X, py::arg("dtype") = float64);
-  if (py_len(Xf) == 0) return plain;
-  py::object finite = numpy.attr("isfinite")(Xf);
-  if (!truth(finite.attr("all")())) return plain;
-  py::list coefficients;
-  for (double v : b) coefficients.append(py_float(v));
-  py::object array = numpy.attr("array")(coefficients);
-  py::object fitted = matmul(Xf, array);
-  double range = as_double(numpy.attr("ptp")(fitted));
+  py::object values = PEL_GLOBAL_ATTR("np", "asarray")(X, py::arg("dtype") = py::str("float64"))
+                          .attr(PEL_ID("tolist"))();
+  DesignRows rows;
+  for (py::handle row : values) {
+    rows.emplace_back();
+    for (py::handle v : row) {
+      const double d = PyFloat_AsDouble(v.ptr());
+      if (d == -1.0 && PyErr_Occurred()) rethrow();
+      if (!std::isfinite(d)) return plain;
+      rows.back().push_back(d);
+    }
+  }
+  if (rows.empty()) return plain;
+  double low = INFINITY, high = -INFINITY;
+  for (const std::vector<double>& row : rows) {
+    const double fitted = row_times(row, b);
+    low = std::min(low, fitted);
+    high = std::max(high, fitted);
+  }
+  const double range = high - low;
   // a horizontal line has no range to measure by
   if (!(range > 0.0) || !std::isfinite(range)) return plain;
   const double tolerance = kFitTolerance * range;
-  if (reproduces(Xf, b, plain, tolerance)) return plain;
+  if (reproduces(rows, b, plain, tolerance)) return plain;
   for (int d = 1; d < kMostDigits; ++d) {
     std::vector<std::string> texts = with_digits(b, d);
-    if (texts != plain && reproduces(Xf, b, texts, tolerance)) return texts;
+    if (texts != plain && reproduces(rows, b, texts, tolerance)) return texts;
   }
   return with_digits(b, kMostDigits);
 }

@@ -49,20 +49,6 @@ std::pair<py::object, py::object> samples(const Args& args, std::size_t first = 
   return paired_samples(args[first], args[first + 1], "x", "y");
 }
 
-// Whether y varies, decided as on the list of its values: an array or a
-// Series the doubles cannot hold exactly (int64 values past 2^53) is
-// decided on the Python ints its list holds, as the list and the tuple are.
-void require_varying(py::handle y) {
-  if (is_array_or_series(y)) {
-    Sample sample;
-    if (!read_sample(y, sample, false)) {
-      require_varying_response(as_list(y));
-      return;
-    }
-  }
-  require_varying_response(y);
-}
-
 // The line, through the module's est_sl_Reg_equation: (intercept, slope).
 std::pair<py::object, py::object> fit(py::handle x, py::handle y) {
   return unpack2(PEL_GLOBAL("est_sl_Reg_equation")(x, y));
@@ -435,7 +421,7 @@ py::object simple_linear_F(const Args& args) {
   auto xy = samples(args);
   py::object msr = mean_square_regression(xy.first, xy.second);
   py::object mse = mean_square_error(xy.first, xy.second);
-  require_varying(xy.second);
+  require_varying_response(xy.second);
   return true_div(msr, mse);
 }
 
@@ -549,7 +535,7 @@ py::object slope_t(py::handle x, py::handle y) {
     // MSE = Y_MSE(x, y) = SSE / (len(x) - 2)
     py::object S = sqrt_of(true_div(sums.sse, len_minus(x, 2)));
     py::object S_b1 = true_div(S, sqrt_of(sums.sxx));
-    require_varying(y);
+    require_varying_response(y);
     return true_div(sums.b, S_b1);
   }
   auto fitted = fit(x, y);
@@ -558,7 +544,7 @@ py::object slope_t(py::handle x, py::handle y) {
   OwnOnce mean = PEL_OWN_ONCE("Mean");
   py::object Sxx = sum_of_squares_x(x, mean);
   py::object S_b1 = true_div(S, sqrt_of(Sxx));
-  require_varying(y);
+  require_varying_response(y);
   return true_div(b, S_b1);
 }
 
@@ -591,7 +577,7 @@ py::str run_F(const Member& m, const Args& args) {
   if (m.method == Method::cr) table = load_stat_table(percent(Fa_csv, a), Encoding::default_);
   py::object msr = mean_square_regression(x, y);
   py::object mse = mean_square_error(x, y);
-  require_varying(y);
+  require_varying_response(y);
   py::object F = true_div(msr, mse);
   Report report;
   report.percent("검정통계량 : %g", F);
@@ -706,7 +692,7 @@ bool report_rounded_f_p_decision(Report& report, py::handle F, py::handle v, py:
 
 py::object r_squared(py::handle ssr, py::handle sst, py::handle y) {
   if (compare_bool(sst, py_int(0), Py_EQ)) raise(PyExc_ZeroDivisionError, "float division by zero");
-  require_varying(y);
+  require_varying_response(y);
   py::object R2 = true_div(ssr, sst);
   // Both sums come from one least-squares fit, whose regression sum never
   // exceeds the total: a finite quotient above 1 is rounding of a perfect fit.
