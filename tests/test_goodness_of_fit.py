@@ -382,7 +382,7 @@ def test_empty_categories_add_no_degrees_of_freedom(pv, capsys, name, x):
 def test_contingency_tables_with_one_row(pv, capsys, name, x):
     # a row of zeros leaves one row in use: 0 degrees of freedom, refused
     # before the first table (it printed the whole report, then a KeyError)
-    with pytest.raises(ValueError, match=r"x has 1 row and 3 columns whose counts are not all 0"):
+    with pytest.raises(ValueError, match=r"x is a table of counts of 1 row and 3 columns"):
         getattr(pv, name)(x)
     assert capsys.readouterr().out == ""
 

@@ -303,11 +303,15 @@ def test_arithmetic_keeps_inf(pv, name):
     assert result == math.inf if name == "Mean" else math.isnan(result)
 
 
-@pytest.mark.parametrize("value, shown", [("3", "'3'"), (None, "None"), (pd.NA, "<NA>")])
+@pytest.mark.parametrize("value, message", [
+    ("3", "x holds a value that is not a number at position 2 (counting from 0): '3', of type"),
+    # a missing value is named as one, in a list as in a nullable Series
+    (None, "x has a missing value (None) at position 2 (counting from 0), which no arithmetic"),
+    (pd.NA, "x has a missing value (<NA>) at position 2 (counting from 0), which no arithmetic"),
+])
 @pytest.mark.parametrize("name", ["Mean", "Var", "Std", "MVar", "MStd", "skewness", "kurtosis"])
-def test_arithmetic_refuses_what_is_not_a_number(pv, name, value, shown):
-    with pytest.raises(TypeError, match=r"^x holds a value that is not a number at position 2 "
-                                        rf"\(counting from 0\): {re.escape(shown)}, of type"):
+def test_arithmetic_refuses_what_is_not_a_number(pv, name, value, message):
+    with pytest.raises(TypeError, match="^" + re.escape(message)):
         getattr(pv, name)([1, 2, value, 4])
 
 

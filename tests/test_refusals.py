@@ -172,18 +172,19 @@ def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
 
 @pytest.mark.parametrize("call, error, words", [
     # a contingency table of fewer than two rows or columns
-    (lambda pv: pv.chi_ind_Ts([[30, 20]]), ValueError, ["1 row and 2 columns"]),
+    # each inner list is a column: [[30, 20]] is one column of two rows
+    (lambda pv: pv.chi_ind_Ts([[30, 20]]), ValueError, ["2 rows and 1 column"]),
     (lambda pv: pv.chi_ind_Ts([10, 20, 30]), ValueError, ["1 row and 3 columns"]),
-    (lambda pv: pv.bi_equal_Ht([[1], [2], [3]]), ValueError, ["3 rows and 1 column"]),
+    (lambda pv: pv.bi_equal_Ht([[1], [2], [3]]), ValueError, ["1 row and 3 columns"]),
     # a column or row of zeros leaves fewer than two in use: 0 degrees of freedom
     (lambda pv: pv.chi_ind_Ts([[0, 0, 0], [10, 20, 30]]), ValueError,
-     ["x has 3 rows and 1 column whose counts are not all 0"]),
+     ["x is a table of counts of 3 rows and 1 column", "zeros left out"]),
     (lambda pv: pv.bi_equal_Ht([[10, 0], [20, 0]]), ValueError,
-     ["x has 1 row and 2 columns whose counts are not all 0"]),
+     ["x is a table of counts of 1 row and 2 columns"]),
     (lambda pv: pv.chi_ind_Ts([[0, 0], [0, 0]]), ValueError, ["0 rows and 0 columns"]),
-    (lambda pv: pv.chi_ind_Ts(np.array([[5, 6, 7]])), ValueError, ["1 row and 3 columns"]),
+    (lambda pv: pv.chi_ind_Ts(np.array([[5, 6, 7]])), ValueError, ["3 rows and 1 column"]),
     (lambda pv: pv.chi_ind_Ts(pd.DataFrame({"a": [1, 2, 3]})), ValueError,
-     ["3 rows and 1 column"]),
+     ["1 row and 3 columns"]),
     # a coefficient the model does not have
     (lambda pv: pv.Beta_j_T_Tsp(0.05, 4, [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]),
      IndexError, ["j = 4 is not a coefficient", "2 predictors", "j is 0 to 2"]),

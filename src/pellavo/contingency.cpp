@@ -196,17 +196,18 @@ py::object degrees_of_freedom(py::handle B) {
   return mul(py_int(c - 1), py_int(r - 1));
 }
 
-// A table left with fewer than two rows or columns of counts other than 0
-// has no degrees of freedom and no expected counts to compare with: refused
-// before the first table is printed.
+// A table of fewer than two rows or columns, counting only those whose counts
+// are not all 0, has no degrees of freedom ((rows - 1) * (columns - 1) over
+// them): refused before the first table is printed.
 void require_categories_in_use(const char* function, py::handle B) {
   Py_ssize_t c = categories_in_use(B, 0);
   Py_ssize_t r = categories_in_use(B, 1);
   if (c >= 2 && r >= 2) return;
   raise_format(PyExc_ValueError,
-               "%s(): x has %zd row%s and %zd column%s whose counts are not all 0: the test "
-               "needs two or more of each (its degrees of freedom are (rows - 1) * (columns "
-               "- 1) over those), so a row or column of zeros does not count",
+               "%s(): x is a table of counts of %zd row%s and %zd column%s (each inner list "
+               "is a column; rows and columns of zeros left out): the test needs two rows or "
+               "more and two columns or more, as in [[30, 20], [25, 25]] (its degrees of "
+               "freedom are (rows - 1) * (columns - 1))",
                function, r, r == 1 ? "" : "s", c, c == 1 ? "" : "s");
 }
 

@@ -36,7 +36,7 @@ py::object fillna(py::handle df, py::handle value) {
   try {
     filled = fill(value);
   } catch (...) {
-    context.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    exit_on_error(context);
     throw;
   }
   context.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());

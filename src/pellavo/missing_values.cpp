@@ -386,9 +386,10 @@ Fault fault_of(PyObject* v, const Modules& m) {
   if (PyFloat_Check(v)) return float_fault(PyFloat_AS_DOUBLE(v), m);
   if (PyLong_Check(v)) return Fault::none;
   if (!m.refuses_texts()) return kind_fault(v);
-  if (v == Py_None) return m.refuses_missing() ? Fault::missing : Fault::not_number;
-  if ((m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
-    return m.refuses_missing() ? Fault::missing : Fault::not_number;
+  // A missing value (None, pd.NA, pd.NaT) is named as one, also where only
+  // what is not a number is refused.
+  if (v == Py_None || (m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr()))
+    return m.refuses_missing() ? Fault::missing : Fault::missing_number;
   if (m.is(v, m.floating)) {
     double d = PyFloat_AsDouble(v);
     if (d == -1.0 && PyErr_Occurred()) rethrow();
@@ -494,10 +495,6 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
 
 // A Series is read by position, as its values; pandas' own dtypes (nullable
 // numbers, texts) as objects, so that a pd.NA is seen as itself.
-bool is_missing(PyObject* v, const Modules& m) {
-  return v == Py_None || (m.na && v == m.na.ptr()) || (m.nat && v == m.nat.ptr());
-}
-
 bool find_in_series(py::handle series, const Modules& m, Found& found, bool labelled = true) {
   py::object dtype = series.attr(PEL_ID("dtype"));
   const bool own_dtype = !instance_of(dtype, m.numpy, PEL_ID("dtype"));
@@ -505,10 +502,6 @@ bool find_in_series(py::handle series, const Modules& m, Found& found, bool labe
   py::object values = own_dtype ? to_numpy(py::arg("dtype") = py::str("object")) : to_numpy();
   if (!first_fault_in_array(values, m, found)) return false;
   if (found.whole) found.whole = py::reinterpret_borrow<py::object>(series);
-  // pandas' own dtypes mark a missing value as one (pd.NA, pd.NaT): a
-  // missing value, also where only what is not a number is refused.
-  if (own_dtype && found.fault == Fault::not_number && is_missing(found.value.ptr(), m))
-    found.fault = Fault::missing_number;
   // Dates with a time zone, and periods, come as objects: the whole Series
   // holds them.
   if (own_dtype && (found.fault == Fault::dates || found.fault == Fault::periods))

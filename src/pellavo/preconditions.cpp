@@ -204,15 +204,26 @@ std::string p_form(std::string_view name, Kind kind) {
 
 // --- small readers ----------------------------------------------------------------------
 
+// The error set clears when it is an ordinary failure of a look at the data;
+// a Ctrl-C, a lack of memory and the like go on to the caller.
+void clear_ordinary_error() {
+  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+    rethrow();
+  PyErr_Clear();
+}
+
 std::string text_of(py::handle v) {
   py::str s = py::str(v);
   return py::cast<std::string>(s);
 }
 
+// repr(v), cut to 57 characters and "..." past 60: cut as text, so that a
+// Korean label is never cut inside a character.
 std::string repr_of(py::handle v) {
-  std::string r = py::cast<std::string>(py::repr(v));
-  if (r.size() > 60) r = r.substr(0, 57) + "...";
-  return r;
+  py::str r = py::repr(v);
+  if (PyUnicode_GET_LENGTH(r.ptr()) > 60)
+    r = py::str("{!s}...").format(py::str(steal(PyUnicode_Substring(r.ptr(), 0, 57))));
+  return text_of(r);
 }
 
 // A module already imported, or an empty object.
@@ -245,7 +256,7 @@ bool is_groupby(py::handle v) {
   PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(v.ptr())),
                                             "__module__");
   if (!module) {
-    PyErr_Clear();
+    clear_ordinary_error();
     return false;
   }
   py::object held = steal(module);
@@ -600,7 +611,10 @@ std::optional<Labels> level_table(const Caller& c, const char* file_template, co
   std::optional<Labels> labels = read_labels(*path);
   if (labels) return labels;
   std::vector<std::string> levels = levels_of_template(file_template);
-  if (levels.empty()) return std::nullopt;
+  // A table of this level that is there but cannot be read is the body's to
+  // fail on, as it always did.
+  if (levels.empty() || std::find(levels.begin(), levels.end(), text_of(text)) != levels.end())
+    return std::nullopt;
   std::string read = reads.find('/') == std::string::npos ? std::string()
                                     : " (it reads the table of level " + reads + " = " +
                                           text_of(text) + ")";
@@ -695,7 +709,7 @@ std::vector<double> doubles_of(py::handle x) {
   if (PyIter_Check(x.ptr()) || !PySequence_Check(x.ptr())) return out;
   PyObject* list = PySequence_List(x.ptr());
   if (!list) {
-    PyErr_Clear();
+    clear_ordinary_error();
     return out;
   }
   py::object items = steal(list);
@@ -704,7 +718,7 @@ std::vector<double> doubles_of(py::handle x) {
     if (!PyFloat_Check(v) && !PyLong_Check(v)) return {};
     double d = PyFloat_AsDouble(v);
     if (d == -1.0 && PyErr_Occurred()) {
-      PyErr_Clear();
+      clear_ordinary_error();
       return {};
     }
     out.push_back(d);
@@ -712,10 +726,10 @@ std::vector<double> doubles_of(py::handle x) {
   return out;
 }
 
-// The Welch degrees of freedom of two samples, as the module's Std gives
-// them up to rounding; -1 when they cannot be told (another Std, values that
-// are not plain numbers).
-long long welch_dof(py::handle x, py::handle y) {
+// The Welch degrees of freedom of two samples before the body rounds them to
+// a whole number, as the module's Std gives them up to rounding; -1 when they
+// cannot be told (another Std, values that are not plain numbers).
+double welch_dof(py::handle x, py::handle y) {
   if (!own_functions({"Std", "Var", "Mean"})) return -1;
   std::vector<double> dx = doubles_of(x), dy = doubles_of(y);
   if (dx.size() < 2 || dy.size() < 2) return -1;
@@ -732,8 +746,8 @@ long long welch_dof(py::handle x, py::handle y) {
   double q = vx * vx / static_cast<double>(dx.size() - 1) +
              vy * vy / static_cast<double>(dy.size() - 1);
   if (!(q > 0.0)) return -1;
-  double df = std::nearbyint((vx + vy) * (vx + vy) / q);
-  return std::isfinite(df) ? static_cast<long long>(df) : -1;
+  double df = (vx + vy) * (vx + vy) / q;
+  return std::isfinite(df) ? df : -1;
 }
 
 void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
@@ -767,7 +781,13 @@ void t_family(const Row& row, const Args& args, Kind kind, const Caller& c) {
       // pooled ones: only a large pair of samples needs them computed.
       dof = n1 + n2 - 2;
       source = "the Welch degrees of freedom of x and y";
-      if (dof > 1000) dof = welch_dof(args[1], args[2]);
+      if (!table->rows.empty() && dof > table->rows.back()) {
+        // Refused only past the last row by more than the rounding can
+        // reach: this estimate's last bits may differ from the body's.
+        const double raw = welch_dof(args[1], args[2]);
+        const double last = static_cast<double>(table->rows.back());
+        dof = raw > last + 0.5 + 1e-9 * raw ? static_cast<long long>(std::nearbyint(raw)) : 1;
+      }
       if (dof < 0) dof = 1;
       break;
   }
@@ -980,40 +1000,6 @@ void two_way_or_blocks(const Row& row, const Args& args, Kind kind, const Caller
               "(len(A) - 1) * (len(B) - 1)");
 }
 
-// A table of counts has two rows or more and two columns or more: its
-// degrees of freedom (r - 1)(c - 1) are 0 otherwise.
-void contingency(const Row& row, const Args& args) {
-  py::handle x = args[0];
-  Py_ssize_t r = -1, cols = -1;
-  if (is_frame(x) || (is_ndarray(x) && ndim_of(x) == 2)) {
-    auto [rows, columns] = unpack2(x.attr("shape"));
-    r = PyNumber_AsSsize_t(rows.ptr(), PyExc_OverflowError);
-    cols = PyNumber_AsSsize_t(columns.ptr(), PyExc_OverflowError);
-    if (PyErr_Occurred()) rethrow();
-  } else if (is_ndarray(x) && ndim_of(x) == 1) {
-    r = 1;
-    cols = length_or_none(x);
-  } else if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr())) {
-    py::tuple items = items_of(x);
-    r = PyTuple_GET_SIZE(items.ptr());
-    if (r == 0) return;  // an empty table fails where it always did
-    py::object first = item(items, 0);
-    if (is_number(first)) {
-      cols = r;
-      r = 1;
-    } else {
-      cols = length_or_none(first);
-    }
-  }
-  if (r < 0 || cols < 0 || (r >= 2 && cols >= 2)) return;
-  std::string shape = std::to_string(r) + " row" + (r == 1 ? "" : "s") + " and " +
-                      std::to_string(cols) + " column" + (cols == 1 ? "" : "s");
-  refuse(PyExc_ValueError,
-         function_prefix(row) + "x is a table of counts of " + shape +
-             ": a test of independence needs two rows or more and two columns or more, as in "
-             "[[30, 20], [25, 25]] (its degrees of freedom are (rows - 1) * (columns - 1))");
-}
-
 // A sample drawn without replacement holds at most the whole population.
 void finite_population(const Row& row, const Args& args) {
   double N, n;
@@ -1055,7 +1041,7 @@ bool no_spread(py::handle x, Py_ssize_t& n, std::string& value) {
     return false;
   PyObject* list = PySequence_List(x.ptr());
   if (!list) {
-    PyErr_Clear();
+    clear_ordinary_error();
     return false;
   }
   py::object items = steal(list);
@@ -1067,7 +1053,7 @@ bool no_spread(py::handle x, Py_ssize_t& n, std::string& value) {
     py::object v = item(items, i);
     int eq = PyObject_RichCompareBool(v.ptr(), first.ptr(), Py_EQ);
     if (eq < 0) {
-      PyErr_Clear();
+      clear_ordinary_error();
       return false;
     }
     if (!eq) return false;
@@ -1254,9 +1240,9 @@ void require_preconditions(const Row& row, const Args& args) {
       break;
     case Kind::multiple_f: case Kind::multiple_t: multiple(row, args, *kind, caller); break;
     case Kind::two_way: case Kind::blocks: two_way_or_blocks(row, args, *kind, caller); break;
-    case Kind::contingency: contingency(row, args); break;
     case Kind::finite: finite_population(row, args); break;
     case Kind::correlation: correlation_spread(row, args); break;
+    case Kind::contingency:  // its shape is read with its counts, by the body
     case Kind::vif: case Kind::z_one: case Kind::z_two:
     case Kind::interval_z: case Kind::fit: case Kind::fit_multiple:
       break;
@@ -1267,16 +1253,16 @@ void explain_zero_division(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
   if (!plan || !plan->kind) return;
   const std::optional<Kind> kind = plan->kind;
-  // The body's exception stays current until a better one replaces it.
-  PyObject *type, *value, *traceback;
-  PyErr_Fetch(&type, &value, &traceback);
-  auto restore = [&] { PyErr_Restore(type, value, traceback); };
+  // The body's exception, held aside while the data is looked at.
+  py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
   std::string found;
+  bool spread = true;  // the cause is data without spread
   try {
     double v;
     if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
       found = "v = 0 is no variance: the statistic divides by the hypothesised variance, "
               "which is greater than 0";
+      spread = false;
     } else if (*kind == Kind::t_paired) {
       Sample a, b;
       if (read_sample(args[1], a, false) && read_sample(args[2], b, false) &&
@@ -1305,20 +1291,15 @@ void explain_zero_division(const Row& row, const Args& args) {
         found += (found.empty() ? "" : ", and ") + spread_text(s.name, n, v);
       }
     }
-  } catch (py::error_already_set&) {
-    PyErr_Clear();
+  } catch (py::error_already_set& e) {
+    // A Ctrl-C or a lack of memory meanwhile is what the caller gets.
+    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
     found.clear();
   }
   if (found.empty()) {
-    restore();
+    PyErr_SetRaisedException(raised.release().ptr());
     return;
   }
-  Py_XDECREF(type);
-  Py_XDECREF(value);
-  Py_XDECREF(traceback);
-  const bool spread = found.find("spread") != std::string::npos ||
-                      found.find("one value") != std::string::npos ||
-                      found.find("varies") != std::string::npos;
   std::string message = function_prefix(row) + found +
                         (spread ? ": the statistic divides by a spread of 0, so it cannot be "
                                   "computed"

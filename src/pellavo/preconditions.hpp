@@ -20,10 +20,11 @@ namespace pel {
 // - ValueError for a contingency table of fewer than two rows or columns and
 //   a sample larger than its population; IndexError for a coefficient index
 //   outside the model;
-// - KeyError for a level that no table file or column serves and for degrees
-//   of freedom beyond the rows or columns of the table the call reads, naming
-//   the levels or the range the tables cover and the p-value form of the test
-//   where there is one.
+// - FileNotFoundError for a level that no table file serves, naming the
+//   levels there are (never a path); KeyError for a level that no column
+//   serves and for degrees of freedom beyond the rows or columns of the table
+//   the call reads, naming the columns or the range the table covers; both
+//   name the p-value form of the test where there is one.
 // Anything it cannot tell for sure (an iterator, a table that cannot be
 // located) is left to the body, which fails where it always did.
 void require_preconditions(const Row& row, const Args& args);

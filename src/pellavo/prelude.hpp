@@ -614,6 +614,15 @@ inline py::object call_star(py::handle fn, py::handle A) {
   return steal(PyObject_Call(fn.ptr(), A.ptr(), nullptr));
 }
 
+// manager.__exit__(None, None, None) on the way out of an error. A signal's
+// exception unwinds still set (SignalRaised): it is held aside while __exit__
+// runs, which no Python code may do with an exception set, and set again.
+inline void exit_on_error(py::handle manager) {
+  py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
+  manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  if (raised) PyErr_SetRaisedException(raised.release().ptr());
+}
+
 // `with manager: return f()`: the manager's __exit__ runs whether f returns
 // or raises (the error then passes on as it is).
 template <typename F>
@@ -623,7 +632,7 @@ py::object within(py::handle manager, F&& f) {
   try {
     result = f();
   } catch (...) {
-    manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    exit_on_error(manager);
     throw;
   }
   manager.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
