@@ -142,6 +142,8 @@ def test_exponential(pv, lambd):
     (("sta_nor_cdf_ab", 1.5, 1.5), 0.0),                   # an empty interval holds nothing
     (("uni_mean", 3, 3), 3.0),                             # a = b: one point
     (("uni_variance", 3, 3), 0.0),
+    (("uni_mean", 2, 1), 1.5),                             # the ends either way round
+    (("uni_variance", 6, 0), 3.0),
 ])
 def test_boundary_values_and_types(pv, call, expected):
     name, *args = call
@@ -198,18 +200,17 @@ def test_errors(pv, call, error):
     (("exp_variance", -0.25), "lambd = -0.25: "),
     (("nor_bi_ap", 10, 1.5, 3), "p = 1.5 is not a probability: a probability lies between 0 and 1"),
     (("nor_bi_ap", 10, -0.2, 3), "p = -0.2 is not a probability"),
-    # a negative s gave a negative density, s = 0 a bare division by zero
+    # a negative s gave a negative density
     (("nor_pdf", 115, 100, -15), r"^nor_pdf\(\): s = -15 is not a standard deviation: "),
-    (("nor_pdf", 1, 0, 0), r"^nor_pdf\(\): s = 0 is not a standard deviation"),
     (("nor_pdf", 1, 0, math.nan), r"s = nan is not a standard deviation"),
     # reversed limits gave a negative probability (-0.8186 for (2, -1)); a
-    # reversed uniform interval gave 0, or a mean and variance of nothing
+    # reversed uniform interval gave a probability of 0 for every x
     (("sta_nor_cdf_ab", 2, -1), r"^a = 2 and b = -1 are not an interval: a is its lower end "),
     (("sta_nor_cdf_ab", math.nan, 1), r"^a = nan and b = 1 are not an interval"),
     (("uni_cdf", 7, 20, 0), r"^a = 20 and b = 0 are not an interval"),
     (("uni_cdf", -5, 20, 0), r"^a = 20 and b = 0 "),      # refused below the support too
-    (("uni_mean", 6, 2), r"^a = 6 and b = 2 "),
-    (("uni_variance", 6, 2), r"^a = 6 and b = 2 "),
+    (("uni_mean", math.nan, 2), r"^a = nan and b = 2 are not the ends of an interval: "),
+    (("uni_variance", 6, math.nan), r"^a = 6 and b = nan are not the ends of an interval"),
 ])
 def test_parameters_outside_their_range_are_refused(pv, call, message):
     name, *args = call

@@ -14,6 +14,7 @@ import scipy.stats
     ((0.5, 0.5, 0.2, 0.6), (0.25, 0.75)),
     ((1, 1, 1, 1), (0.5, 0.5)),                       # floats for ints too
     ((0.3, 0.7, 0.9, 0.1), (0.27 / (0.27 + 0.07), 1 - 0.27 / (0.27 + 0.07))),
+    ((10**400, 10**400, 1, 3), (0.25, 0.75)),         # ints beyond a double are weights too
 ])
 def test_bayes_theorem(pv, args, expected):
     result = pv.bayes_theorem(*args)
@@ -51,18 +52,20 @@ def test_generalized_bayes_theorem_fails_before_printing(pv, capsys, x, y, error
     assert capsys.readouterr().out == ""
 
 
-# A percentage given for a probability (95 for 0.95) gave a plausible-looking
-# posterior (0.9505 below), and a prior of 1.5 was taken as it came.
+# Priors and likelihoods are weights (probabilities, percentages, counts):
+# what no weight can be is refused, naming its position.
 @pytest.mark.parametrize("fn, args, message", [
-    ("bayes_theorem", (0.01, 0.99, 95, 0.05), r"^B_A = 95 is not a probability: "),
-    ("bayes_theorem", (1.5, 0.5, 0.2, 0.6), r"^prior_A = 1.5 is not a probability"),
-    ("bayes_theorem", (0.5, -0.5, 0.2, 0.6), r"^prior_A_2 = -0.5 is not a probability"),
-    ("bayes_theorem", (0.5, 0.5, 0.2, math.nan), r"^B_A_2 = nan is not a probability"),
-    ("generalized_bayes_theorem", ([1.5, 0.5], [0.2, 0.6]), r"^x\[0\] = 1.5 is not a probability"),
-    ("generalized_bayes_theorem", ([1, 1], [1, 3]), r"^y\[1\] = 3 is not a probability"),
-    ("generalized_bayes_theorem", ([0.2, 0.8], [0.9, -0.1]), r"^y\[1\] = -0.1 is not a "),
+    ("bayes_theorem", (0.5, -0.5, 0.2, 0.6),
+     r"^prior_A_2 = -0.5 is negative: priors and likelihoods are finite numbers of 0 or more$"),
+    ("bayes_theorem", (0.5, 0.5, 0.2, math.nan), r"^B_A_2 = nan is NaN: "),
+    ("bayes_theorem", (math.inf, 0.5, 0.2, 0.6), r"^prior_A = inf is infinite: "),
+    ("bayes_theorem", (1, 1, -(10**400), 1), r"^B_A = -1000.* is negative: "),
+    ("generalized_bayes_theorem", ([0.2, 0.8], [0.9, -0.1]), r"^y\[1\] = -0.1 is negative: "),
+    ("generalized_bayes_theorem", ([0.2, math.nan], [0.9, 0.1]), r"^x\[1\] = nan is NaN: "),
+    ("generalized_bayes_theorem", (np.array([1.0, 2.0]), [-np.inf, 1]),
+     r"^y\[0\] = -inf is infinite: likelihoods"),
 ])
-def test_probabilities_outside_0_to_1_are_refused(pv, capsys, fn, args, message):
+def test_weights_that_are_no_weight_are_refused(pv, capsys, fn, args, message):
     with pytest.raises(ValueError, match=message):
         getattr(pv, fn)(*args)
     assert capsys.readouterr().out == ""

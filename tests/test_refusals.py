@@ -237,3 +237,86 @@ def test_console_level_without_a_table_lists_the_levels(pv, capsys, stdin):
                        r"table: the studentized range tables are for the levels 0\.01, 0\.05$"):
         pv.q(G1, G2, G3)
     assert "csv" not in capsys.readouterr().out
+
+
+# Calls that no check may refuse: the documented worked examples and the
+# arguments whose sign, order or scale the result does not depend on.
+# `printed` is the whole output, or a list of what it must contain.
+@pytest.mark.parametrize("call, expected, printed", [
+    # posteriors 1*1/(1*1 + 1*3) and 1*3/(1*1 + 1*3), by hand
+    (lambda pv: pv.generalized_bayes_theorem([1, 1], [1, 3]), [0.25, 0.75],
+     "사건 1의 사후확률: 0.25\n사건 2의 사후확률: 0.75\n"),
+    # priors as counts or percentages: joints 0.005, 0.006, 0.006 of 0.017, by hand
+    (lambda pv: pv.generalized_bayes_theorem([250, 150, 100], [0.01, 0.02, 0.03]),
+     pytest.approx([5 / 17, 6 / 17, 6 / 17], rel=1e-15), ["사건 3의 사후확률: 0.352941"]),
+    (lambda pv: pv.generalized_bayes_theorem([50, 30, 20], [0.01, 0.02, 0.03]),
+     pytest.approx([5 / 17, 6 / 17, 6 / 17], rel=1e-15), ["사건 1의 사후확률: 0.294117"]),
+    # two factories, 60 % and 40 % of the output, 3 % and 5 % defective:
+    # 1.8 / (1.8 + 2.0) = 9/19, by hand (fractions.Fraction)
+    (lambda pv: pv.bayes_theorem(60, 40, 0.03, 0.05), pytest.approx((9 / 19, 10 / 19), rel=1e-15),
+     ""),
+    (lambda pv: pv.bayes_theorem(0.5, 0.5, 0.2, 0.6), (0.25, 0.75), ""),
+    # the ends of a uniform interval either way round: (2 + 1) / 2, (0 - 6)**2 / 12
+    (lambda pv: pv.uni_mean(2, 1), 1.5, ""),
+    (lambda pv: pv.uni_variance(6, 0), 3.0, ""),
+    # one deviation 0: Z = 2 / sqrt(0/2 + 2**2/2) = sqrt(2);
+    # scipy.stats.norm.sf(sqrt(2)) * 2 = 0.157299
+    (lambda pv: pv.Z2_Ts(0.05, [5, 7], [4, 4], 0, 2), RETAIN,
+     ["1.검정통계량 : 1.41421", "4.p값 : 0.157299"]),
+    # scipy.stats.norm.sf(sqrt(2)) = 0.0786496
+    (lambda pv: pv.Z2_Upcr(0.05, [5, 7], [4, 4], 2, 0.0), RETAIN, ["4.p값 : 0.0786496"]),
+    # Z = 2: 2 * scipy.stats.norm.sf(2) = 0.0455003
+    (lambda pv: pv.Z2_Ts(0.05, [5, 7], [4, 4], -1, -1), REJECT,
+     ["1.검정통계량 : 2\n", "4.p값 : 0.0455003"]),
+])
+def test_valid_calls_are_served(pv, capsys, call, expected, printed):
+    capsys.readouterr()
+    assert call(pv) == expected
+    out = capsys.readouterr().out
+    if isinstance(printed, str):
+        assert out == printed
+    else:
+        for text in printed:
+            assert text in out, out
+
+
+@pytest.mark.parametrize("name", ["Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr"])
+@pytest.mark.parametrize("xs, ys", [(-1, -1), (-1, 1), (1.0, -1.0)])
+def test_the_signs_of_squared_deviations_leave_the_report(pv, capsys, name, xs, ys):
+    capsys.readouterr()
+    x, y = [5.1, 4.8, 5.6, 5.3], [4.2, 4.9, 4.4, 4.6, 4.1]
+    signed = getattr(pv, name)(0.05, x, y, 0.5 * xs, 0.6 * ys)
+    signed_out = capsys.readouterr().out
+    assert getattr(pv, name)(0.05, x, y, 0.5, 0.6) == signed
+    assert capsys.readouterr().out == signed_out
+
+
+# A 0 that the statistic divides by keeps the arithmetic's exception type,
+# with a message that names the argument; what cannot be the parameter at all
+# (negative, fractional, NaN) stays a ValueError. Nothing is printed first.
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.P1_Ts(0.05, 0, 0, 0.5), ZeroDivisionError,
+     ["P1_Ts(): n = 0 is not a sample size"]),
+    (lambda pv: pv.P1_Uncr(0.05, 0.0, 0, 0.5), ZeroDivisionError, ["P1_Uncr(): n = 0.0 "]),
+    (lambda pv: pv.P1_Up(0.05, 0, 3, 0.5), ZeroDivisionError, ["n = 0 is not a sample size"]),
+    (lambda pv: pv.P1_Upcr(0.05, -5, 0, 0.5), ValueError, ["n = -5 is not a sample size"]),
+    (lambda pv: pv.P1_Un(0.05, 20.5, 1, 0.5), ValueError, ["n = 20.5 is not a sample size"]),
+    (lambda pv: pv.Z1_Ts(0.05, [1, 2], 0, 0), ZeroDivisionError,
+     ["Z1_Ts(): s = 0 is not a standard deviation"]),
+    (lambda pv: pv.Z1_Tscr(0.05, [1, 2], 0, 0.0), ZeroDivisionError, ["s = 0.0 is not a"]),
+    (lambda pv: pv.Z1_Up(0.05, [1, 2], 0, -0.3), ValueError, ["s = -0.3 is not a"]),
+    (lambda pv: pv.nor_pdf(1, 0, 0), ZeroDivisionError,
+     ["nor_pdf(): s = 0 is not a standard deviation"]),
+    (lambda pv: pv.nor_pdf(115, 100, -15), ValueError, ["s = -15 is not a standard deviation"]),
+    (lambda pv: pv.Z2_Ts(0.05, [5, 7], [4, 4], 0, 0), ZeroDivisionError,
+     ["Z2_Ts(): xs = 0 and ys = 0: both standard deviations are 0"]),
+    (lambda pv: pv.Z2_Uncr(0.05, [5, 7], [4, 4], -0.0, 0.0), ZeroDivisionError,
+     ["xs = -0.0 and ys = 0.0"]),
+    (lambda pv: pv.Z2_Up(0.05, [5, 7], [4, 4], float("nan"), 1), ValueError,
+     ["Z2_Up(): xs = nan is not a standard deviation"]),
+    (lambda pv: pv.bayes_theorem(0, 0, 0.5, 0.5), ZeroDivisionError, []),
+    (lambda pv: pv.generalized_bayes_theorem([0.5, 0.5], [0, 0]), ZeroDivisionError, []),
+    (lambda pv: pv.uni_cdf(7, 20, 0), ValueError, ["a = 20 and b = 0 are not an interval"]),
+])
+def test_refusals_keep_the_arithmetic_exception_type(pv, capsys, call, error, words):
+    refused(pv, capsys, call, error, *words)

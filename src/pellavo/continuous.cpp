@@ -48,10 +48,24 @@ void require_interval(py::handle lo, py::handle hi, const char* lo_name, const c
                lo_name, lo.ptr(), hi_name, hi.ptr(), lo_name, hi_name, lo_name, hi_name);
 }
 
+// The ends of an interval in either order: ValueError naming both when
+// either is NaN. Anything that is not a real number is left to the
+// arithmetic.
+void require_ends(py::handle lo, py::handle hi, const char* lo_name, const char* hi_name) {
+  double l, h;
+  if (!real_number(lo, l) || !real_number(hi, h)) return;
+  if (!std::isnan(l) && !std::isnan(h)) return;
+  raise_format(PyExc_ValueError,
+               "%s = %S and %s = %S are not the ends of an interval: an end is a number, not NaN",
+               lo_name, lo.ptr(), hi_name, hi.ptr());
+}
+
 // --- uniform ------------------------------------------------------------------------
 //
-// The distribution lives on [a, b]: a above b is refused; a = b, a single
-// point, divides by nothing.
+// The distribution lives on [a, b]: uni_cdf refuses a above b, a probability
+// read off an interval that runs backwards; a = b, a single point, divides
+// by nothing. The mean and the variance do not depend on the order of the
+// ends, and take them either way round.
 
 py::object uni_cdf(const Args& a) {
   py::handle x = a[0], lo = a[1], hi = a[2];
@@ -63,12 +77,12 @@ py::object uni_cdf(const Args& a) {
 }
 
 py::object uni_mean(const Args& a) {
-  require_interval(a[0], a[1], "a", "b");
+  require_ends(a[0], a[1], "a", "b");
   return to_float(true_div(add(a[0], a[1]), py_int(2)));
 }
 
 py::object uni_variance(const Args& a) {
-  require_interval(a[0], a[1], "a", "b");
+  require_ends(a[0], a[1], "a", "b");
   return to_float(true_div(pow(sub(a[1], a[0]), py_int(2)), py_int(12)));
 }
 

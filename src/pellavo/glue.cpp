@@ -446,11 +446,6 @@ bool check_probabilities(py::handle values, const char* name) {
 
 }  // namespace
 
-void require_probabilities(py::handle probabilities, const char* name) {
-  py::object values = steal(PySequence_List(probabilities.ptr()));
-  check_probabilities(values, name);
-}
-
 void require_distribution(py::handle probabilities, const char* name) {
   py::object values = steal(PySequence_List(probabilities.ptr()));
   Py_ssize_t n = PyList_GET_SIZE(values.ptr());

@@ -121,7 +121,10 @@ void require_level(const Row& row, const Args& args) {
 
 namespace {
 
-enum class Kind { proportion, deviation, size, successes };
+// squared_deviation: a deviation the statistic squares, so its sign does
+// not matter and 0 is one; the statistic divides by the root of the sum of
+// all of them, so they may not all be 0 (ZeroDivisionError).
+enum class Kind { proportion, deviation, squared_deviation, size, successes };
 
 struct Parameter {
   std::size_t position;  // among the named parameters
@@ -129,6 +132,9 @@ struct Parameter {
   Kind kind;
   std::size_t size = 0;  // successes: the position and name of their sample size
   const char* size_name = nullptr;
+  // a deviation or a size of 0 that the statistic divides by: its refusal
+  // is the ZeroDivisionError of that division
+  bool divides = false;
 };
 
 struct Family {
@@ -139,18 +145,20 @@ struct Family {
 const std::vector<Family>& families() {
   static const std::vector<Family> table = {
       {{"P1_Ts", "P1_Tscr", "P1_Up", "P1_Upcr", "P1_Un", "P1_Uncr"},
-       {{1, "n", Kind::size}, {2, "x", Kind::successes, 1, "n"}, {3, "p0", Kind::proportion}}},
+       {{1, "n", Kind::size, 0, nullptr, true},
+        {2, "x", Kind::successes, 1, "n"},
+        {3, "p0", Kind::proportion}}},
       {{"P2_Ts", "P2_Tscr", "P2_Up", "P2_Upcr", "P2_Un", "P2_Uncr"},
        {{1, "nx", Kind::size},
         {2, "x", Kind::successes, 1, "nx"},
         {3, "ny", Kind::size},
         {4, "y", Kind::successes, 3, "ny"}}},
       {{"Z1_Ts", "Z1_Tscr", "Z1_Up", "Z1_Upcr", "Z1_Un", "Z1_Uncr"},
-       {{3, "s", Kind::deviation}}},
+       {{3, "s", Kind::deviation, 0, nullptr, true}}},
       {{"Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr"},
-       {{3, "xs", Kind::deviation}, {4, "ys", Kind::deviation}}},
+       {{3, "xs", Kind::squared_deviation}, {4, "ys", Kind::squared_deviation}}},
       {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
-      {{"nor_pdf"}, {{2, "s", Kind::deviation}}},
+      {{"nor_pdf"}, {{2, "s", Kind::deviation, 0, nullptr, true}}},
       {{"con_interval_p"}, {{0, "n", Kind::size}, {1, "x", Kind::successes, 0, "n"}}},
   };
   return table;
@@ -180,13 +188,20 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                    row.name, p.name, v.ptr(), p.name);
     case Kind::deviation:
       if (d > 0.0) return;
-      raise_format(PyExc_ValueError,
+      raise_format(p.divides && d == 0.0 ? PyExc_ZeroDivisionError : PyExc_ValueError,
                    "%s(): %s = %S is not a standard deviation: %s is the population's "
                    "standard deviation %s, greater than 0",
                    row.name, p.name, v.ptr(), p.name, "\u03c3");
+    case Kind::squared_deviation:
+      if (!std::isnan(d)) return;
+      raise_format(PyExc_ValueError,
+                   "%s(): %s = %S is not a standard deviation: %s is the population's "
+                   "standard deviation %s, a number",
+                   row.name, p.name, v.ptr(), p.name, "\u03c3");
     case Kind::size:
       if (whole_number(v, d) && d >= 1.0) return;
-      raise_format(PyExc_ValueError,
+      raise_format(p.divides && whole_number(v, d) && d == 0.0 ? PyExc_ZeroDivisionError
+                                                              : PyExc_ValueError,
                    "%s(): %s = %S is not a sample size: a sample size is a whole number of 1 "
                    "or more",
                    row.name, p.name, v.ptr());
@@ -251,6 +266,21 @@ void require_parameters(const Row& row, const Args& args) {
   const std::vector<Parameter>* parameters = parameters_of(row.name);
   if (!parameters) return;
   for (const Parameter& p : *parameters) check(row, args, p);
+  // two squared deviations both 0 leave a standard error of 0
+  const Parameter* zero[2] = {nullptr, nullptr};
+  std::size_t squared = 0;
+  for (const Parameter& p : *parameters) {
+    if (p.kind != Kind::squared_deviation) continue;
+    double d;
+    if (squared == 2 || !real_number(args[p.position], d) || d != 0.0) return;
+    zero[squared++] = &p;
+  }
+  if (squared < 2) return;
+  raise_format(PyExc_ZeroDivisionError,
+               "%s(): %s = %S and %s = %S: both standard deviations are 0, so the standard "
+               "error of the difference is 0 and the statistic divides by it",
+               row.name, zero[0]->name, args[zero[0]->position].ptr(), zero[1]->name,
+               args[zero[1]->position].ptr());
 }
 
 }  // namespace pel

@@ -593,11 +593,6 @@ void require_probability(py::handle p, const std::string& name);
 // for a negative value or NaN. Not a real number: left to the arithmetic.
 void require_not_negative(py::handle v, const char* name, const char* what);
 
-// Probabilities given as a sized sequence, each on its own (they need not add
-// up to anything): every one that is a real number lies in [0, 1], ValueError
-// naming the first that does not ("y[1] = 3 is not a probability: ...").
-void require_probabilities(py::handle probabilities, const char* name);
-
 // Probabilities of a distribution, given as a sized sequence: every one in
 // [0, 1] and, when there are any, their total 1 within rounding
 // (|sum - 1| <= 1e-9, math.fsum of the values). A value that is not a real

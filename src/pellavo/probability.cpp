@@ -18,13 +18,38 @@ py::object add_to(py::handle a, py::handle b) {
 
 // --- Bayes' theorem ----------------------------------------------------------------
 
+// A prior or a likelihood is a weight: a probability, a percentage or a
+// count alike, since the posteriors divide by the total of prior x likelihood.
+// ValueError for what no weight can be: a negative value, NaN or an infinity.
+// An int beyond a double's range is a weight too; anything that is not a real
+// number is left to the arithmetic.
+void require_weight(py::handle v, const char* name) {
+  double d;
+  if (!real_number(v, d)) return;
+  const char* fault = nullptr;
+  if (PyLong_Check(v.ptr())) {
+    int negative = PyObject_RichCompareBool(v.ptr(), py_int(0).ptr(), Py_LT);
+    if (negative < 0) rethrow();
+    if (negative) fault = "negative";
+  } else if (std::isnan(d)) {
+    fault = "NaN";
+  } else if (std::isinf(d)) {
+    fault = "infinite";
+  } else if (d < 0.0) {
+    fault = "negative";
+  }
+  if (!fault) return;
+  raise_format(PyExc_ValueError,
+               "%s = %S is %s: priors and likelihoods are finite numbers of 0 or more", name,
+               v.ptr(), fault);
+}
+
 py::object bayes_theorem(const Args& a) {
   py::handle prior_A = a[0], prior_A_2 = a[1], B_A = a[2], B_A_2 = a[3];
-  // 95 given for 0.95 would come back as a posterior that looks plausible
-  require_probability(prior_A, "prior_A");
-  require_probability(prior_A_2, "prior_A_2");
-  require_probability(B_A, "B_A");
-  require_probability(B_A_2, "B_A_2");
+  require_weight(prior_A, "prior_A");
+  require_weight(prior_A_2, "prior_A_2");
+  require_weight(B_A, "B_A");
+  require_weight(B_A_2, "B_A_2");
   py::object joint = mul(prior_A, B_A);
   py::object joint_again = mul(prior_A, B_A);
   py::object total = add(joint_again, mul(prior_A_2, B_A_2));
@@ -34,13 +59,13 @@ py::object bayes_theorem(const Args& a) {
 }
 
 // The priors x and the likelihoods y pair by position: lists of different
-// lengths are refused. Each is a probability; the priors need not add up
-// to 1.
+// lengths are refused. Each is a weight (see require_weight); neither list
+// need add up to anything.
 py::object generalized_bayes_theorem(const Args& a) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
   py::handle x = xy.first, y = xy.second;
-  require_probabilities(x, "x");
-  require_probabilities(y, "y");
+  require_non_negative(x, "x", "priors");
+  require_non_negative(y, "y", "likelihoods");
   py::object denominator =
       py_sum(zip_list(x, y, [](py::handle prior, py::handle likelihood) {
         return mul(prior, likelihood);
