@@ -373,7 +373,6 @@ def test_overflowing_products_at_the_ends(pv, fn, args, expected):
     ("bi_variance", (10, 30), "p = 30 is not a probability"),  # gave -8700
     ("bi_variance", (10, np.float64(-0.1)), "p = -0.1 is not a probability"),
     ("po_pmf", (-1, 2), "lambd = -1: the mean of a Poisson distribution is 0 or more"),  # gave 1.36
-    ("po_pmf", (-1000, 1), "lambd = -1000: "),
     ("po_pmf", (math.nan, 1), "lambd = nan: "),
     ("po_bi_mean", (-2, 3, 100), "lambd = -2: "),
     ("po_bi_variance", (-2, 3, 100), "lambd = -2: "),

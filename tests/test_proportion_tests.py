@@ -103,8 +103,7 @@ def test_a_count_outside_its_sample_is_refused(pv, capsys, name, args, message):
     ("P1_Upcr", (0.05, 100, 50, 1.0), r"^P1_Upcr\(\): p0 = 1.0 is not a proportion: "),
     ("P1_Un", (0.05, 120, 78, 55), r"^P1_Un\(\): p0 = 55 is not a proportion: "),
     ("P1_Uncr", (0.05, 100, 50, -0.2), r"^P1_Uncr\(\): p0 = -0.2 is not a proportion: "),
-    # no sample
-    ("P2_Ts", (0.05, 0, 0, 10, 1), r"^P2_Ts\(\): nx = 0 is not a sample size: "),
+    # a size that is no whole number
     ("P2_Un", (0.05, 10, 1, 20.5, 1), r"^P2_Un\(\): ny = 20.5 is not a sample size: "),
     # a proportion given for the count: 0.65 of 120 stands for 78
     ("P1_Up", (0.05, 120, 0.65, 0.55),

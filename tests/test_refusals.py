@@ -2,6 +2,8 @@
 printed, and the message names the argument and the cause. Each table below
 holds one kind of refusal across the families; the reports of valid calls
 are those of the golden files, unchanged."""
+import math
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -193,6 +195,71 @@ def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
     (lambda pv: pv.sim_variance(20, 25, 100), ValueError, ["n = 25 is larger than N = 20"]),
 ])
 def test_values_that_cannot_support_a_result(pv, capsys, call, error, words):
+    refused(pv, capsys, call, error, *words)
+
+
+SMALL = "대표본 근사의 조건을 만족하지 못하는 경우이다."
+
+
+# Each value lies on the edge of what a check allows: a mean or rate of 0, a
+# probability of 0, n = N, empty distributions, the fewest values a statistic
+# needs, a sample without spread beside one with spread.
+@pytest.mark.parametrize("name, args, expected", [
+    ("po_pmf", (0, 0), 1.0),                    # scipy.stats.poisson.pmf(0, 0) = 1
+    ("po_pmf", (0, 2), 0.0),                    # scipy.stats.poisson.pmf(2, 0) = 0
+    ("po_pmf", (2, 0), math.exp(-2)),           # scipy.stats.poisson.pmf(0, 2)
+    ("bi_pmf", (3, 0, 0), 1),                   # scipy.stats.binom.pmf(0, 3, 0) = 1
+    ("exp_pdf", (2, 0), 2.0),                   # scipy.stats.expon.pdf(0, scale=1/2) = 2
+    ("exp_pdf", (2, -0.5), 0),                  # below the support
+    ("exp_cdf", (2, 0), 0.0),                   # 1 - e**0
+    ("uni_cdf", (1, 1, 3), 0.0),                # scipy.stats.uniform.cdf(1, 1, 2)
+    ("uni_cdf", (3, 1, 3), 1),                  # at the upper end
+    ("sim_variance", (5, 5, 4), 0.0),           # hand: (5 - 5) / (5 - 1) * 4 / 5
+    ("sim_variance", (5, 1, 4), 4.0),           # hand: (5 - 1) / (5 - 1) * 4 / 1
+    ("MVar", ([5],), 0.0),                      # numpy.var([5]) = 0
+    ("dis_pmf", ([], []), {}),
+    ("dis_cpdf", ({}, 0), 0.0),
+    ("dis_variance", ([], []), 0),
+    ("dis_standard_deviation", ([], []), 0.0),
+    ("sam_pro_variance_list", ([], []), 0),
+    ("sam_pro_std_err_list", ([], []), 0.0),
+    ("two_tailed_pred_interval_p", (0.1,), 1.645),  # table cells 0.4495 and 0.4505, averaged
+    ("one_tailed_pred_interval_p", (0.0099,), 2.3 + 0.03),  # the cell 0.4901 itself
+    ("con_interval_p", (9, 4, 0.05), "경고: n * p와 n * (1 - p)가 5 이상이어야 합니다."),  # 9 * 4/9 < 5
+    ("P1_Ts", (0.05, 10, 5, 0.5), RETAIN),      # n * p0 = 5 holds; Z = 0
+    ("P1_Up", (0.05, 50, 45, 0.9), SMALL),      # 50 * (1 - 0.9) = 4.999999999999999
+    ("P1_Un", (0.05, 9, 4, 0.5), SMALL),        # 9 * 0.5 = 4.5
+    ("Z1_Ts", (0.05, [6], 5, 1), RETAIN),       # hand: Z = 1 < 1.96, p = 0.317
+    ("Z2_Tscr", (0.05, [5, 7, 6], [4, 4], 1, 1), REJECT),  # hand: Z = 2 / sqrt(1/3 + 1/2) = 2.19
+    ("T1_Tsp", (0.05, [1, 2], 0), RETAIN),      # scipy.stats.ttest_1samp: t = 3, p = 0.205
+    ("T2_TspEqv", (0.05, [1, 2], [3, 5]), RETAIN),  # scipy.stats.ttest_ind: p = 0.155
+    ("T2_Tsp", (0.05, [2, 2, 2], [3, 5, 6, 7, 9]), REJECT),  # ttest_ind(equal_var=False): p = 0.016
+    ("Paired_Tsp", (0.05, [1, 2], [0, 3]), RETAIN),  # scipy.stats.ttest_rel: t = 0, p = 1
+])
+def test_valid_calls_the_checks_let_through_01(pv, name, args, expected):
+    got = getattr(pv, name)(*args)
+    assert got == expected and type(got) is type(expected)
+
+
+# Where a count is divided by a size of 0, or e ** -lambd passes a float's
+# range, the refusal keeps the error of that step; other sizes and means
+# outside their range stay a ValueError. Each names the argument.
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.con_interval_p(0, 0, 0.05), ZeroDivisionError, ["n = 0 is not a sample size"]),
+    (lambda pv: pv.con_interval_p(0, 1, 0.05), ZeroDivisionError, ["n = 0 is not a sample size"]),
+    (lambda pv: pv.con_interval_p(0.0, 0, 0.05), ZeroDivisionError, ["n = 0.0 is not a sample"]),
+    (lambda pv: pv.P1_Ts(0.05, 0, 0, 0.5), ZeroDivisionError, ["P1_Ts(): n = 0 is not a sample"]),
+    (lambda pv: pv.P1_Uncr(0.05, 0, 0, 0.5), ZeroDivisionError, ["P1_Uncr(): n = 0 is not a"]),
+    (lambda pv: pv.P2_Ts(0.05, 0, 0, 10, 1), ZeroDivisionError, ["P2_Ts(): nx = 0 is not a sample"]),
+    (lambda pv: pv.P2_Uncr(0.05, 10, 1, 0, 0), ZeroDivisionError, ["P2_Uncr(): ny = 0 is not a"]),
+    (lambda pv: pv.po_pmf(-1000, 1), OverflowError,
+     ["lambd = -1000: the mean of a Poisson distribution is 0 or more"]),
+    (lambda pv: pv.po_bi_variance(-1000, 1, 5), OverflowError, ["lambd = -1000: "]),
+    (lambda pv: pv.con_interval_p(-5, 0, 0.05), ValueError, ["n = -5 is not a sample size"]),
+    (lambda pv: pv.P2_Up(0.05, 10, 1, -10, 0), ValueError, ["ny = -10 is not a sample size"]),
+    (lambda pv: pv.po_pmf(-700, 1), ValueError, ["lambd = -700: "]),  # e ** 700 is a float
+])
+def test_refusals_keep_the_error_of_their_step(pv, capsys, call, error, words):
     refused(pv, capsys, call, error, *words)
 
 

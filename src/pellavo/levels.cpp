@@ -200,8 +200,9 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                    row.name, p.name, v.ptr(), p.name, "\u03c3");
     case Kind::size:
       if (whole_number(v, d) && d >= 1.0) return;
-      raise_format(p.divides && whole_number(v, d) && d == 0.0 ? PyExc_ZeroDivisionError
-                                                              : PyExc_ValueError,
+      // Every size here divides a count (x / n): a size of 0 stays the
+      // division's ZeroDivisionError, told as what it is.
+      raise_format(whole_number(v, d) && d == 0.0 ? PyExc_ZeroDivisionError : PyExc_ValueError,
                    "%s(): %s = %S is not a sample size: a sample size is a whole number of 1 "
                    "or more",
                    row.name, p.name, v.ptr());

@@ -341,9 +341,19 @@ py::object bi_variance(const Args& a) {
 // formed from logarithms instead.
 constexpr const char* kPoissonMean = "the mean of a Poisson distribution";
 
+// A negative mean is refused. Where exp(-lambd) lies past a float's range,
+// the refusal keeps the OverflowError that math.exp gives there.
+void require_poisson_mean(py::handle lambd) {
+  double d;
+  if (real_number(lambd, d) && d < 0.0 && (std::isfinite(d) || PyLong_Check(lambd.ptr())) &&
+      std::isinf(std::exp(-d)))
+    raise_format(PyExc_OverflowError, "lambd = %S: %s is 0 or more", lambd.ptr(), kPoissonMean);
+  require_not_negative(lambd, "lambd", kPoissonMean);
+}
+
 py::object po_pmf(const Args& a) {
   py::handle lambd = a[0], k = a[1];
-  require_not_negative(lambd, "lambd", kPoissonMean);
+  require_poisson_mean(lambd);
   try {
     py::object exp = PEL_GLOBAL_ATTR("math", "exp");
     py::object e = exp(neg(lambd));
@@ -361,13 +371,13 @@ py::object po_pmf(const Args& a) {
 
 py::object po_bi_mean(const Args& a) {
   py::handle lambd = a[0], k = a[1], n = a[2];
-  require_not_negative(lambd, "lambd", kPoissonMean);
+  require_poisson_mean(lambd);
   return mul(n, PEL_GLOBAL("po_pmf")(lambd, k));
 }
 
 py::object po_bi_variance(const Args& a) {
   py::handle lambd = a[0], k = a[1], n = a[2];
-  require_not_negative(lambd, "lambd", kPoissonMean);
+  require_poisson_mean(lambd);
   py::object r = mul(n, PEL_GLOBAL("po_pmf")(lambd, k));
   py::object q = PEL_GLOBAL("po_pmf")(lambd, k);
   return mul(r, sub(py_int(1), q));
