@@ -279,6 +279,103 @@ def test_boundaries_still_answer(pv, capsys):
 
 
 
+NAN = float("nan")
+X5, Y5 = [1, 2, 3, 4, 5], [2, 4, 5, 4, 5]
+XL2, YL2 = [[1, 2, 3, 4, 5, 6], [2, 1, 4, 3, 6, 5]], [3, 4, 7, 8, 12, 11]
+A2, B2 = [[1, 2], [3, 6]], [[1, 3], [2, 6]]
+
+
+def same(got, expected):
+    """Equal, nan to nan, element by element through lists and tuples; a
+    float is compared to 1e-9."""
+    if isinstance(expected, (list, tuple)):
+        return len(got) == len(expected) and all(same(g, e) for g, e in zip(got, expected))
+    if isinstance(expected, float):
+        if expected != expected:
+            return got != got
+        return got == pytest.approx(expected, abs=1e-9) and (expected != 0 or
+                                                             str(got) == str(expected))
+    return got == expected and type(got) is type(expected)
+
+
+# Calls at the edges that the checks stand next to: constant samples, empty
+# data where the arithmetic has an answer, nan where a function computes
+# with it, negative indexes, levels without a table for the members that read
+# none, and a prompt answered for one sample. Each must answer, and answer
+# the value of its oracle.
+@pytest.mark.parametrize("call, feed, expected", [
+    # s = 0, so chi = 0: chi2.cdf(0, 2) = 0, the two-sided p-value 0 rejects and
+    # the upper tail chi2.sf(0, 2) = 1 retains
+    (lambda pv: pv.ChiVar_Tsp(0.05, [5, 5, 5], 5), None, REJECT),
+    (lambda pv: pv.ChiVar_Rp(0.05, [5, 5, 5], 5), None, RETAIN),
+    # F = 0 lies below the lower point f.ppf(0.025, 2, 4) = 0.0255; f.cdf(0, 2, 4) = 0
+    (lambda pv: pv.FVar2_Tscr(0.05, [3, 3, 3], [2, 4, 6, 8, 10]), None, REJECT),
+    (lambda pv: pv.FVar2_Lp(0.05, [3, 3, 3], [2, 4, 6, 8, 10]), None, REJECT),
+    # F = 0.25 with 4 and 4: f.cdf = 3t^2 - 2t^3 at t = 0.2, 0.104 < 0.2
+    (lambda pv: pv.FVar2_Lp(0.2, X5, [2, 4, 6, 8, 10]), None, REJECT),
+    # no category: the empty sum 0, and its square root
+    (lambda pv: pv.fit_chi([], []), None, 0),
+    (lambda pv: pv.pea_res([], []), None, 0.0),
+    # no group: the empty sum; one group: no spread between groups (by hand)
+    (lambda pv: pv.SSE(), None, 0),
+    (lambda pv: pv.SSTR([1, 2, 3]), None, 0.0),
+    (lambda pv: pv.SSTR1([1, 2, 3]), None, 0.0),
+    # grand mean 2.75: (5 - 2.75)^2 + 3 (2 - 2.75)^2; an empty group adds no term to SST
+    (lambda pv: pv.SSTR([5], [1, 2, 3]), None, 6.75),
+    (lambda pv: pv.SST([1, 2], []), None, 0.5),
+    # numpy's sums carry a nan through
+    (lambda pv: pv.SSTR2(pd.DataFrame({"a": [1.0, NAN], "b": [2.0, 3.0]}),
+                         pd.DataFrame({"a": [4.0, 5.0], "b": [6.0, 7.0]})), None, NAN),
+    # an empty response: no term (0), and 0 / -1
+    (lambda pv: pv.Y_SST([]), None, 0),
+    (lambda pv: pv.Y_MST([]), None, -0.0),
+    (lambda pv: pv.Y_i_SST([]), None, 0),
+    # two points lie on their line: R^2 = 1; the last residual 5 - (2.2 + 0.6 * 5)
+    (lambda pv: pv.CodeR2([1, 2], [3, 5]), None, 1.0),
+    (lambda pv: pv.residuals_i(X5, Y5, -1), None, -0.2),
+    # no predictor: the intercept alone, numpy.mean([1, 2, 4])
+    (lambda pv: pv.est_mul_Reg_equation([], [1, 2, 4]).tolist(), None, [7 / 3]),
+    # coefficients given are printed and returned, a nan among them
+    (lambda pv: pv.simple_linear_Reg_model(X5, Y5, 2.2, NAN), None, (2.2, NAN)),
+    (lambda pv: pv.my_get_dummies([None, None]), None, [[1], [1]]),
+    # residuals holding a nan are judged, not refused
+    (lambda pv: pv.normality_test([1.0, NAN, -1.0, 2.0]), None, None),
+    # coefficient -2 of 3 is b1: numpy lstsq and t.sf give p = 0.0263; -1 is b2, p = 0.0611
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, -2, XL2, YL2), None, REJECT),
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, -1, XL2, YL2), None, RETAIN),
+    # no F table for 0.2: f.sf(9, 1, 1) = 0.2048; linregress p = 0.1240 at 0.07
+    (lambda pv: pv.Fsttrd_testp(0.2, A2, B2), None, RETAIN),
+    (lambda pv: pv.Beta_T_Tsp(0.07, X5, Y5), None, RETAIN),
+    # a row of every frame missing a value: dropna leaves no row
+    (lambda pv: pv.missing_value(pd.DataFrame({"a": [1.0, NAN], "b": [NAN, 2.0]}),
+                                 "drop").shape, None, (0, 2)),
+    # the same group twice: centred on 0, studentized_range.ppf(0.95, 3, 6) = 4.339
+    # over sqrt(2), to 5 places, times sqrt(MSE (1/3 + 1/3)) with MSE = 1
+    (lambda pv: pv.q_ci([1, 2, 3], [4, 5, 6], [7, 8, 9]), "1\n1\n0.05\n",
+     (-3.06814 * (2 / 3) ** 0.5, 3.06814 * (2 / 3) ** 0.5)),
+    # one name for one sample: its correlation with itself
+    (lambda pv: pv.PearsonCor([1, 2, 3, 4, 5]).values.tolist(), "\n", [[1]]),
+    (lambda pv: pv.Corcoeff_Test([1, 2, 3, 4]).shape, "A\n", (4, 1)),
+])
+def test_valid_calls_the_checks_let_through_03(pv, capsys, stdin, call, feed, expected):
+    if feed is not None:
+        stdin(feed)  # the answers to the prompts
+    got = call(pv)
+    capsys.readouterr()
+    assert same(got, expected), (got, expected)
+
+
+@pytest.mark.parametrize("call, words", [
+    # the statistic divides by each expected count
+    (lambda pv: pv.Po1_Ts2([10, 20, 0], [15, 15, 0]), ["Po1_Ts2(): y[2] = 0: class 3 expects"]),
+    # the z of the boundary 30 divides by a standard deviation of 0
+    (lambda pv: pv.classify_age([33, 33, 33]), ["classify_age(): x has no spread"]),
+    (lambda pv: pv.classify_age2([47.0] * 5), ["classify_age2(): x has no spread"]),
+])
+def test_divisions_by_zero_stay_zero_division_errors(pv, capsys, call, words):
+    refused(pv, capsys, call, ZeroDivisionError, *words)
+
+
 @pytest.mark.parametrize("name", ["PearsonCor", "Corcoeff_Test"])
 @pytest.mark.parametrize("samples, words", [
     (([1, 2, 3], [5, 5, 5]), "X[1] has no spread (all 3 values are 5)"),

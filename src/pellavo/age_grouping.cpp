@@ -44,7 +44,7 @@ struct Boundary {
   bool below;
 };
 
-py::object run(const Args& args) {
+py::object run(const Args& args, const char* name) {
   py::handle x = args[0];
   py::object df = load_stat_table(normal_csv);
   require_non_negative(x, "x", "ages");
@@ -76,6 +76,14 @@ py::object run(const Args& args) {
 
   py::object mean_x = round_to(PEL_GLOBAL("Mean")(x), 3);
   py::object std_x = round_to(PEL_GLOBAL("Std")(x), 3);
+  // Ages without spread (one decade): every decade but 10 is a boundary,
+  // whose z divides by the standard deviation of 0. A lone decade 10 has no
+  // boundary and is left to the areas below.
+  if (k == 1 && !truth(std_x) && !compare_bool(groups[0], py_int(10), Py_EQ))
+    raise_format(PyExc_ZeroDivisionError,
+                 "%s(): x has no spread (its standard deviation to 3 places is 0): the z of "
+                 "each boundary divides by it",
+                 name);
 
   // Every decade but the youngest starts at a boundary; its z is taken
   // without sign, its side kept apart.
@@ -201,8 +209,8 @@ py::object run(const Args& args) {
   return tables::chi_square_verdict(chi, cr);
 }
 
-py::object classify_age(const Args& args) { return run(args); }
-py::object classify_age2(const Args& args) { return run(args); }
+py::object classify_age(const Args& args) { return run(args, "classify_age"); }
+py::object classify_age2(const Args& args) { return run(args, "classify_age2"); }
 
 // The demonstration run while the module loads: `x` bound to a new list of
 // 30 ages, then the test called on it by name; its verdict is dropped.

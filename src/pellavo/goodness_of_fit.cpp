@@ -337,9 +337,10 @@ void require_same_total(py::handle x, py::handle y) {
 }
 
 // Every class expects some count, and there are at least 2 of them (the
-// test has classes - 1 degrees of freedom): ValueError naming the class or
-// the classes, before anything is printed. Expected counts that are not real
-// numbers are left to the arithmetic.
+// test has classes - 1 degrees of freedom), before anything is printed. A
+// class expecting 0 is the statistic's own division by zero: ZeroDivisionError
+// naming the class; too few classes a ValueError. Expected counts that are
+// not real numbers are left to the arithmetic.
 void require_expected_classes(py::handle y) {
   if (PyIter_Check(y.ptr())) return;
   py::object it = steal(PyObject_GetIter(y.ptr()));
@@ -349,7 +350,7 @@ void require_expected_classes(py::handle y) {
     poll_signals();
     double d;
     if (real_number(e, d) && d == 0.0)
-      raise_format(PyExc_ValueError,
+      raise_format(PyExc_ZeroDivisionError,
                    "Po1_Ts2(): y[%zd] = %S: class %zd expects a count of 0, against which no "
                    "observed count can be measured; merge it with a neighbouring class",
                    i, e.ptr(), i + 1);
