@@ -302,16 +302,14 @@ def test_normal_fit_errors(pv, capsys, x, error, printed):
 @pytest.mark.parametrize("x, error, printed", [
     ([], ZeroDivisionError, False),
     (["a", "b"], TypeError, False),
-    ([35, 36, 37], IndexError, False),        # one decade: no boundary
-    ([15, 25, 35, 45, 46, 47], KeyError, True),  # fewer than 4 joined rows
+    ([35, 36, 37], ValueError, False),        # one decade: one class
+    ([15, 25, 35, 45, 46, 47], ValueError, False),  # fewer than 4 joined rows
 ])
 def test_age_grouping_errors(pv, capsys, name, x, error, printed):
     with pytest.raises(error):
         getattr(pv, name)(x)
     out = capsys.readouterr().out
     assert bool(out) == printed
-    if printed:
-        assert out.endswith("\n2.자유도 : -1\n")
 
 
 def test_age_grouping_reads_the_normal_table_first(pv, capsys, missing_table):

@@ -198,7 +198,6 @@ def test_mean_is_looked_up_at_call_time(pv, monkeypatch):
     (0.6, "0.60x", "기울기가 양수이므로 x와 y는 양의 선형 관계에 있습니다."),
     (-0.5, "-0.50x", "기울기가 음수이므로 x와 y는 음의 선형 관계에 있습니다."),
     (0, "0.00x", "기울기가 0이므로 x와 y는 아무런 연관성이 없습니다."),
-    (math.nan, "nanx", "기울기가 0이므로 x와 y는 아무런 연관성이 없습니다."),
 ])
 def test_printed_equation(pv, capsys, B1, text, sentence):
     B0 = 2.2

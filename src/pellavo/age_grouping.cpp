@@ -5,6 +5,7 @@
 // table. The module shows it on a list of 30 ages when it loads.
 #include "families.hpp"
 #include "function.hpp"
+#include "preconditions.hpp"
 #include "working_tables.hpp"
 
 namespace pel {
@@ -44,7 +45,30 @@ struct Boundary {
   bool below;
 };
 
-py::object run(const Args& args, const char* name) {
+// The test has classes - 3 degrees of freedom (the mean and the standard
+// deviation are estimated from the ages): refused with fewer than 4 classes
+// (ValueError) and with more than the chi-square table's last row (KeyError),
+// saying how many classes remain of the `decades`.
+void refuse_classes(const char* function, Py_ssize_t decades, Py_ssize_t classes) {
+  const Py_ssize_t dof = classes - 3;
+  if (dof < 1)
+    raise_format(PyExc_ValueError,
+                 "%s(): the ages fall into %zd decade%s, and %zd class%s remain%s once the "
+                 "classes expecting 5 ages or fewer are joined with a neighbour, leaving %zd "
+                 "degrees of freedom (classes - 3): the test needs at least 4 classes, so more "
+                 "ages, spread over more decades",
+                 function, decades, decades == 1 ? "" : "s", classes, classes == 1 ? "" : "es",
+                 classes == 1 ? "s" : "", dof);
+  const long long last = chi_table_last_row();
+  if (last > 0 && dof > last)
+    raise_format(PyExc_KeyError,
+                 "%s(): the ages fall into %zd decades, and %zd classes remain once the "
+                 "classes expecting 5 ages or fewer are joined with a neighbour, leaving %zd "
+                 "degrees of freedom (classes - 3): the chi-square table's rows cover 1 to %lld",
+                 function, decades, classes, dof, last);
+}
+
+py::object run(const Args& args, const char* function) {
   py::handle x = args[0];
   py::object df = load_stat_table(normal_csv);
   require_non_negative(x, "x", "ages");
@@ -78,12 +102,14 @@ py::object run(const Args& args, const char* name) {
   py::object std_x = round_to(PEL_GLOBAL("Std")(x), 3);
   // Ages without spread (one decade): every decade but 10 is a boundary,
   // whose z divides by the standard deviation of 0. A lone decade 10 has no
-  // boundary and is left to the areas below.
+  // boundary: one class, and no test at all.
   if (k == 1 && !truth(std_x) && !compare_bool(groups[0], py_int(10), Py_EQ))
     raise_format(PyExc_ZeroDivisionError,
                  "%s(): x has no spread (its standard deviation to 3 places is 0): the z of "
                  "each boundary divides by it",
-                 name);
+                 function);
+  // One decade is one class, and no test at all.
+  if (k < 2) refuse_classes(function, k, k);
 
   // Every decade but the youngest starts at a boundary; its z is taken
   // without sign, its side kept apart.
@@ -141,8 +167,6 @@ py::object run(const Args& args, const char* name) {
   a_data[py::str("기대빈도")] = expected_freqs;
   a_data[py::str("기대확률")] = expected_probs;
   py::object A = tables::frame_by_interval(a_data);
-  pel::print("\n[N(m,a**2)]에서 각 구간별 기대확률과 기대도수]");
-  pel::print(A);
 
   // Join each decade expecting 5 or fewer with the next one (the last with
   // the entry before it); a joined entry is not tested again.
@@ -189,6 +213,12 @@ py::object run(const Args& args, const char* name) {
       i += 1;
     }
   }
+
+  // The classes left decide the degrees of freedom, classes - 3, which the
+  // chi-square table must hold: known before the first table is printed.
+  refuse_classes(function, k, py_len(merged_groups));
+  pel::print("\n[N(m,a**2)]에서 각 구간별 기대확률과 기대도수]");
+  pel::print(A);
 
   py::dict b_data;
   b_data[py::str("구간")] = merged_groups;

@@ -4,6 +4,10 @@
 #include "levels.hpp"
 #include "working_tables.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace pel {
 
 namespace {
@@ -76,6 +80,11 @@ CountTable count_table(py::handle x) {
   py::object labelled = tables::data_frame(x).attr(PEL_ID("T"));
   t.rows = labelled.attr(PEL_ID("index"));
   t.columns = labelled.attr(PEL_ID("columns"));
+  // Labels of two levels or more (a MultiIndex) cannot label the totals
+  // beside them: the table is read, and shown, by position.
+  if (py::cast<long>(t.rows.attr(PEL_ID("nlevels"))) > 1 ||
+      py::cast<long>(t.columns.attr(PEL_ID("nlevels"))) > 1)
+    t.rows = t.columns = py::object();
   // The counts as Python numbers, whatever the frame held them in (a
   // byte-swapped column among them).
   t.frame = tables::data_frame(labelled.attr(PEL_ID("to_numpy"))().attr(PEL_ID("tolist"))());
@@ -115,6 +124,73 @@ bool aligns_by_label(const CountTable& t) {
     }
   }
   return true;
+}
+
+// Whether the last label of an axis is the text pandas gives the margins.
+bool labelled_all(py::handle axis) {
+  const Py_ssize_t n = py_len(axis);
+  if (n < 2) return false;
+  py::object last = item(axis, n - 1);
+  return PyUnicode_Check(last.ptr()) && PyUnicode_CompareWithASCIIString(last.ptr(), "All") == 0;
+}
+
+// Whether `total` is the sum of `parts`, to the rounding of the sum.
+bool adds_up(const std::vector<double>& parts, double total) {
+  double sum = 0.0, size = 0.0;
+  for (double v : parts) {
+    sum += v;
+    size += std::fabs(v);
+  }
+  return std::fabs(sum - total) <= 1e-9 * std::max(size, 1.0);
+}
+
+// A frame as pd.crosstab(..., margins=True) gives it: its last row and its
+// last column labelled "All", holding the totals of the other rows and
+// columns. Counted as a category, the totals would double every count and
+// the degrees of freedom: refused before anything is printed. A frame whose
+// labels are not those, or whose "All" holds other values, is a table like
+// any other.
+void refuse_margins(const char* function, py::handle x) {
+  if (!instance_of(x, PEL_GLOBAL_ATTR("pd", "DataFrame"))) return;
+  if (!labelled_all(x.attr(PEL_ID("index"))) || !labelled_all(x.attr(PEL_ID("columns")))) return;
+  py::object values;
+  try {
+    values = x.attr(PEL_ID("to_numpy"))(py::arg("dtype") = py::str("float64"))
+                 .attr(PEL_ID("tolist"))();
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
+    return;  // counts that are not numbers: the count checks say so
+  }
+  // The values as doubles, row by row; anything else is no table of totals.
+  std::vector<std::vector<double>> cells;
+  if (!PyList_Check(values.ptr())) return;
+  for (py::handle row : values) {
+    if (!PyList_Check(row.ptr())) return;
+    cells.emplace_back();
+    for (py::handle v : row) {
+      if (!PyFloat_Check(v.ptr())) return;
+      cells.back().push_back(PyFloat_AS_DOUBLE(v.ptr()));
+    }
+  }
+  const std::size_t r = cells.size(), c = cells.empty() ? 0 : cells[0].size();
+  if (r < 2 || c < 2) return;
+  for (const std::vector<double>& row : cells)
+    if (row.size() != c) return;
+  for (std::size_t i = 0; i < r; ++i) {
+    std::vector<double> row(cells[i].begin(), cells[i].end() - 1);
+    if (!adds_up(row, cells[i][c - 1])) return;
+  }
+  for (std::size_t j = 0; j < c; ++j) {
+    std::vector<double> column;
+    for (std::size_t i = 0; i + 1 < r; ++i) column.push_back(cells[i][j]);
+    if (!adds_up(column, cells[r - 1][j])) return;
+  }
+  raise_format(PyExc_ValueError,
+               "%s(): x is a table with its margins: its last row and its last column, "
+               "labelled \"All\", hold the totals of the others, as pd.crosstab(..., "
+               "margins=True) adds them, and they would be counted as one more category; "
+               "leave out margins=True (or pass x.iloc[:-1, :-1])",
+               function);
 }
 
 // A table of counts given as inner lists, each a column of the table (a list
@@ -220,6 +296,7 @@ void add_totals(py::handle frame) {
 
 py::object chi_ind_Ts(const Args& a) {
   py::handle x = a[0];
+  refuse_margins("chi_ind_Ts", x);
   require_count_table(x);
   CountTable t = count_table(x);
   require_categories_in_use("chi_ind_Ts", t.frame);
@@ -301,6 +378,7 @@ py::object proportions_frame(py::handle row_indices, py::handle column_indices,
 
 py::object bi_equal_Ht(const Args& a) {
   py::handle x = a[0];
+  refuse_margins("bi_equal_Ht", x);
   require_count_table(x);
   CountTable t = count_table(x);
   require_categories_in_use("bi_equal_Ht", t.frame);

@@ -4,6 +4,7 @@
 // distribution function with its inverse by bisection.
 #include "families.hpp"
 #include "levels.hpp"
+#include "preconditions.hpp"
 #include "working_tables.hpp"
 
 #include <cmath>
@@ -365,7 +366,10 @@ void require_expected_classes(py::handle y) {
 }
 
 py::object Po1_Ts2(const Args& a) {
-  py::handle x = a[0], y = a[1];
+  // Paired by position: an iterator is read once, into a list.
+  py::object x_read = sized(a[0]);
+  py::object y_read = sized(a[1]);
+  py::handle x = x_read, y = y_read;
   bool numbers = require_counts(x, "x");
   numbers = require_non_negative(y, "y", "expected counts") && numbers;
   require_paired(x, y, "x", "y");
@@ -502,6 +506,14 @@ py::object Z1_fit_Ts(const Args& a) {
                  "each, leaving %zd degrees of freedom: the test needs at least 4 classes, "
                  "that is at least 20 values",
                  size.ptr(), intervals, intervals == 1 ? "" : "es", intervals - 3);
+  // ... and more than the chi-square table's last row cannot be looked up.
+  const long long last = chi_table_last_row();
+  if (last > 0 && intervals - 3 > last)
+    raise_format(PyExc_KeyError,
+                 "Z1_fit_Ts(): x has %S values, which make %zd classes of 5 expected values "
+                 "each, leaving %zd degrees of freedom: the chi-square table's rows cover 1 to "
+                 "%lld, which allows at most %lld values",
+                 size.ptr(), intervals, intervals - 3, last, 5 * last + 19);
 
   // Cumulative probabilities step, step + step, ... of the k - 1 limits.
   py::list cp3_values;

@@ -96,6 +96,50 @@ bool within_levels(py::handle v) {
   return d > 0.0 && d <= 0.5;
 }
 
+// A decimal.Decimal (it is no numbers.Real, yet a level all the same).
+bool is_decimal(py::handle v) {
+  if (PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr())) return false;
+  PyObject* decimal = PyImport_GetModule(PEL_ID("decimal"));
+  if (!decimal) {
+    if (PyErr_Occurred()) rethrow();
+    return false;
+  }
+  py::object module = py::reinterpret_steal<py::object>(decimal);
+  py::object type = module.attr(PEL_ID("Decimal"));
+  int r = PyObject_IsInstance(v.ptr(), type.ptr());
+  if (r < 0) rethrow();
+  return r == 1;
+}
+
+// The value of a Decimal as a double: NaN for a NaN, a signalling one too.
+double decimal_value(py::handle v) {
+  PyObject* f = PyNumber_Float(v.ptr());
+  if (!f) {
+    if (!PyErr_ExceptionMatches(PyExc_ValueError)) rethrow();
+    PyErr_Clear();
+    return NAN;
+  }
+  double d = PyFloat_AS_DOUBLE(f);
+  Py_DECREF(f);
+  return d;
+}
+
+// The tests on the normal distribution: their critical value is solved for
+// or read from the normal table with float arithmetic on the level.
+bool normal_family(std::string_view name) {
+  return name.rfind("Z1_", 0) == 0 || name.rfind("Z2_", 0) == 0 || name.rfind("P1_", 0) == 0 ||
+         name.rfind("P2_", 0) == 0 || name == "con_interval_z" || name == "con_interval_p" ||
+         name == "two_tailed_pred_interval_p" || name == "one_tailed_pred_interval_p";
+}
+
+// The members whose critical value is solved for: the area from 0 to it is
+// 0.5 - a (one tail) or 0.5 - a/2 (two tails), computed in floats.
+bool solved_member(std::string_view name) {
+  return (name.rfind("Z1_", 0) == 0 || name.rfind("Z2_", 0) == 0 || name.rfind("P1_", 0) == 0 ||
+          name.rfind("P2_", 0) == 0) &&
+         name.find("cr") == std::string_view::npos;
+}
+
 }  // namespace
 
 bool level_parameter(const char* function, std::size_t& position, const char*& name) {
@@ -110,7 +154,31 @@ void require_level(const Row& row, const Args& args) {
   const Level* level = level_of(row.name);
   if (!level) return;
   py::handle a = args[level->parameter];
-  if (!is_numpy_bool(a) && (!is_real_number(a) || within_levels(a))) return;
+  const bool decimal = is_decimal(a);
+  if (decimal) {
+    const double d = decimal_value(a);
+    if (d > 0.0 && d <= 0.5) {
+      if (!normal_family(row.name)) return;
+      raise_format(PyExc_TypeError,
+                   "%s(): %s = %R is a Decimal, which the normal distribution's float "
+                   "arithmetic of this function cannot take: pass float(%s)",
+                   row.name, level->name, a.ptr(), level->name);
+    }
+  } else if (!is_numpy_bool(a) && (!is_real_number(a) || within_levels(a))) {
+    if (!solved_member(row.name) || !is_real_number(a)) return;
+    // 0.5 - a (or a/2) that comes out 0.5 leaves no area for the tail: the
+    // critical value would lie at infinity.
+    const double d = PyFloat_AsDouble(a.ptr());
+    if (d == -1.0 && PyErr_Occurred()) rethrow();
+    const bool two_sided = std::string_view(row.name).find("_Ts") != std::string_view::npos;
+    if (0.5 - (two_sided ? d / 2 : d) < 0.5) return;
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %S is too small a significance level: the area %s leaves "
+                 "beside the critical value, 0.5 - %s, comes out 0.5 in floating point, so "
+                 "the critical value lies at infinity (use a level of 1e-16 or more)",
+                 row.name, level->name, a.ptr(), two_sided ? "a/2" : "a",
+                 two_sided ? "a/2" : "a");
+  }
   raise_format(PyExc_ValueError,
                "%s(): %s = %S is not a significance level: %s is %s, a fraction between 0 "
                "and 0.5 such as 0.05 for 5 %%, and not the confidence level such as 0.95",
@@ -123,8 +191,12 @@ namespace {
 
 // squared_deviation: a deviation the statistic squares, so its sign does
 // not matter and 0 is one; the statistic divides by the root of the sum of
-// all of them, so they may not all be 0 (ZeroDivisionError).
-enum class Kind { proportion, deviation, squared_deviation, size, successes };
+// all of them, so they may not all be 0 (ZeroDivisionError). finite: NaN and
+// the infinities refused; bounded: the infinities, NaN being refused by the
+// function's own check of the parameter; degree: a polynomial's degree, an
+// int of 0 or more.
+enum class Kind { proportion, deviation, squared_deviation, size, successes, finite, bounded,
+                  degree };
 
 struct Parameter {
   std::size_t position;  // among the named parameters
@@ -135,12 +207,25 @@ struct Parameter {
   // a deviation or a size of 0 that the statistic divides by: its refusal
   // is the ZeroDivisionError of that division
   bool divides = false;
+  const char* what = nullptr;  // finite, bounded: what the parameter is
 };
+
+constexpr Parameter finite(std::size_t position, const char* name, const char* what,
+                           Kind kind = Kind::finite) {
+  return Parameter{position, name, kind, 0, nullptr, false, what};
+}
 
 struct Family {
   std::vector<const char*> functions;
   std::vector<Parameter> parameters;
 };
+
+constexpr const char* kNullMean = "the mean of the null hypothesis (\u03bc0)";
+constexpr const char* kSampleSize = "the sample size";
+constexpr const char* kTrials = "the number of trials";
+constexpr const char* kPoissonMean = "the mean of the Poisson distribution";
+constexpr const char* kLowerEnd = "the lower end of the distribution";
+constexpr const char* kUpperEnd = "the upper end of the distribution";
 
 const std::vector<Family>& families() {
   static const std::vector<Family> table = {
@@ -154,12 +239,43 @@ const std::vector<Family>& families() {
         {3, "ny", Kind::size},
         {4, "y", Kind::successes, 3, "ny"}}},
       {{"Z1_Ts", "Z1_Tscr", "Z1_Up", "Z1_Upcr", "Z1_Un", "Z1_Uncr"},
-       {{3, "s", Kind::deviation, 0, nullptr, true}}},
+       {finite(2, "m", kNullMean), {3, "s", Kind::deviation, 0, nullptr, true}}},
       {{"Z2_Ts", "Z2_Tscr", "Z2_Up", "Z2_Upcr", "Z2_Un", "Z2_Uncr"},
        {{3, "xs", Kind::squared_deviation}, {4, "ys", Kind::squared_deviation}}},
+      {{"T1_Tscr", "T1_Tsp", "T1_Ts", "T1_Upcr", "T1_Upp", "T1_Up", "T1_Uncr", "T1_Unp",
+        "T1_Un"},
+       {finite(2, "m", kNullMean)}},
+      {{"ChiVar_Tscr", "ChiVar_Tsp", "ChiVar_Ts", "ChiVar_Rcr", "ChiVar_Rp", "ChiVar_R",
+        "ChiVar_Lcr", "ChiVar_Lp", "ChiVar_L"},
+       {finite(2, "v", "the variance of the null hypothesis")}},
       {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
-      {{"nor_pdf"}, {{2, "s", Kind::deviation, 0, nullptr, true}}},
+      {{"nor_pdf"},
+       {finite(1, "m", "the mean of the distribution"), {2, "s", Kind::deviation, 0, nullptr, true}}},
       {{"con_interval_p"}, {{0, "n", Kind::size}, {1, "x", Kind::successes, 0, "n"}}},
+      {{"E_con_interval", "E_pre_interval"},
+       {finite(3, "x0", "the value of x at which y is estimated")}},
+      {{"simple_linear_Reg_equation", "simple_linear_Reg_model"},
+       {finite(2, "B0", "the intercept"), finite(3, "B1", "the slope")}},
+      {{"predict"}, {finite(0, "a", "the intercept"), finite(1, "b", "the slope")}},
+      {{"sim_variance", "sim_std_err"},
+       {finite(0, "N", "the size of the population"), finite(1, "n", kSampleSize),
+        finite(2, "v", "the variance of the population")}},
+      {{"sim_re_variance", "sim_re_std_err"},
+       {finite(0, "n", kSampleSize), finite(1, "v", "the variance of the population")}},
+      {{"sim_expected_value", "sim_re_expected_value"},
+       {finite(0, "m", "the mean of the population")}},
+      {{"sam_pro_mean", "sam_pro_variance", "sam_pro_std_err"}, {finite(0, "n", kSampleSize)}},
+      {{"bi_mean", "bi_variance", "nor_bi_ap"}, {finite(0, "n", kTrials)}},
+      {{"po_pmf"}, {finite(0, "lambd", kPoissonMean, Kind::bounded)}},
+      {{"po_bi_mean", "po_bi_variance"},
+       {finite(0, "lambd", kPoissonMean, Kind::bounded), finite(2, "n", kTrials)}},
+      {{"exp_pdf", "exp_cdf", "exp_mean", "exp_variance"},
+       {finite(0, "lambd", "the rate of the exponential distribution", Kind::bounded)}},
+      {{"uni_cdf"}, {finite(1, "a", kLowerEnd, Kind::bounded), finite(2, "b", kUpperEnd, Kind::bounded)}},
+      {{"uni_mean", "uni_variance"},
+       {finite(0, "a", kLowerEnd, Kind::bounded), finite(1, "b", kUpperEnd, Kind::bounded)}},
+      {{"calculate_cpr"}, {finite(0, "cp3_val", "the cumulative probability whose z is sought")}},
+      {{"nonlinear_Reg_equation", "nonlinear_Reg_model"}, {{2, "degree", Kind::degree}}},
   };
   return table;
 }
@@ -175,11 +291,51 @@ const std::vector<Parameter>* parameters_of(const char* function) {
   return found == by_name.end() ? nullptr : found->second;
 }
 
+// A polynomial's degree: range(degree + 1) makes its powers, so it is an
+// int (or has __index__) of 0 or more.
+void check_degree(const Row& row, py::handle v) {
+  if (PyIndex_Check(v.ptr())) {
+    py::object index = steal(PyNumber_Index(v.ptr()));
+    int negative = PyObject_RichCompareBool(index.ptr(), py_int(0).ptr(), Py_LT);
+    if (negative < 0) rethrow();
+    if (!negative) return;
+    raise_format(PyExc_ValueError,
+                 "%s(): degree = %S is negative: the degree of the polynomial is a whole "
+                 "number of 0 or more, such as 2 for a parabola",
+                 row.name, index.ptr());
+  }
+  if (PyComplex_Check(v.ptr()) || PyUnicode_Check(v.ptr()) || is_real_number(v) ||
+      is_decimal(v))
+    raise_format(PyExc_TypeError,
+                 "%s(): degree = %R is a %s, and the degree of the polynomial is an int, "
+                 "such as 2 for a parabola: pass int(degree)",
+                 row.name, v.ptr(), Py_TYPE(v.ptr())->tp_name);
+}
+
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
+  if (p.kind == Kind::degree) return check_degree(row, v);
   double d;
-  if (!real_number(v, d)) return;
+  if (!real_number(v, d)) {
+    // a Decimal NaN or infinity is no more a value than a float one
+    if (!(p.kind == Kind::finite || p.kind == Kind::bounded) || !is_decimal(v)) return;
+    d = decimal_value(v);
+  }
+  if (p.kind == Kind::finite && std::isnan(d))
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
+                 "computed from NaN",
+                 row.name, p.name, v.ptr(), p.name, p.what);
+  if (std::isinf(d) && p.kind != Kind::size && p.kind != Kind::successes &&
+      p.kind != Kind::proportion && !(p.kind == Kind::deviation && d < 0))
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
+                 "computed from an infinity",
+                 row.name, p.name, v.ptr(), p.name,
+                 p.what ? p.what : "the population's standard deviation");
   switch (p.kind) {
+    case Kind::finite: case Kind::bounded: case Kind::degree:
+      return;
     case Kind::proportion:
       if (d > 0.0 && d < 1.0) return;
       raise_format(PyExc_ValueError,

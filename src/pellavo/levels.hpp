@@ -11,8 +11,12 @@
 namespace pel {
 
 // Before the body of `row` runs: when the function takes a significance
-// level α, refuse a real number outside (0, 0.5] (NaN too) with ValueError.
-// Anything else passes here and fails, if it fails, where it always did.
+// level α, refuse a real number or a Decimal outside (0, 0.5] (NaN too) with
+// ValueError; a Decimal level of the tests and intervals on the normal
+// distribution, whose float arithmetic cannot take one, with TypeError; and a
+// level so small that the tail area of a solved critical value, 0.5 - a (or
+// a/2), comes out 0.5, with ValueError. Anything else passes here and fails,
+// if it fails, where it always did.
 void require_level(const Row& row, const Args& args);
 
 // The parameter of `function` that is its significance level: its position
@@ -26,7 +30,11 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // - a population standard deviation is greater than 0;
 // - a sample size is a whole number of 1 or more;
 // - a count of successes is a whole number; a fraction below 1 is said to be
-//   a proportion, with the count it stands for out of its sample size.
+//   a proportion, with the count it stands for out of its sample size;
+// - one number of a model or a hypothesis (a mean, a variance, an intercept,
+//   a population's size, a distribution's parameter) is not NaN and not
+//   infinite (a Decimal one either);
+// - a polynomial's degree is an int of 0 or more (TypeError for a float).
 // An integer-valued float is a whole number. Anything that is not a real
 // number passes here and fails, if it fails, where it always did.
 void require_parameters(const Row& row, const Args& args);

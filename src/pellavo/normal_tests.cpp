@@ -38,6 +38,39 @@ py::object normal_density_expr(py::handle z, Coefficient coefficient) {
 
 namespace {
 
+// The z whose upper tail area is `tail` (0 < tail < 0.5), to a double's
+// precision: Newton's method on the logarithm of the tail area, which
+// std::erfc gives to full relative precision however small it is.
+double upper_quantile(double tail) {
+  double z = std::sqrt(-2.0 * std::log(tail));  // above the quantile: the steps go down
+  for (int i = 0; i < 100; ++i) {
+    const double area = 0.5 * std::erfc(z / std::sqrt(2.0));
+    const double density = std::exp(-0.5 * z * z) / std::sqrt(2.0 * M_PI);
+    const double step = (std::log(area) - std::log(tail)) * area / density;
+    z += step;
+    if (std::fabs(step) <= 1e-15 * z) break;
+  }
+  return z;
+}
+
+// Where sympy finds no root (below a level of about 1e-8 the equation's
+// float coefficient puts erfinv's argument past 1, and the exact one leaves
+// solve with no solution it can verify), the root the equation stands for:
+// the z beyond which the normal tail is a (a/2 two-sided), taken from the
+// level itself rather than from 0.5 - a, whose rounding is a sizeable part
+// of so small a tail. A sympy Float, as a solution is. Nothing for a level
+// that is not a plain float, or whose target area is not below 0.5.
+py::object unsolved_root(Tail tail, py::handle a) {
+  if (!PyFloat_CheckExact(a.ptr())) return py::object();
+  py::object target = target_area(tail, a);
+  if (!PyFloat_CheckExact(target.ptr()) || !(PyFloat_AS_DOUBLE(target.ptr()) < 0.5))
+    return py::object();
+  const double level = PyFloat_AS_DOUBLE(a.ptr());
+  const double beyond = tail == Tail::two_sided ? level / 2 : level;
+  if (!(beyond > 0.0 && beyond < 0.5)) return py::object();
+  return PEL_GLOBAL_ATTR("sp", "Float")(py_float(upper_quantile(beyond)));
+}
+
 CriticalValue solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficient coefficient) {
   py::object made = PEL_GLOBAL_ATTR("sp", "symbols")(symbols);
   py::object solved_for = item(made, 0);
@@ -45,7 +78,20 @@ CriticalValue solve_afresh(Tail tail, py::handle a, const char* symbols, Coeffic
   py::object f = normal_density_expr(z, coefficient);
   py::object I = PEL_GLOBAL_ATTR("sp", "integrate")(f, py::make_tuple(z, 0, solved_for));
   py::object eqn = PEL_GLOBAL_ATTR("sp", "Eq")(I, target_area(tail, a));
-  py::object solutions = PEL_GLOBAL_ATTR("sp", "solve")(eqn, solved_for);
+  py::object solutions;
+  try {
+    solutions = PEL_GLOBAL_ATTR("sp", "solve")(eqn, solved_for);
+  } catch (py::error_already_set& e) {
+    // erfinv of an argument past 1: the float coefficient's rounding
+    if (!e.matches(PyExc_ValueError)) throw;
+    py::object root = unsolved_root(tail, a);
+    if (!root) throw;
+    return CriticalValue{root, round_to(root, 3)};
+  }
+  if (PyList_Check(solutions.ptr()) && PyList_GET_SIZE(solutions.ptr()) == 0) {
+    py::object root = unsolved_root(tail, a);
+    if (root) return CriticalValue{root, round_to(root, 3)};
+  }
   py::object exact = item(solutions, 0);
   py::object shown = round_to(exact, 3);
   return CriticalValue{exact, shown};

@@ -1175,6 +1175,12 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
 
 }  // namespace
 
+long long chi_table_last_row() {
+  std::optional<Labels> t = fixed_table(chi_csv);
+  if (!t || t->rows.empty()) return -1;
+  return t->rows.back();
+}
+
 void require_level_table(const char* function, const char* file_template, const char* what,
                          py::handle level) {
   static const std::string none;

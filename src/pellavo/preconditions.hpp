@@ -41,6 +41,10 @@ void require_argument_kinds(const Row& row, const Args& args);
 void require_level_table(const char* function, const char* file_template, const char* what,
                          py::handle level);
 
+// The last row (degrees of freedom) of the chi-square table, or -1 when the
+// table cannot be located or read.
+long long chi_table_last_row();
+
 // The body of `row` raised ZeroDivisionError (set as the current exception):
 // when a data argument explains it, a sample with no spread ("x has no
 // spread (all 4 values are 5)"), the exception is replaced by a
