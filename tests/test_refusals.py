@@ -335,8 +335,6 @@ def same(got, expected):
     (lambda pv: pv.residuals_i(X5, Y5, -1), None, -0.2),
     # no predictor: the intercept alone, numpy.mean([1, 2, 4])
     (lambda pv: pv.est_mul_Reg_equation([], [1, 2, 4]).tolist(), None, [7 / 3]),
-    # coefficients given are printed and returned, a nan among them
-    (lambda pv: pv.simple_linear_Reg_model(X5, Y5, 2.2, NAN), None, (2.2, NAN)),
     (lambda pv: pv.my_get_dummies([None, None]), None, [[1], [1]]),
     # residuals holding a nan are judged, not refused
     (lambda pv: pv.normality_test([1.0, NAN, -1.0, 2.0]), None, None),

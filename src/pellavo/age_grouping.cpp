@@ -106,7 +106,8 @@ py::object run(const Args& args, const char* function) {
   if (k == 1 && !truth(std_x) && !compare_bool(groups[0], py_int(10), Py_EQ))
     raise_format(PyExc_ZeroDivisionError,
                  "%s(): x has no spread (its standard deviation to 3 places is 0): the z of "
-                 "each boundary divides by it",
+                 "each boundary divides by it; the ages fall into 1 decade, and 1 class "
+                 "remains, where the test needs at least 4",
                  function);
   // One decade is one class, and no test at all.
   if (k < 2) refuse_classes(function, k, k);
