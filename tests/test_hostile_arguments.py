@@ -20,7 +20,7 @@ import pandas as pd
 import pytest
 import sympy as sp
 
-from module_layout import FUNCTION_ORDER
+from module_layout import A_THEN_STAR, FUNCTION_ORDER, STAR_ONLY
 
 X = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
 Y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
@@ -234,6 +234,10 @@ def hostile_calls(name):
                 a[i] = hostile()
                 return tuple(a)
             yield "argument %d = %s" % (i, label), args
+    if name in STAR_ONLY or name in A_THEN_STAR:  # one more group, sample or variable
+        for label, hostile in dict(HOSTILE, **HOSTILE_FOR_DATA).items():
+            yield "one more argument = %s" % label, (
+                lambda hostile=hostile: valid_args(name) + (hostile(),))
 
 
 def attempt(f, args, plt):
@@ -254,8 +258,7 @@ def attempt(f, args, plt):
     return raised, out.getvalue(), prompts.asked, opened
 
 
-@pytest.fixture(scope="module")
-def outcomes(pv):
+def collect(pv, names=NAMES):
     """For each function: the calls that raised after speaking, as lines."""
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -268,7 +271,7 @@ def outcomes(pv):
             # a warning is not what is looked at here; strict mode would turn
             # one into an exception
             warnings.simplefilter("ignore")
-            for name in NAMES:
+            for name in names:
                 f = getattr(pv, name)
                 lines = []
                 raised, printed, asked, opened = attempt(f, valid_args(name), plt)
@@ -288,6 +291,11 @@ def outcomes(pv):
         plt.show = real_show
         plt.close("all")
     return found
+
+
+@pytest.fixture(scope="module")
+def outcomes(pv):
+    return collect(pv)
 
 
 def test_every_function_has_a_valid_call():
