@@ -305,3 +305,46 @@ def test_every_function_has_a_valid_call():
 @pytest.mark.parametrize("name", NAMES)
 def test_a_refusal_comes_before_anything_is_said(outcomes, name):
     assert outcomes[name] == []
+
+
+# --- calls that spoke before they failed ---------------------------------------------------
+
+x = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
+y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], 5.0, [7, 8, 9]), TypeError, ["(A[1]) = 5.0 is one number"]),
+    (lambda pv: pv.Ow_AOVcr(0.05, [1, 2, 3], "abc", [7, 8, 9]), TypeError, ["(A[1]) = 'abc' is a text"]),
+    (lambda pv: pv.Ow_AOVp(0.05, [1, 2, 3], [4, 5, 6], object()), TypeError, ["(A[2]) = <object"]),
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], (v for v in [4, 5, 6]), [7, 8, 9]), TypeError,
+     ["group 2 (A[1]) is an iterator", "list(g)"]),
+    (lambda pv: pv.PearsonCor(x, y, 3.0), TypeError, ["PearsonCor(): sample 3 (X[2]) = 3.0"]),
+    (lambda pv: pv.Corcoeff_Test(x, y, 1 + 0j), TypeError, ["sample 3 (X[2]) = (1+0j)"]),
+    (lambda pv: pv.scatter_plots(x, 3.0), TypeError, ["scatter_plots(): args[1] = 3.0"]),
+    (lambda pv: pv.scatter_relation(pd.DataFrame({"x": x, "y": y}), object(), "y"), ValueError,
+     ["x_val = <object", "neither a column of df"]),
+    (lambda pv: pv.residual_independence_check("abc"), TypeError, ["residuals = 'abc' is a text"]),
+    (lambda pv: pv.residual_independence_check(groupby_column()), TypeError,
+     ["residuals = <pandas", "groupby object"]),
+    (lambda pv: pv.residual_independence_check(x, groupby_frame()), TypeError,
+     ["variable = <pandas", "groupby object"]),
+    (lambda pv: pv.simple_linear_Reg_equation(5.0, y, 2.2, 0.6), TypeError,
+     ["simple_linear_Reg_equation(): x = 5.0 is one number"]),
+    (lambda pv: pv.simple_linear_Reg_model(x, y, 2.2, 1 + 2j), TypeError, ["B1 = (1+2j)"]),
+    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, pd.date_range("2020-01-01", periods=3)),
+     TypeError, ["B holds dates"]),
+    (lambda pv: pv.multiple_linear_Reg_equation(XL, YL, [1.0, 2.0, 0.5j]), TypeError,
+     ["B holds complex numbers"]),
+    (lambda pv: pv.Beta_i_F_Rp(0.05, [], YL), ValueError, ["x_list is empty"]),
+], ids=lambda v: "" if callable(v) else None)
+def test_refused_before_the_first_line(pv, capsys, figures, monkeypatch, call, error, words):
+    import matplotlib.pyplot as plt
+
+    prompts = Prompts(3)
+    monkeypatch.setattr(sys, "stdin", prompts)
+    with pytest.raises(error) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    assert capsys.readouterr().out == "" and prompts.asked == 0 and plt.get_fignums() == []

@@ -546,17 +546,32 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
   return false;
 }
 
+// A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), which
+// iterates as (key, group) pairs.
+bool is_groupby(PyObject* d) {
+  PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(d)), "__module__");
+  if (!module) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  py::object held = steal(module);
+  return PyUnicode_Check(module) && PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0,
+                                                        PY_SSIZE_T_MAX, -1) == 1;
+}
+
 // No sample at all: a number (of any type, a 0-d array too), a text, None,
-// or an object that can be neither iterated nor indexed. An iterator is one.
+// a groupby object, or an object that can be neither iterated nor indexed.
+// An iterator is one.
 bool is_no_sample(PyObject* d, const Modules& m) {
   if (PyList_Check(d) || PyTuple_Check(d) || PyIter_Check(d)) return false;
   if (d == Py_None || PyUnicode_Check(d) || PyBytes_Check(d) || PyByteArray_Check(d) ||
       PyFloat_Check(d) || PyLong_Check(d) || PyComplex_Check(d))
     return true;
   if (m.is(d, m.ndarray)) return py::cast<long>(py::handle(d).attr(PEL_ID("ndim"))) == 0;
-  if (m.is(d, m.series) || m.is(d, m.frame) || PySequence_Check(d) || PyDict_Check(d) ||
-      PyAnySet_Check(d))
-    return false;
+  if (m.is(d, m.series) || m.is(d, m.frame)) return false;
+  if (is_groupby(d)) return true;
+  if (PySequence_Check(d) || PyDict_Check(d) || PyAnySet_Check(d)) return false;
   return PyNumber_Check(d) || Py_TYPE(d)->tp_iter == nullptr;
 }
 
@@ -768,6 +783,8 @@ const char* kind_name(Fault fault) {
     what = "None";
   else if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o))
     what = "a text";
+  else if (is_groupby(o))
+    what = "a groupby object (its (key, group) pairs are no sample: pass one group's values)";
   else if (!PyNumber_Check(o))
     what = "no sample (it holds no values)";
   raise_format(PyExc_TypeError,
