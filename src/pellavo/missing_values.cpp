@@ -451,13 +451,19 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
 
 // The first value that cannot be used in a one-dimensional numpy array. A
 // float array is searched by numpy in one pass; an object array item by
-// item; an array of texts holds no number at all.
-bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
+// item; an array of texts holds no number at all. A 0-d array given as an
+// argument (`argument`) is one number, no sample.
+bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
+                          bool argument = false) {
   py::object array = py::reinterpret_borrow<py::object>(given);
   const long ndim = py::cast<long>(array.attr(PEL_ID("ndim")));
   if (ndim >= 2) {
     found.fault = Fault::two_dimensional;
     found.whole = array;
+    return true;
+  }
+  if (ndim == 0 && argument) {  // one number
+    found.fault = Fault::not_sample;
     return true;
   }
   if (ndim != 1) return false;
@@ -588,11 +594,6 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   if (!argument && (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) ||
                     PyBytes_Check(d) || d == Py_None))
     return false;
-  if (argument && is_no_sample(d, m)) {
-    found.fault = Fault::not_sample;
-    found.whole = py::reinterpret_borrow<py::object>(data);
-    return true;
-  }
   if (is_unordered(d)) {
     found.fault = Fault::unordered;
     found.whole = py::reinterpret_borrow<py::object>(data);
@@ -600,7 +601,9 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   }
   if (m.is(d, m.ndarray)) {
     found.form = Form::array;
-    return first_fault_in_array(data, m, found);
+    if (!first_fault_in_array(data, m, found, argument)) return false;
+    if (found.fault == Fault::not_sample) found.whole = py::reinterpret_borrow<py::object>(data);
+    return true;
   }
   if (m.is(d, m.series)) {
     found.form = Form::series;
@@ -611,6 +614,11 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   if (of_type(d, kind_types().index)) {
     found.form = Form::index;
     return find_in_series(data, m, found, false);
+  }
+  if (argument && is_no_sample(d, m)) {
+    found.fault = Fault::not_sample;
+    found.whole = py::reinterpret_borrow<py::object>(data);
+    return true;
   }
   if (!PySequence_Check(d) && !(argument && PyDict_Check(d))) return false;
   // A sequence that cannot be read whole is left to the body, whose own
