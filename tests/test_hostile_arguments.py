@@ -13,6 +13,7 @@ import math
 import sys
 import warnings
 from decimal import Decimal
+from fractions import Fraction
 
 import matplotlib
 import numpy as np
@@ -324,6 +325,8 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
     (lambda pv: pv.scatter_plots(x, 3.0), TypeError, ["scatter_plots(): args[1] = 3.0"]),
     (lambda pv: pv.scatter_relation(pd.DataFrame({"x": x, "y": y}), object(), "y"), ValueError,
      ["x_val = <object", "neither a column of df"]),
+    (lambda pv: pv.scatter_relation(pd.DataFrame({"x": x, "y": y}), "x", Fraction(1, 2)),
+     ValueError, ["y_val = Fraction(1, 2)"]),
     (lambda pv: pv.residual_independence_check("abc"), TypeError, ["residuals = 'abc' is a text"]),
     (lambda pv: pv.residual_independence_check(groupby_column()), TypeError,
      ["residuals = <pandas", "groupby object"]),

@@ -119,16 +119,19 @@ py::object target_EDA(const Args& a) {
 
 // x_val or y_val that seaborn would take for one value to draw at every point
 // and that no axis can place: not a column of df, not a sequence of values,
-// and no number, text, date or duration (an object of its own, say). seaborn
-// would open the figure before it fails; it is refused before.
+// and none of the numbers, texts, dates or durations an axis reads (a
+// Fraction, an object of its own). seaborn would open the figure before it
+// fails; it is refused before.
 void require_placeable(py::handle df, py::handle v, const char* name) {
   PyObject* o = v.ptr();
-  if (o == Py_None || PyUnicode_Check(o) || PyBytes_Check(o) || PyNumber_Check(o)) return;
-  static PyObject* date = held_attr("datetime", "date");
-  static PyObject* duration = held_attr("datetime", "timedelta");
-  if (PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(date)) ||
-      PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(duration)))
+  if (o == Py_None || PyUnicode_Check(o) || PyBytes_Check(o) || PyFloat_Check(o) ||
+      PyLong_Check(o) || PyComplex_Check(o))
     return;
+  static PyObject* const kinds[] = {
+      held_attr("numpy", "generic"), held_attr("decimal", "Decimal"),
+      held_attr("datetime", "date"), held_attr("datetime", "timedelta")};
+  for (PyObject* kind : kinds)
+    if (PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(kind))) return;
   if (PyObject_Size(o) >= 0) return;
   if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
   PyErr_Clear();
