@@ -176,8 +176,16 @@ def mean_called(*args):
     raise ArithmeticError("Mean called")
 
 
-# A sample without a length (not a number: a number is refused where a sample goes).
-SIZELESS = object()
+class Sizeless:
+    """A sample without a length: its values can be iterated over, again and
+    again, but not counted (a number, or an object that holds no values, is
+    refused where a sample goes)."""
+
+    def __iter__(self):
+        return iter([1.0, 2.0])
+
+
+SIZELESS = Sizeless()
 
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
@@ -187,7 +195,7 @@ CASES = [
                  "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
                  id="q_ci difference of means"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
-    pytest.param("q", (5,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
+    pytest.param("q", (SIZELESS,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
                  id="q column before row"),
     # (x - a) before (b - a)
     pytest.param("uni_cdf", (0.5, Decimal(0), Fraction(1)), "", {}, "",

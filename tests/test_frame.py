@@ -155,7 +155,7 @@ def test_keyword_names_must_be_strings(name):
     ("MSTR1", (), {}, ((), ())),
     ("FAOVp", (0.05, [1, 2], [3, 4]), {}, ((0.05,), ([1, 2], [3, 4]))),
     ("FAOVp", (), {"a": 0.05}, ((0.05,), ())),
-    ("Cal_covariance", (), {"y": 2, "x": 1}, ((1, 2), ())),
+    ("Cal_covariance", (), {"y": [2], "x": [1]}, (([1], [2]), ())),
     ("Tw_AOV", (0.05,), {"B": 7}, None),
 ])
 def test_arguments_bind(name, args, kwargs, bound):

@@ -178,7 +178,7 @@ def test_integer_valued_float_counts_give_the_same_interval(pv):
     (lambda pv: pv.con_interval_z(1, [], 0.05), ZeroDivisionError),
     (lambda pv: pv.con_interval_t([5.0], 0.05), KeyError),      # no row of 0 degrees of freedom
     (lambda pv: pv.con_interval_t([1, 2, 3], 0.03), KeyError),  # no column "0.015"
-    (lambda pv: pv.con_interval_t(None, 0.03), KeyError),       # the column before len(x)
+    (lambda pv: pv.con_interval_t(iter([1, 2, 3]), 0.03), KeyError),  # the column before len(x)
     (lambda pv: pv.con_interval_p(0, 0, 0.05), ZeroDivisionError),  # no sample: x / n
     (lambda pv: pv.con_interval_z(1, [1, 2], "a"), TypeError),
 ])

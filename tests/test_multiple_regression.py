@@ -455,7 +455,6 @@ def test_bad_coefficient_index_fails_before_the_report(pv, capsys, monkeypatch, 
 
 
 @pytest.mark.parametrize("name, args", [
-    ("Beta_i_F_Rp", (0.05, [], [1.0, 2.0, 4.0])),        # k = 0
     ("Beta_i_F_Rp", (0.05, [[1, 2]], [1.0, 3.0])),       # n = k + 1
     ("Beta_j_T_Tsp", (0.05, 1, [[1, 2]], [1.0, 3.0])),   # n = k + 1
 ])

@@ -210,9 +210,9 @@ def test_printed_equation_failures(pv, capsys):
     with pytest.raises(ValueError):
         pv.simple_linear_Reg_model(X5, Y5, "a", 1)
     assert capsys.readouterr().out == ""
-    with pytest.raises(TypeError):  # a complex slope formats but does not compare
-        pv.simple_linear_Reg_model(X5, Y5, 1, 1 + 2j)
-    assert capsys.readouterr().out == "단순선형회귀식: y = 1.00 + 1.00+2.00jx\n"
+    with pytest.raises(TypeError, match=r"B1 = \(1\+2j\) is a complex number"):
+        pv.simple_linear_Reg_model(X5, Y5, 1, 1 + 2j)  # no sign to read
+    assert capsys.readouterr().out == ""
 
 
 def test_line_at_the_mean_of_x(pv, capsys, monkeypatch):
@@ -220,9 +220,9 @@ def test_line_at_the_mean_of_x(pv, capsys, monkeypatch):
     assert result == 4.0
     assert out.splitlines() == ["단순선형회귀식: y = 0.00 + 2.00x",
                                 "기울기가 양수이므로 x와 y는 양의 선형 관계에 있습니다."]
-    with pytest.raises(ZeroDivisionError):
-        pv.simple_linear_Reg_equation([], [], 1.0, 2.0)
-    assert len(capsys.readouterr().out.splitlines()) == 2
+    with pytest.raises(ZeroDivisionError, match="x is empty"):
+        pv.simple_linear_Reg_equation([], [], 1.0, 2.0)  # no mean to evaluate the line at
+    assert capsys.readouterr().out == ""
     # the coefficients come back through the module's simple_linear_Reg_model
     monkeypatch.setattr(pv, "simple_linear_Reg_model", lambda x, y, B0, B1: (10, 1))
     assert pv.simple_linear_Reg_equation(LINE_X, LINE_Y, 0.0, 2.0) == 12.0

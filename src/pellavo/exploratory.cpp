@@ -1,5 +1,6 @@
 // A first look at a data frame: its missing values dropped or filled, the
 // summary, histogram and box plot of one column, and a scatter plot of two.
+#include "data_arguments.hpp"
 #include "families.hpp"
 
 #include <string>
@@ -116,11 +117,50 @@ py::object target_EDA(const Args& a) {
   return py::none();
 }
 
+// x_val or y_val that seaborn would take for one value to draw at every point
+// and that no axis can place: not a column of df, not a sequence of values,
+// and none of the numbers, texts, dates or durations an axis reads (a
+// Fraction, an object of its own). seaborn would open the figure before it
+// fails; it is refused before.
+void require_placeable(py::handle df, py::handle v, const char* name) {
+  PyObject* o = v.ptr();
+  if (o == Py_None || PyUnicode_Check(o) || PyBytes_Check(o) || PyFloat_Check(o) ||
+      PyLong_Check(o) || PyComplex_Check(o))
+    return;
+  static PyObject* const kinds[] = {
+      held_attr("numpy", "generic"), held_attr("decimal", "Decimal"),
+      held_attr("datetime", "date"), held_attr("datetime", "timedelta")};
+  for (PyObject* kind : kinds)
+    if (PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(kind))) return;
+  if (PyObject_Size(o) >= 0) return;
+  if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+  PyErr_Clear();
+  PyObject* columns = PyObject_GetAttrString(df.ptr(), "columns");
+  if (columns) {
+    py::object held = steal(columns);
+    int r = PySequence_Contains(columns, o);
+    if (r == 1) return;
+    if (r < 0) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+      PyErr_Clear();
+    }
+  } else {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+  }
+  raise_format(PyExc_ValueError,
+               "scatter_relation(): %s = %R is neither a column of df nor a sequence of values "
+               "to plot: name a column of df",
+               name, o);
+}
+
 // Semi-transparent green points of y_val against x_val, on the current figure.
 // seaborn reads the data and any vector given for x_val or y_val through
 // pandas, which copies a list's items before it converts them, so they go
 // over as given: a tuple would be looked up as a column name first.
 py::object scatter_relation(const Args& a) {
+  require_placeable(a[0], a[1], "x_val");
+  require_placeable(a[0], a[2], "y_val");
   PEL_GLOBAL_ATTR("sns", "scatterplot")(
       // as it is: read through pandas (above)
       py::arg("data") = a[0], py::arg("x") = a[1], py::arg("y") = a[2],

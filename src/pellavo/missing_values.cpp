@@ -31,7 +31,16 @@
 // groups `A[]` and `B[]` of the two-way and block designs, the rows of a
 // contingency table) or the samples given as the extra positional arguments
 // (`*A`). An entry whose name ends in `*` covers every function whose name
-// starts with what comes before it.
+// starts with what comes before it. A parameter marked `?` holds values the
+// function only plots or pairs, whatever their kind: it is refused only when
+// it is no sample at all (see below), and None is its default, not given.
+//
+// What is no sample at all is refused where an argument or an extra
+// positional argument is one sample (a list of samples checks its own
+// layout), with a TypeError naming the argument: a number (complex,
+// Decimal, numpy scalars and 0-d arrays among them), a text, None, or an
+// object that holds no values. An iterator (a generator) is not read here:
+// the functions that pair samples read it once.
 #include "missing_values.hpp"
 
 #include "data_arguments.hpp"
@@ -116,7 +125,10 @@ constexpr Entry kEntries[] = {
     {"sam_pro_std_err_list", "x p", Check::kinds},
     {"generalized_bayes_theorem", "x y", Check::kinds},
     {"normality_test", "residuals", Check::kinds},
-    {"residual_independence_check", "residuals", Check::kinds},
+    {"residual_independence_check", "residuals variable?", Check::kinds},
+    // the coefficients of a printed equation (the equation writer prints
+    // through it)
+    {"multiple_linear_Reg_model", "B", Check::kinds},
     // multiple regression and dummy coding
     {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
@@ -124,7 +136,7 @@ constexpr Entry kEntries[] = {
     {"multiple_linear_AOVtbl", "x_list[] y"}, {"iCodeR2", "x_list[] y"},
     {"cal_residuals", "x_list[] y"}, {"Beta_i_F_*", "x_list[] y"},
     {"Beta_j_T_*", "x_list[] y"}, {"m_plot_residuals", "x_list[] y"},
-    {"calculate_vif", "df"},
+    {"calculate_vif", "df"}, {"scatter_plots", "*args?"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
     {"dummy_multiple_linear_AOVtbl", "x_list[] y"},
     // correlation and polynomial regression
@@ -138,6 +150,7 @@ struct DataParam {
   Shape shape;
   std::size_t index;  // the parameter's place among the named ones (not for star)
   std::string name;
+  bool shape_only = false;  // marked `?`: only what is no sample at all is refused
 };
 struct Plan {
   std::vector<DataParam> params;
@@ -198,7 +211,9 @@ Plan make_plan(const Row& row) {
       named.push_back(p);
   }
   for (std::string word : words(entry->params, ' ')) {
-    DataParam param{Shape::sample, 0, word};
+    const bool shape_only = word.back() == '?';
+    if (shape_only) word.pop_back();
+    DataParam param{Shape::sample, 0, word, shape_only};
     if (word[0] == '*') {
       param.shape = Shape::star;
       param.name = word.substr(1);
@@ -243,6 +258,7 @@ enum class Fault {
   complex_number,
   two_dimensional,
   unordered,
+  not_sample,  // the whole argument: no sample at all
 };
 
 // How a sample was given, for the conversion a message suggests.
@@ -435,13 +451,19 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
 
 // The first value that cannot be used in a one-dimensional numpy array. A
 // float array is searched by numpy in one pass; an object array item by
-// item; an array of texts holds no number at all.
-bool first_fault_in_array(py::handle given, const Modules& m, Found& found) {
+// item; an array of texts holds no number at all. A 0-d array given as an
+// argument (`argument`) is one number, no sample.
+bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
+                          bool argument = false) {
   py::object array = py::reinterpret_borrow<py::object>(given);
   const long ndim = py::cast<long>(array.attr(PEL_ID("ndim")));
   if (ndim >= 2) {
     found.fault = Fault::two_dimensional;
     found.whole = array;
+    return true;
+  }
+  if (ndim == 0 && argument) {  // one number
+    found.fault = Fault::not_sample;
     return true;
   }
   if (ndim != 1) return false;
@@ -530,14 +552,47 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
   return false;
 }
 
+// A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), which
+// iterates as (key, group) pairs.
+bool is_groupby(PyObject* d) {
+  PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(d)), "__module__");
+  if (!module) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  py::object held = steal(module);
+  return PyUnicode_Check(module) && PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0,
+                                                        PY_SSIZE_T_MAX, -1) == 1;
+}
+
+// No sample at all: a number (of any type, a 0-d array too), a text, None,
+// a groupby object, or an object that can be neither iterated nor indexed.
+// An iterator is one.
+bool is_no_sample(PyObject* d, const Modules& m) {
+  if (PyList_Check(d) || PyTuple_Check(d) || PyIter_Check(d)) return false;
+  if (d == Py_None || PyUnicode_Check(d) || PyBytes_Check(d) || PyByteArray_Check(d) ||
+      PyFloat_Check(d) || PyLong_Check(d) || PyComplex_Check(d))
+    return true;
+  if (m.is(d, m.ndarray)) return py::cast<long>(py::handle(d).attr(PEL_ID("ndim"))) == 0;
+  if (m.is(d, m.series) || m.is(d, m.frame)) return false;
+  if (is_groupby(d)) return true;
+  if (PySequence_Check(d) || PyDict_Check(d) || PyAnySet_Check(d)) return false;
+  return PyNumber_Check(d) || Py_TYPE(d)->tp_iter == nullptr;
+}
+
 // A sample read as its values: a list or tuple, a numpy array, a pandas
 // Series or DataFrame, or another sequence that can be read again (range,
 // array.array, ...). Iterators are left alone: reading one would use it up.
-bool find_in_sample(py::handle data, const Modules& m, Found& found) {
+// An argument that is one sample (`argument`: not a member of a list of
+// samples, whose layout the function checks itself) is also refused when it
+// is no sample at all, and a dict is read as Python iterates it, by its keys.
+bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argument = false) {
   PyObject* d = data.ptr();
   if (PyList_Check(d) || PyTuple_Check(d)) return first_fault_item(d, m, found);
-  if (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) || PyBytes_Check(d) ||
-      PyIter_Check(d) || d == Py_None)
+  if (PyIter_Check(d)) return false;
+  if (!argument && (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) ||
+                    PyBytes_Check(d) || d == Py_None))
     return false;
   if (is_unordered(d)) {
     found.fault = Fault::unordered;
@@ -546,7 +601,9 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found) {
   }
   if (m.is(d, m.ndarray)) {
     found.form = Form::array;
-    return first_fault_in_array(data, m, found);
+    if (!first_fault_in_array(data, m, found, argument)) return false;
+    if (found.fault == Fault::not_sample) found.whole = py::reinterpret_borrow<py::object>(data);
+    return true;
   }
   if (m.is(d, m.series)) {
     found.form = Form::series;
@@ -558,7 +615,12 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found) {
     found.form = Form::index;
     return find_in_series(data, m, found, false);
   }
-  if (!PySequence_Check(d) || PyDict_Check(d)) return false;
+  if (argument && is_no_sample(d, m)) {
+    found.fault = Fault::not_sample;
+    found.whole = py::reinterpret_borrow<py::object>(data);
+    return true;
+  }
+  if (!PySequence_Check(d) && !(argument && PyDict_Check(d))) return false;
   // A sequence that cannot be read whole is left to the body, whose own
   // reading then fails as it would.
   PyObject* copy = PySequence_List(d);
@@ -718,6 +780,32 @@ const char* kind_name(Fault fault) {
   rethrow();
 }
 
+// What is no sample at all, where a sample goes.
+[[noreturn]] void refuse_no_sample(const Row& row, const std::string& where, py::handle v) {
+  PyObject* o = v.ptr();
+  py::str shown = py::repr(v);
+  if (PyUnicode_GET_LENGTH(shown.ptr()) > 60)
+    shown = py::str("{!s}...").format(py::str(steal(PyUnicode_Substring(shown.ptr(), 0, 57))));
+  const char* what = "one number";
+  if (o == Py_None)
+    what = "None";
+  else if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o))
+    what = "a text";
+  else if (is_groupby(o))
+    what = "a groupby object (its (key, group) pairs are no sample: pass one group's values)";
+  else if (!PyNumber_Check(o))
+    what = "no sample (it holds no values)";
+  raise_format(PyExc_TypeError,
+               "%s(): %s = %U is %s, where a sample goes: pass the values, as a list, an "
+               "array or a Series (the arguments are %s: check their order)",
+               row.name, where.c_str(), shown.ptr(), what, row.signature);
+}
+
+[[noreturn]] void refuse(const Row& row, const std::string& where, const Found& found) {
+  if (found.fault == Fault::not_sample) refuse_no_sample(row, where, found.whole);
+  refuse(where, found);
+}
+
 // "df" as a DataFrame shows its columns in messages: df["JAN"], df[0].
 py::str column_call(py::handle frame) {
   py::object columns = frame.attr(PEL_ID("columns"));
@@ -781,8 +869,9 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
 
 // Each sample of a sequence, named `name[j]`, or `sample j+1 (name[j])` for
 // the extra positional arguments.
-void check_samples(const char* function, py::handle samples, const std::string& name,
+void check_samples(const Row& row, py::handle samples, const std::string& name,
                    bool star, const Modules& m) {
+  const char* function = row.name;
   if (is_unordered(samples.ptr())) {
     Found found;
     found.fault = Fault::unordered;
@@ -814,7 +903,22 @@ void check_samples(const char* function, py::handle samples, const std::string& 
       if (m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     }
     Found found;
-    if (find_in_sample(sample, m, found)) refuse(where, found);
+    if (find_in_sample(sample, m, found, star)) refuse(row, where, found);
+  }
+}
+
+// A parameter marked `?`: no sample at all is refused, nothing else looked at.
+void check_shape(const Row& row, const DataParam& p, const Args& args, const Modules& m) {
+  if (p.shape != Shape::star) {
+    py::handle v = args[p.index];
+    if (!v.is_none() && is_no_sample(v.ptr(), m)) refuse_no_sample(row, p.name, v);
+    return;
+  }
+  py::handle star = args.star();
+  for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star.ptr()); ++j) {
+    py::handle v = PyTuple_GET_ITEM(star.ptr(), j);
+    if (is_no_sample(v.ptr(), m))
+      refuse_no_sample(row, p.name + "[" + std::to_string(j) + "]", v);
   }
 }
 
@@ -825,10 +929,12 @@ void refuse_missing_values(const Row& row, const Args& args) {
   if (plan.params.empty()) return;
   Modules m(plan.check);
   for (const DataParam& p : plan.params) {
-    if (p.shape == Shape::star) {
-      check_samples(row.name, args.star(), p.name, true, m);
+    if (p.shape_only) {
+      check_shape(row, p, args, m);
+    } else if (p.shape == Shape::star) {
+      check_samples(row, args.star(), p.name, true, m);
     } else if (p.shape == Shape::samples) {
-      check_samples(row.name, args[p.index], p.name, false, m);
+      check_samples(row, args[p.index], p.name, false, m);
     } else {
       // A frame is one sample only where the function takes a frame, and
       // there nothing but a frame is looked into.
@@ -836,7 +942,7 @@ void refuse_missing_values(const Row& row, const Args& args) {
       if (p.name == "df" && !is_frame) continue;
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
-      if (find_in_sample(args[p.index], m, found)) refuse(p.name, found);
+      if (find_in_sample(args[p.index], m, found, true)) refuse(row, p.name, found);
     }
   }
 }

@@ -395,8 +395,9 @@ std::string group_name(const char* star, Py_ssize_t j) {
   return "group " + std::to_string(j + 1) + " (" + star + "[" + std::to_string(j) + "])";
 }
 
-// Each group is one sample: not a dict, a groupby object, a set or a 2-D
-// array. Returns the groups' lengths (-1 for one without a length).
+// Each group is one sample: not a dict, a groupby object, a set, a 2-D
+// array or an iterator (the groups are read more than once). Returns the
+// groups' lengths (-1 for one without a length).
 std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char* star_name) {
   py::tuple A = py::reinterpret_borrow<py::tuple>(star);
   const Py_ssize_t k = PyTuple_GET_SIZE(A.ptr());
@@ -422,6 +423,11 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
              p + " is a (key, group) pair, as iterating a groupby object gives them: pass the "
                  "groups alone, for example " + example +
                  "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
+    if (PyIter_Check(g.ptr()))
+      refuse(PyExc_TypeError,
+             p + " is an iterator (" + Py_TYPE(g.ptr())->tp_name +
+                 "), which can be read only once: each group is read more than once, so "
+                 "pass its values as a list, for example list(g)");
     // The groups as the rows or columns of one matrix; a 2-D array among
     // other groups is refused where each sample is scanned.
     if (k == 1 && is_ndarray(g) && ndim_of(g) == 2 && is_matrix(g))
@@ -951,6 +957,11 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
   }
   // Predictors in another form (a frame, an array) are the body's to read.
   const bool listed = PyList_Check(args[at].ptr()) || PyTuple_Check(args[at].ptr());
+  if (kind == Kind::multiple_f && listed && k == 0)
+    refuse(PyExc_ValueError,
+           function_prefix(row) + "x_list is empty: the F test of the regression needs one "
+                                  "predictor or more (len(x_list) is its first degrees of "
+                                  "freedom)");
   if (method_of(row.name) == Method::p || !listed || k < 0 || n < 0) return;
   long long w = n - k - 1;
   if (w < 1) return;  // no fit to test: the body says why

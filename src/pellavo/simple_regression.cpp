@@ -159,9 +159,15 @@ py::object predict(const Args& args) {
 }
 
 // Prints the equation with two decimals and the reading of the slope's sign;
-// returns the two coefficients given.
+// returns the two coefficients given. A complex slope has no sign to read,
+// and is refused before the equation is printed.
 py::object simple_linear_Reg_model(const Args& args) {
   py::handle B0 = args[2], B1 = args[3];
+  if (PyComplex_Check(B1.ptr()))
+    raise_format(PyExc_TypeError,
+                 "simple_linear_Reg_model(): B1 = %R is a complex number: the slope is a real "
+                 "number, whose sign the model reads",
+                 B1.ptr());
   py::object f0 = steal(PyObject_Format(B0.ptr(), py::str(".2f").ptr()));
   py::object f1 = steal(PyObject_Format(B1.ptr(), py::str(".2f").ptr()));
   py::str line = py::str("단순선형회귀식: y = ") + f0 + py::str(" + ") + f1 + py::str("x");
@@ -181,6 +187,16 @@ py::object simple_linear_Reg_model(const Args& args) {
 py::object simple_linear_Reg_equation(const Args& args) {
   py::object x = sized(args[0]);
   py::handle y = args[1];
+  // The line is evaluated at the mean of x, which an empty x has none of.
+  Py_ssize_t n = PyObject_Size(x.ptr());
+  if (n < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();  // no length: whatever reads x says so
+  }
+  if (n == 0 && own_functions({"Mean"}))
+    raise(PyExc_ZeroDivisionError,
+          "simple_linear_Reg_equation(): x is empty: the line is evaluated at the mean of x, "
+          "which needs one value or more");
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));

@@ -1,0 +1,353 @@
+"""Every function called with one argument at a time replaced by a value of
+the wrong kind. A call may take such a value and answer; a call that refuses
+it raises before it prints a line, asks for input or opens a figure.
+
+Each function has one valid call below; every named argument and every extra
+positional argument of that call is replaced in turn by each value of the
+pool. The results of all calls are collected once, and each function reports
+its calls that spoke first, as one list."""
+import copy
+import datetime
+import io
+import math
+import sys
+import warnings
+from decimal import Decimal
+from fractions import Fraction
+
+import matplotlib
+import numpy as np
+import pandas as pd
+import pytest
+import sympy as sp
+
+from module_layout import A_THEN_STAR, FUNCTION_ORDER, STAR_ONLY
+
+X = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
+Y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
+XL = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+YL = [3, 4, 7, 8, 12, 11, 15, 18]
+GROUPS = ([1, 2, 3, 4], [2, 3, 5, 6], [4, 6, 7, 9])
+# two factors: 3 levels of the first (lists), 2 of the second (frames), 4 replicates
+TWO_WAY_A = [[1, 2, 3, 2, 8, 9, 7, 8], [5, 6, 7, 5, 4, 5, 6, 4], [9, 8, 9, 10, 2, 1, 2, 3]]
+
+
+def two_way_b():
+    return [pd.DataFrame([[1, 5, 9], [2, 6, 8], [3, 7, 9], [2, 5, 10]]),
+            pd.DataFrame([[8, 4, 2], [9, 5, 1], [7, 6, 2], [8, 4, 3]])]
+
+
+# randomized blocks: treatments as rows, blocks as columns
+BLOCK_A = [[1, 2, 3], [4, 6, 8], [5, 9, 10]]
+BLOCK_B = [[1, 4, 5], [2, 6, 9], [3, 8, 10]]
+AGES = [28, 55, 26, 35, 43, 47, 47, 10, 35, 26, 65, 57, 34, 28, 43, 20, 30, 53, 27, 32, 34,
+        43, 18, 38, 29, 44, 67, 48, 45, 43]
+COUNTS = [[30, 20], [25, 25], [10, 40]]
+PROBABILITIES = [0.25, 0.5, 0.25]
+S = sp.Symbol("x")
+
+
+def frame():
+    return pd.DataFrame({"x": [1.0, 2.0, 4.0, 7.0, 3.0, 5.0], "y": Y,
+                         "price": [3.0, 4.0, 7.0, 8.0, 12.0, 11.0]})
+
+
+def gappy():
+    return pd.DataFrame({"a": [1.0, math.nan, 3.0, 4.0], "b": [2.0, 1.0, math.nan, 5.0]})
+
+
+def vif_frame():
+    return pd.DataFrame({"a": XL[0], "b": XL[1], "c": [3, 1, 4, 1, 5, 9, 2, 6]})
+
+
+def one_of(names, args):
+    return {name: args for name in names.split()}
+
+
+# One valid call per function: the arguments, built afresh for each call.
+VALID = {
+    **one_of("Mean MVar Var MStd Std Mode_dup Mode Median Q1 Q2 Q3 Q4 kurtosis skewness "
+             "est_mean est_std", lambda: (X,)),
+    "P_per": lambda: (X, 50),
+    **one_of("Cal_covariance Cal_sample_covariance", lambda: (X, Y)),
+    "bayes_theorem": lambda: (0.3, 0.7, 0.5, 0.2),
+    "generalized_bayes_theorem": lambda: ([0.5, 0.5], [0.2, 0.6]),
+    "dis_pmf": lambda: ([1, 2, 3], [1, 2, 1]),
+    "dis_cpdf": lambda: ({1: 0.25, 2: 0.5, 3: 0.25}, 2),
+    **one_of("dis_expected_value dis_variance dis_standard_deviation",
+             lambda: ([1, 2, 3], PROBABILITIES)),
+    **one_of("dis_expected_value_frequency dis_variance_frequency "
+             "dis_standard_deviation_frequency", lambda: ([1, 2, 3], [1, 2, 1])),
+    "bi_coefficient": lambda: (5, 2),
+    "bi_pmf": lambda: (10, 0.3, 3),
+    **one_of("bi_mean bi_variance", lambda: (10, 0.3)),
+    "po_pmf": lambda: (2, 3),
+    **one_of("po_bi_mean po_bi_variance", lambda: (2, 3, 10)),
+    **one_of("con_cdf con_mean con_variance", lambda: (2 * S, 0, 1)),
+    "uni_cdf": lambda: (0.5, 0, 1),
+    **one_of("uni_mean uni_variance", lambda: (0, 1)),
+    "nor_pdf": lambda: (1.0, 0.0, 1.0),
+    **one_of("sta_nor_pdf sta_nor_cdf norm_cdf", lambda: (1.0,)),
+    "sta_nor_cdf_ab": lambda: (-1, 1),
+    "nor_bi_ap": lambda: (100, 0.5, 55),
+    **one_of("exp_pdf exp_cdf", lambda: (2, 1)),
+    **one_of("exp_mean exp_variance", lambda: (2,)),
+    **one_of("sim_expected_value sim_re_expected_value", lambda: (3.0,)),
+    **one_of("sim_variance sim_std_err", lambda: (100, 25, 4.0)),
+    **one_of("sim_re_variance sim_re_std_err", lambda: (4, 16)),
+    **one_of("sam_pro_mean sam_pro_variance sam_pro_std_err", lambda: (100, 0.5)),
+    **one_of("sam_pro_mean_list sam_pro_variance_list sam_pro_std_err_list",
+             lambda: ([1, 2, 3], PROBABILITIES)),
+    "check_unbiasedness": lambda: (5.0, 5),
+    "check_consistency": lambda: (None, [1, 10, 100], 50),
+    "con_interval_z": lambda: (1.5, X, 0.05),
+    "con_interval_t": lambda: (X, 0.05),
+    "con_interval_p": lambda: (100, 40, 0.05),
+    **one_of("two_tailed_pred_interval_p one_tailed_pred_interval_p", lambda: (0.05,)),
+    **one_of("Z1_Ts Z1_Tscr Z1_Up Z1_Upcr Z1_Un Z1_Uncr", lambda: (0.05, X, 3.0, 2.0)),
+    **one_of("Z2_Ts Z2_Tscr Z2_Up Z2_Upcr Z2_Un Z2_Uncr", lambda: (0.05, X, Y, 2.0, 2.5)),
+    **one_of("P1_Ts P1_Tscr P1_Up P1_Upcr P1_Un P1_Uncr", lambda: (0.05, 100, 40, 0.5)),
+    **one_of("P2_Ts P2_Tscr P2_Up P2_Upcr P2_Un P2_Uncr", lambda: (0.05, 100, 40, 120, 60)),
+    "fit_expected_value": lambda: ([10, 20, 30], [0.2, 0.3, 0.5], 1),
+    **one_of("fit_chi pea_res", lambda: ([10, 20, 30], [0.2, 0.3, 0.5])),
+    "Po1_Ts": lambda: ([0, 1, 2, 3, 4], [20, 30, 25, 15, 10]),
+    "Po1_Ts2": lambda: ([10, 20, 15, 8, 4], [12, 18, 14, 9, 4]),
+    "calculate_cpr": lambda: (0.5,),
+    **one_of("Z1_fit_Ts classify_age classify_age2", lambda: (AGES,)),
+    **one_of("chi_ind_Ts bi_equal_Ht", lambda: (COUNTS,)),
+    **one_of("SSTR MSTR SSE MSE Fstt SST SST2 AOVtbl", lambda: GROUPS),
+    **one_of("FAOVp FAOVcr FAOV Ow_AOVp Ow_AOVcr Ow_AOV Tukey", lambda: (0.05, *GROUPS)),
+    **one_of("SSTR1 MSTR1", lambda: tuple(TWO_WAY_A)),
+    **one_of("SSTR2 SSINT MSTR2 MSINT", lambda: tuple(two_way_b())),
+    **one_of("SSE2 MSE2 Fstt1 Fstt2 Fint AOVtbl2", lambda: (TWO_WAY_A, two_way_b())),
+    "Tw_AOV": lambda: (0.05, TWO_WAY_A, two_way_b()),
+    **one_of("SSB MSB", lambda: tuple(BLOCK_B)),
+    **one_of("SSEB MSEB Fsttrd Fsttb BAOVtbl", lambda: (BLOCK_A, BLOCK_B)),
+    **one_of("Fsttrd_testp Fsttrd_testcr Fsttrd_test Fsttb_testp Fsttb_testcr Fsttb_test "
+             "B_AOV", lambda: (0.05, BLOCK_A, BLOCK_B)),
+    **one_of("simple_linear_Reg_model simple_linear_Reg_equation", lambda: (X, Y, 2.2, 0.6)),
+    **one_of("est_sl_Reg_equation residuals Y_SSR Y_MSR Y_SSE Y_MSE simple_linear_F "
+             "simple_linear_AOVtbl CodeR2", lambda: (X, Y)),
+    "predict": lambda: (2.2, 0.6, 3),
+    "plot_residuals": lambda: (X, Y, "X"),
+    "residual_independence_check": lambda: ([1, -1, 2, 0, -2], [1, 2, 3, 4, 5], "time"),
+    "normality_test": lambda: ([0.5, -0.3, 0.1, -0.6, 0.4, -0.1],),
+    **one_of("Y_SST Y_MST", lambda: (Y,)),
+    **one_of("Beta_T_Tscr Beta_T_Tsp Beta_F_Rcr Beta_F_Rp", lambda: (0.05, X, Y)),
+    **one_of("E_con_interval E_pre_interval", lambda: (0.05, X, Y, 3)),
+    "residuals_i": lambda: (X, Y, 2),
+    **one_of("multiple_linear_Reg_model multiple_linear_Reg_equation",
+             lambda: (XL, YL, [1.0, 2.0, 0.5])),
+    "create_row": lambda: (0, XL),
+    **one_of("est_mul_Reg_equation Y_i_SSR Y_i_MSR Y_i_SSE Y_i_MSE multiple_linear_F "
+             "multiple_linear_AOVtbl iCodeR2 cal_residuals", lambda: (XL, YL)),
+    "Y_i_SST": lambda: (YL,),
+    **one_of("Beta_i_F_Rcr Beta_i_F_Rp", lambda: (0.05, XL, YL)),
+    **one_of("Beta_j_T_Tscr Beta_j_T_Tsp", lambda: (0.05, 1, XL, YL)),
+    "m_plot_residuals": lambda: (XL, YL, "x"),
+    "calculate_vif": lambda: (vif_frame(),),
+    "recursive_combinations": lambda: (0, 1, 5),
+    **one_of("scatter_plots PearsonCor Corcoeff_Test", lambda: (X, Y)),
+    **one_of("dummy_sel dummy_sel0 dummy_sel1 dummy_multiple_linear_AOVtbl",
+             lambda: (1, 5, XL, YL)),
+    "my_get_dummies": lambda: (["a", "b", "a", "c"], True),
+    "missing_value": lambda: (gappy(), "mean"),
+    "target_EDA": lambda: (frame(), "price"),
+    "scatter_relation": lambda: (frame(), "x", "y"),
+    **one_of("nonlinear_Reg_equation nonlinear_Reg_model", lambda: (X, Y, 2)),
+}
+for _kind in ("T1", "T2", "Paired", "ChiVar", "FVar2"):
+    for _name in FUNCTION_ORDER:
+        if _name.startswith(_kind + "_"):
+            VALID[_name] = {"T1": lambda: (0.05, X, 3), "ChiVar": lambda: (0.05, X, 2)}.get(
+                _kind, lambda: (0.05, X, Y))
+
+PROMPTING = {"q", "q_ci"}  # they ask for the level by design
+NAMES = [n for n in FUNCTION_ORDER if n not in PROMPTING]
+
+
+def groupby_column():
+    return pd.DataFrame({"k": list("abab"), "v": [1.0, 2.0, 3.0, 4.0]}).groupby("k")["v"]
+
+
+def groupby_frame():
+    return pd.DataFrame({"k": list("abab"), "v": [1.0, 2.0, 3.0, 4.0]}).groupby("k")
+
+
+# What may be given where anything goes: each a maker, for a fresh value per call.
+HOSTILE = {
+    "5.0": lambda: 5.0,
+    "'abc'": lambda: "abc",
+    "a generator": lambda: (v for v in [1.0, 2.0, 3.0]),
+    "object()": object,
+    "a dict": lambda: {"a": [1.0, 2.0], "b": [3.0, 4.0]},
+    "a set": lambda: {1.0, 2.0, 3.0},
+    "a 2-D array": lambda: np.arange(1.0, 7.0).reshape(3, 2),
+    "dates": lambda: pd.date_range("2020-01-01", periods=3),
+    "a list of dates": lambda: [datetime.datetime(2020, 1, d) for d in (1, 2, 3)],
+    "1+2j": lambda: 1 + 2j,
+    "[]": list,
+}
+# ... and where a sample or a group goes (an argument whose valid value is data).
+HOSTILE_FOR_DATA = {
+    "Decimal('1.5')": lambda: Decimal("1.5"),
+    "a groupby column": groupby_column,
+    "a groupby frame": groupby_frame,
+}
+
+
+def is_data(value):
+    return isinstance(value, (list, tuple, dict, np.ndarray, pd.Series, pd.DataFrame))
+
+
+class Prompts:
+    """sys.stdin for the module's input(): counts the lines asked for and
+    answers each with one name per argument, separated by commas (the names
+    of the variables of the correlation functions)."""
+
+    def __init__(self, count):
+        self.asked = 0
+        self.answer = ", ".join("v%d" % i for i in range(count)) + "\n"
+
+    def readline(self, *args):
+        self.asked += 1
+        return self.answer
+
+    def read(self, *args):
+        self.asked += 1
+        return ""
+
+
+def valid_args(name):
+    """The valid call's arguments, copies of their own (some functions recode
+    the caller's lists in place)."""
+    return copy.deepcopy(VALID[name]())
+
+
+def hostile_calls(name):
+    """(label, args maker) for each argument of the valid call replaced in turn."""
+    base = valid_args(name)
+    for i, value in enumerate(base):
+        pool = dict(HOSTILE, **HOSTILE_FOR_DATA) if is_data(value) else HOSTILE
+        for label, hostile in pool.items():
+            def args(i=i, hostile=hostile):
+                a = list(valid_args(name))
+                a[i] = hostile()
+                return tuple(a)
+            yield "argument %d = %s" % (i, label), args
+    if name in STAR_ONLY or name in A_THEN_STAR:  # one more group, sample or variable
+        for label, hostile in dict(HOSTILE, **HOSTILE_FOR_DATA).items():
+            yield "one more argument = %s" % label, (
+                lambda hostile=hostile: valid_args(name) + (hostile(),))
+
+
+def attempt(f, args, plt):
+    """What one call did: (raised exception or None, printed, asked, figures opened)."""
+    out, prompts = io.StringIO(), Prompts(len(args))
+    real_out, real_in = sys.stdout, sys.stdin
+    before = set(plt.get_fignums())
+    sys.stdout, sys.stdin = out, prompts
+    raised = None
+    try:
+        f(*args)
+    except Exception as exc:  # every refusal counts, of any type
+        raised = exc
+    finally:
+        sys.stdout, sys.stdin = real_out, real_in
+    opened = len(set(plt.get_fignums()) - before)
+    plt.close("all")
+    return raised, out.getvalue(), prompts.asked, opened
+
+
+def collect(pv, names=NAMES):
+    """For each function: the calls that raised after speaking, as lines."""
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    real_show = plt.show
+    plt.show = lambda *a, **k: None
+    found = {}
+    try:
+        with warnings.catch_warnings():
+            # a warning is not what is looked at here; strict mode would turn
+            # one into an exception
+            warnings.simplefilter("ignore")
+            for name in names:
+                f = getattr(pv, name)
+                lines = []
+                raised, printed, asked, opened = attempt(f, valid_args(name), plt)
+                if raised is not None:
+                    lines.append("the valid call raised %r" % raised)
+                for label, args in hostile_calls(name):
+                    raised, printed, asked, opened = attempt(f, args(), plt)
+                    if raised is None or not (printed or asked or opened):
+                        continue
+                    spoke = ", ".join(what for what, done in (
+                        ("printed %r" % printed[:40], printed), ("asked for input", asked),
+                        ("opened a figure", opened)) if done)
+                    lines.append("%s: %s, then raised %s: %s" % (
+                        label, spoke, type(raised).__name__, str(raised)[:120]))
+                found[name] = lines
+    finally:
+        plt.show = real_show
+        plt.close("all")
+    return found
+
+
+@pytest.fixture(scope="module")
+def outcomes(pv):
+    return collect(pv)
+
+
+def test_every_function_has_a_valid_call():
+    assert sorted(VALID) == sorted(NAMES)
+
+
+@pytest.mark.parametrize("name", NAMES)
+def test_a_refusal_comes_before_anything_is_said(outcomes, name):
+    assert outcomes[name] == []
+
+
+# --- calls that spoke before they failed ---------------------------------------------------
+
+x = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
+y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], 5.0, [7, 8, 9]), TypeError, ["(A[1]) = 5.0 is one number"]),
+    (lambda pv: pv.Ow_AOVcr(0.05, [1, 2, 3], "abc", [7, 8, 9]), TypeError, ["(A[1]) = 'abc' is a text"]),
+    (lambda pv: pv.Ow_AOVp(0.05, [1, 2, 3], [4, 5, 6], object()), TypeError, ["(A[2]) = <object"]),
+    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], (v for v in [4, 5, 6]), [7, 8, 9]), TypeError,
+     ["group 2 (A[1]) is an iterator", "list(g)"]),
+    (lambda pv: pv.PearsonCor(x, y, 3.0), TypeError, ["PearsonCor(): sample 3 (X[2]) = 3.0"]),
+    (lambda pv: pv.Corcoeff_Test(x, y, 1 + 0j), TypeError, ["sample 3 (X[2]) = (1+0j)"]),
+    (lambda pv: pv.scatter_plots(x, 3.0), TypeError, ["scatter_plots(): args[1] = 3.0"]),
+    (lambda pv: pv.scatter_relation(pd.DataFrame({"x": x, "y": y}), object(), "y"), ValueError,
+     ["x_val = <object", "neither a column of df"]),
+    (lambda pv: pv.scatter_relation(pd.DataFrame({"x": x, "y": y}), "x", Fraction(1, 2)),
+     ValueError, ["y_val = Fraction(1, 2)"]),
+    (lambda pv: pv.residual_independence_check("abc"), TypeError, ["residuals = 'abc' is a text"]),
+    (lambda pv: pv.residual_independence_check(groupby_column()), TypeError,
+     ["residuals = <pandas", "groupby object"]),
+    (lambda pv: pv.residual_independence_check(x, groupby_frame()), TypeError,
+     ["variable = <pandas", "groupby object"]),
+    (lambda pv: pv.simple_linear_Reg_equation(5.0, y, 2.2, 0.6), TypeError,
+     ["simple_linear_Reg_equation(): x = 5.0 is one number"]),
+    (lambda pv: pv.simple_linear_Reg_model(x, y, 2.2, 1 + 2j), TypeError, ["B1 = (1+2j)"]),
+    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, pd.date_range("2020-01-01", periods=3)),
+     TypeError, ["B holds dates"]),
+    (lambda pv: pv.multiple_linear_Reg_equation(XL, YL, [1.0, 2.0, 0.5j]), TypeError,
+     ["B holds complex numbers"]),
+    (lambda pv: pv.Beta_i_F_Rp(0.05, [], YL), ValueError, ["x_list is empty"]),
+], ids=lambda v: "" if callable(v) else None)
+def test_refused_before_the_first_line(pv, capsys, figures, monkeypatch, call, error, words):
+    import matplotlib.pyplot as plt
+
+    prompts = Prompts(3)
+    monkeypatch.setattr(sys, "stdin", prompts)
+    with pytest.raises(error) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    assert capsys.readouterr().out == "" and prompts.asked == 0 and plt.get_fignums() == []
