@@ -31,7 +31,9 @@
 // groups `A[]` and `B[]` of the two-way and block designs, the rows of a
 // contingency table) or the samples given as the extra positional arguments
 // (`*A`). An entry whose name ends in `*` covers every function whose name
-// starts with what comes before it.
+// starts with what comes before it. A parameter marked `?` takes values of
+// any kind (they are counted, coded or plotted as given): there only a dict
+// or a groupby object is refused, as everywhere a sample goes.
 #include "missing_values.hpp"
 
 #include "data_arguments.hpp"
@@ -64,6 +66,7 @@ struct Entry {
 constexpr Entry kEntries[] = {
     // arithmetic building blocks
     {"Mean", "x", Check::arithmetic}, {"Var", "x", Check::arithmetic},
+    {"est_mean", "x", Check::arithmetic}, {"est_std", "x", Check::arithmetic},
     {"Std", "x", Check::arithmetic}, {"MVar", "x", Check::arithmetic},
     {"MStd", "x", Check::arithmetic}, {"skewness", "x", Check::arithmetic},
     {"kurtosis", "x", Check::arithmetic}, {"Cal_covariance", "x y", Check::arithmetic},
@@ -72,6 +75,8 @@ constexpr Entry kEntries[] = {
     {"SSE", "*A", Check::arithmetic}, {"MSE", "*A", Check::arithmetic},
     {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic},
     {"SST2", "*A", Check::arithmetic},
+    // values counted as given
+    {"Mode", "x?", Check::kinds}, {"Mode_dup", "x?", Check::kinds},
     // order statistics
     {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
     {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
@@ -107,7 +112,7 @@ constexpr Entry kEntries[] = {
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
     // counted, and may be any values)
-    {"dis_pmf", "y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
+    {"dis_pmf", "x? y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
     {"dis_expected_value_frequency", "x y", Check::kinds},
     {"dis_variance", "x y", Check::kinds}, {"dis_variance_frequency", "x y", Check::kinds},
     {"dis_standard_deviation", "x y", Check::kinds},
@@ -116,7 +121,8 @@ constexpr Entry kEntries[] = {
     {"sam_pro_std_err_list", "x p", Check::kinds},
     {"generalized_bayes_theorem", "x y", Check::kinds},
     {"normality_test", "residuals", Check::kinds},
-    {"residual_independence_check", "residuals", Check::kinds},
+    {"residual_independence_check", "residuals variable?", Check::kinds},
+    {"scatter_plots", "*args?", Check::kinds},
     // multiple regression and dummy coding
     {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
@@ -126,7 +132,7 @@ constexpr Entry kEntries[] = {
     {"Beta_j_T_*", "x_list[] y"}, {"m_plot_residuals", "x_list[] y"},
     {"calculate_vif", "df"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y"},
+    {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
     {"PearsonCor", "*X"}, {"Corcoeff_Test", "*X"},
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
@@ -138,6 +144,7 @@ struct DataParam {
   Shape shape;
   std::size_t index;  // the parameter's place among the named ones (not for star)
   std::string name;
+  bool containers_only = false;  // marked `?`: only a dict or a groupby object refused
 };
 struct Plan {
   std::vector<DataParam> params;
@@ -198,7 +205,9 @@ Plan make_plan(const Row& row) {
       named.push_back(p);
   }
   for (std::string word : words(entry->params, ' ')) {
-    DataParam param{Shape::sample, 0, word};
+    const bool containers_only = word.back() == '?';
+    if (containers_only) word.pop_back();
+    DataParam param{Shape::sample, 0, word, containers_only};
     if (word[0] == '*') {
       param.shape = Shape::star;
       param.name = word.substr(1);
@@ -740,6 +749,38 @@ py::str column_call(py::handle frame) {
                function, where.c_str(), example.ptr());
 }
 
+// A dict is read as its keys, and a groupby object as its (key, group)
+// pairs: neither is the sample meant.
+void refuse_sample_container(const char* function, const std::string& where, py::handle value) {
+  PyObject* v = value.ptr();
+  if (PyList_CheckExact(v) || PyTuple_CheckExact(v) || PyFloat_CheckExact(v) ||
+      PyLong_CheckExact(v))
+    return;
+  if (PyDict_Check(v))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is a dict, where one sample goes: pass the values of one sample, "
+                 "for example list(d.values()) or one of its entries",
+                 function, where.c_str());
+  // pandas' groupby objects (DataFrameGroupBy, SeriesGroupBy, ...), classes
+  // defined in Python: by the module their type's dict names, without
+  // importing pandas and without running any code.
+  PyTypeObject* type = Py_TYPE(v);
+  if (!PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE)) return;
+  PyObject* module = PyDict_GetItemWithError(type->tp_dict, PEL_ID("__module__"));
+  if (!module) {
+    if (PyErr_Occurred()) rethrow();
+    return;
+  }
+  if (!PyUnicode_Check(module)) return;
+  if (PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0, PY_SSIZE_T_MAX, -1) != 1)
+    return;
+  raise_format(PyExc_TypeError,
+               "%s(): %s is a groupby object, where one sample goes: pass one group's column, "
+               "for example df.groupby(\"key\")[\"value\"].get_group(k), or take the groups "
+               "one by one: [g for _, g in df.groupby(\"key\")[\"value\"]]",
+               function, where.c_str());
+}
+
 namespace {
 
 // Whether `value` is a sequence of values rather than one value.
@@ -768,6 +809,7 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
   if (!one && m.is(v, m.ndarray)) one = py::cast<long>(x_list.attr(PEL_ID("ndim"))) == 1;
   if (!one && (PyList_Check(v) || PyTuple_Check(v)) && PySequence_Size(v) > 0) {
     py::object first = item(v, 0);
+    refuse_sample_container(function, "x_list[0]", first);  // a predictor, not a value
     Fault fault = fault_of(first.ptr(), m);
     one = !is_sequence_value(first.ptr(), m) &&
           (fault == Fault::none || fault == Fault::nan || fault == Fault::infinite);
@@ -780,9 +822,23 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
 }
 
 // Each sample of a sequence, named `name[j]`, or `sample j+1 (name[j])` for
-// the extra positional arguments.
+// the extra positional arguments. A dict or a groupby object is refused as
+// one of the groups or predictors; the columns of a table of counts and the
+// frames of B may be labelled, and are left to their own checks.
 void check_samples(const char* function, py::handle samples, const std::string& name,
-                   bool star, const Modules& m) {
+                   bool star, bool containers_only, const Modules& m) {
+  const bool one_sample_each = star || name == "x_list" || name == "A";
+  if (containers_only && !star) return;
+  if (containers_only) {
+    py::tuple items = py::reinterpret_borrow<py::tuple>(samples);
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(items.ptr()); ++j) {
+      py::object sample = item(items, j);
+      refuse_sample_container(function, "sample " + std::to_string(j + 1) + " (" + name + "[" +
+                                            std::to_string(j) + "])",
+                              sample);
+    }
+    return;
+  }
   if (is_unordered(samples.ptr())) {
     Found found;
     found.fault = Fault::unordered;
@@ -811,8 +867,9 @@ void check_samples(const char* function, py::handle samples, const std::string& 
       std::string numbered = "sample ";
       numbered += std::to_string(j + 1);
       where = numbered + " (" + where + ")";
-      if (m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     }
+    if (one_sample_each) refuse_sample_container(function, where, sample);
+    if (star && m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     Found found;
     if (find_in_sample(sample, m, found)) refuse(where, found);
   }
@@ -826,14 +883,16 @@ void refuse_missing_values(const Row& row, const Args& args) {
   Modules m(plan.check);
   for (const DataParam& p : plan.params) {
     if (p.shape == Shape::star) {
-      check_samples(row.name, args.star(), p.name, true, m);
+      check_samples(row.name, args.star(), p.name, true, p.containers_only, m);
     } else if (p.shape == Shape::samples) {
-      check_samples(row.name, args[p.index], p.name, false, m);
+      check_samples(row.name, args[p.index], p.name, false, p.containers_only, m);
     } else {
       // A frame is one sample only where the function takes a frame, and
       // there nothing but a frame is looked into.
       const bool is_frame = m.is(args[p.index].ptr(), m.frame);
       if (p.name == "df" && !is_frame) continue;
+      refuse_sample_container(row.name, p.name, args[p.index]);
+      if (p.containers_only) continue;
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
       if (find_in_sample(args[p.index], m, found)) refuse(p.name, found);
