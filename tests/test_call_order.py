@@ -172,6 +172,15 @@ def q_column(a, groups):
 TWO_LISTS = ([1, 2], [3, 4])
 
 
+def mean_of_empty_sample():
+    """sum([]) / len([]): Mean's division by zero, which it names."""
+    try:
+        sum([]) / len([])
+    except ZeroDivisionError:
+        raise ZeroDivisionError(
+            "Mean(): x is empty: there are no values to compute the statistic from") from None
+
+
 def mean_called(*args):
     raise ArithmeticError("Mean called")
 
@@ -192,7 +201,7 @@ SIZELESS = Sizeless()
 CASES = [
     # the mean of group i (empty) before the mean of group j (texts)
     pytest.param("q_ci", ([], [object(), object()], [1, 2]), "1\n2\n0.05\n", {},
-                 "i ==> j ==> " + LEVEL_PROMPT, lambda: sum([]) / len([]),
+                 "i ==> j ==> " + LEVEL_PROMPT, mean_of_empty_sample,
                  id="q_ci difference of means"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
     pytest.param("q", (SIZELESS,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),

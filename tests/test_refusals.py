@@ -71,6 +71,70 @@ def test_wrong_kinds_are_type_errors(pv, capsys, call, words):
     refused(pv, capsys, call, TypeError, *words)
 
 
+# Where one sample goes, with the sample `s` in its place: the function's
+# name and the argument's name in the message.
+ONE_SAMPLE = [
+    ("Mean", "x", lambda pv, s: pv.Mean(s)),
+    ("Var", "x", lambda pv, s: pv.Var(s)),
+    ("Std", "x", lambda pv, s: pv.Std(s)),
+    ("MVar", "x", lambda pv, s: pv.MVar(s)),
+    ("MStd", "x", lambda pv, s: pv.MStd(s)),
+    ("Median", "x", lambda pv, s: pv.Median(s)),
+    ("Q1", "x", lambda pv, s: pv.Q1(s)),
+    ("Q4", "x", lambda pv, s: pv.Q4(s)),
+    ("P_per", "x", lambda pv, s: pv.P_per(s, 50)),
+    ("Mode", "x", lambda pv, s: pv.Mode(s)),
+    ("Mode_dup", "x", lambda pv, s: pv.Mode_dup(s)),
+    ("skewness", "x", lambda pv, s: pv.skewness(s)),
+    ("kurtosis", "x", lambda pv, s: pv.kurtosis(s)),
+    ("est_mean", "x", lambda pv, s: pv.est_mean(s)),
+    ("est_std", "x", lambda pv, s: pv.est_std(s)),
+    ("Cal_sample_covariance", "y", lambda pv, s: pv.Cal_sample_covariance(X, s)),
+    ("con_interval_t", "x", lambda pv, s: pv.con_interval_t(s, 0.05)),
+    ("Z1_Upcr", "x", lambda pv, s: pv.Z1_Upcr(0.05, s, 5, 1)),
+    ("T2_TspEqv", "y", lambda pv, s: pv.T2_TspEqv(0.05, X, s)),
+    ("Paired_Ts", "x2", lambda pv, s: pv.Paired_Ts(0.05, X, s)),
+    ("ChiVar_Rp", "x", lambda pv, s: pv.ChiVar_Rp(0.05, s, 1)),
+    ("classify_age", "x", lambda pv, s: pv.classify_age(s)),
+    ("dis_expected_value", "y", lambda pv, s: pv.dis_expected_value(X, s)),
+    ("dis_pmf", "x", lambda pv, s: pv.dis_pmf(s, X)),
+    ("est_sl_Reg_equation", "x", lambda pv, s: pv.est_sl_Reg_equation(s, X)),
+    ("Y_MST", "y", lambda pv, s: pv.Y_MST(s)),
+    ("Beta_T_Tsp", "y", lambda pv, s: pv.Beta_T_Tsp(0.05, X, s)),
+    ("normality_test", "residuals", lambda pv, s: pv.normality_test(s)),
+    ("residual_independence_check", "variable",
+     lambda pv, s: pv.residual_independence_check(X, s)),
+    ("my_get_dummies", "data", lambda pv, s: pv.my_get_dummies(s)),
+    ("nonlinear_Reg_equation", "x", lambda pv, s: pv.nonlinear_Reg_equation(s, X, 2)),
+    ("iCodeR2", "x_list[0]", lambda pv, s: pv.iCodeR2([s], X)),
+    ("SST", "sample 2 (A[1])", lambda pv, s: pv.SST(X, s)),
+    ("scatter_plots", "sample 1 (args[0])", lambda pv, s: pv.scatter_plots(s, X)),
+]
+
+
+@pytest.mark.parametrize("name, where, call", ONE_SAMPLE, ids=[c[0] for c in ONE_SAMPLE])
+@pytest.mark.parametrize("sample, what, hint", [
+    # five keys, as many as X holds values: read as a list, the keys would pair
+    ({10: 5.1, 20: 4.8, 30: 6.0, 40: 5.5, 50: 4.9}, "a dict", "list(d.values())"),
+    (FRAME.groupby("k")["v"], "a groupby object", 'get_group(k)'),
+    (FRAME.groupby("k"), "a groupby object", '[g for _, g in df.groupby("key")["value"]]'),
+], ids=["dict", "SeriesGroupBy", "DataFrameGroupBy"])
+def test_containers_where_one_sample_goes(pv, capsys, figures, name, where, call, sample, what,
+                                          hint):
+    # a dict would be read as its keys, a groupby object as (key, group) pairs
+    refused(pv, capsys, lambda pv: call(pv, sample), TypeError,
+            f"{name}(): {where} is {what}, where one sample goes", hint)
+    assert figures == []
+
+
+def test_labelled_columns_of_a_table_of_counts_still_answer(pv, capsys):
+    # rows given as dicts label a contingency table; they are not one sample each
+    # oracle: scipy.stats.chi2_contingency([[10, 30], [20, 25]], correction=False):
+    # chi2 = 3.506, p = 0.061 > 0.05
+    assert pv.chi_ind_Ts([{"a": 10, "b": 20}, {"a": 30, "b": 25}]) == RETAIN
+    capsys.readouterr()
+
+
 def test_decimal_levels_still_compute(pv, capsys):
     from decimal import Decimal
     # a Decimal level divides and formats as before: not refused as "not a number"
@@ -167,6 +231,53 @@ def test_large_samples_point_to_the_p_value_member(pv, capsys, name):
      ["y has no spread"]),
     (lambda pv: pv.Ow_AOV(0.05, [1, 1], [2, 2]), ["no group varies within itself"]),
     (lambda pv: pv.ChiVar_Ts(0.05, X, 0), ["v = 0 is no variance"]),
+    # empty samples where the statistic divides by their number
+    (lambda pv: pv.Var([]), ["Var(): x is empty"]),
+    (lambda pv: pv.Std([]), ["Std(): x is empty"]),
+    (lambda pv: pv.Mean(()), ["Mean(): x is empty"]),
+    (lambda pv: pv.MStd(np.array([])), ["MStd(): x is empty"]),
+    (lambda pv: pv.Z1_Ts(0.05, [], 4, 1), ["Z1_Ts(): x is empty"]),
+    (lambda pv: pv.Z2_Uncr(0.05, X, [], 1, 1), ["Z2_Uncr(): y is empty"]),
+    (lambda pv: pv.Cal_covariance([], []), ["x and y are empty"]),
+    (lambda pv: pv.Beta_T_Tsp(0.05, [], []), ["x and y are empty"]),
+    # one value, or none that differs, where a spread is taken
+    (lambda pv: pv.Var([5]), ["Var(): x has one value (5)", "two values or more"]),
+    (lambda pv: pv.Y_MST([5]), ["y has one value (5)"]),
+    (lambda pv: pv.kurtosis([2, 2, 2]), ["x has no spread (all 3 values are 2)"]),
+    (lambda pv: pv.est_sl_Reg_equation([2, 2, 2], [1, 2, 3]),
+     ["est_sl_Reg_equation(): x has no spread (all 3 values are 2)"]),
+    (lambda pv: pv.residuals([2, 2, 2], [1, 2, 3]), ["x has no spread"]),
+    (lambda pv: pv.Y_MSR([2, 2, 2], [1, 2, 3]), ["x has no spread"]),
+    # two points: a line through them leaves no error degrees of freedom
+    (lambda pv: pv.Y_MSE([1, 2], [3, 5]), ["Y_MSE(): x and y hold two points",
+                                           "no error degrees of freedom (len(x) - 2 = 0)"]),
+    (lambda pv: pv.Beta_F_Rp(0.05, [1, 2], [3, 5]), ["two points"]),
+    (lambda pv: pv.E_pre_interval(0.05, [1, 2], [3, 5], 1.5), ["two points"]),
+    # a perfect fit: no residual spread for t or F to divide by
+    (lambda pv: pv.Beta_T_Tsp(0.05, [1, 2, 3], [2, 4, 6]),
+     ["Beta_T_Tsp(): every point lies on the fitted line", "no residual spread"]),
+    (lambda pv: pv.Beta_F_Rcr(0.05, [1, 2, 3, 4], [3, 5, 7, 9]), ["no residual spread"]),
+    (lambda pv: pv.simple_linear_F(np.array([1.0, 2.0, 3.0, 4.0]), [3, 5, 7, 9]),
+     ["no residual spread"]),
+    # the pooled proportion of P2 at 0 or 1: a standard error of 0
+    (lambda pv: pv.P2_Ts(0.05, 50, 0, 100, 0),
+     ["P2_Ts(): x = 0 and y = 0: no success in either sample", "pooled proportion"]),
+    (lambda pv: pv.P2_Upcr(0.05, 40, 40.0, 60, 60),
+     ["x = nx = 40.0 and y = ny = 60", "every trial is a success in both samples"]),
+    # no groups, or too few
+    (lambda pv: pv.SSEB(), ["SSEB(): A and B are empty: no groups were given"]),
+    (lambda pv: pv.Fsttrd_testp(0.05), ["Fsttrd_testp(): A and B are empty: no groups"]),
+    (lambda pv: pv.Fsttb_testcr(0.05), ["no groups were given"]),
+    (lambda pv: pv.MSEB([[1, 2, 3]], [[1], [2], [3]]),
+     ["A holds 1 treatment and B 3 blocks", "at least two treatments and two blocks"]),
+    (lambda pv: pv.SSE2(), ["SSE2(): A and B are empty: no groups were given"]),
+    (lambda pv: pv.SST(), ["SST(): the analysis compares two or more groups, and 0 were"]),
+    (lambda pv: pv.MSTR([1, 2, 3]), ["two or more groups, and 1 was given"]),
+    (lambda pv: pv.SSTR([1, 2, 3], []), ["group 2 (A[1]) is empty"]),
+    (lambda pv: pv.Fstt([1, 1], [2, 2]), ["Fstt(): no group varies within itself"]),
+    # frequencies that add up to nothing
+    (lambda pv: pv.dis_pmf([1, 2], [0, 0]), ["dis_pmf(): y adds up to 0"]),
+    (lambda pv: pv.dis_variance_frequency([1, 2], [1, -1]), ["y adds up to 0"]),
 ])
 def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
     refused(pv, capsys, call, ZeroDivisionError, *words)
@@ -189,7 +300,17 @@ def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
      ["1 row and 3 columns"]),
     # a coefficient the model does not have
     (lambda pv: pv.Beta_j_T_Tsp(0.05, 4, [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]),
-     IndexError, ["j = 4 is not a coefficient", "2 predictors", "j is 0 to 2"]),
+     IndexError, ["j = 4 is not a coefficient", "2 predictors",
+                  "j is 0 to 2, or -3 to -1 counting from the last"]),
+    (lambda pv: pv.Beta_j_T_Tscr(0.05, -4, [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]),
+     IndexError, ["j = -4 is not a coefficient", "or -3 to -1"]),
+    # a table of probabilities for dis_cpdf, checked as dis_expected_value's are
+    (lambda pv: pv.dis_cpdf({1: 0.5, 2: 0.9}, 2), ValueError,
+     ["pmf holds probabilities, which add up to 1, but they add up to 1.4"]),
+    (lambda pv: pv.dis_expected_value([1, 2], [0.5, 0.9]), ValueError,
+     ["y holds probabilities, which add up to 1, but they add up to 1.4"]),
+    (lambda pv: pv.dis_cpdf({"a": 0.5, "b": 1.5}, "b"), ValueError,
+     ["pmf['b'] = 1.5 is not a probability"]),
     # a sample larger than its population
     (lambda pv: pv.sim_std_err(20, 25, 100), ValueError, ["n = 25 is larger than N = 20"]),
     (lambda pv: pv.sim_variance(20, 25, 100), ValueError, ["n = 25 is larger than N = 20"]),
@@ -261,6 +382,24 @@ def test_valid_calls_the_checks_let_through_01(pv, name, args, expected):
 ])
 def test_refusals_keep_the_error_of_their_step(pv, capsys, call, error, words):
     refused(pv, capsys, call, error, *words)
+
+
+def test_coefficients_counted_from_the_last(pv, capsys):
+    # j = -1 is the last coefficient and -3 the intercept, as b[j] indexes them
+    x_list, y = [G1 + [5, 7], G2 + [8, 9]], G3 + [10, 12]
+    for back, forward in [(-1, 2), (-3, 0)]:
+        capsys.readouterr()
+        verdict = pv.Beta_j_T_Tsp(0.05, back, x_list, y)
+        report = capsys.readouterr().out
+        assert (verdict, report) == (pv.Beta_j_T_Tsp(0.05, forward, x_list, y),
+                                     capsys.readouterr().out)
+
+
+def test_tables_of_probabilities_that_add_up_still_answer(pv):
+    # 0.1 + 0.2 + 0.7 is 0.9999999999999999 in floats: within rounding of 1
+    assert pv.dis_cpdf({1: 0.1, 2: 0.2, 3: 0.7}, 2) == pytest.approx(0.3)
+    assert pv.dis_cpdf(pv.dis_pmf([1, 2, 3], [1, 1, 1]), 3) == pytest.approx(1.0)
+    assert pv.dis_cpdf({}, 1) == 0.0
 
 
 def test_boundaries_still_answer(pv, capsys):
@@ -386,6 +525,14 @@ def test_correlation_names_the_sample_without_spread(pv, capsys, stdin, name, sa
         getattr(pv, name)(*samples)
     assert str(error.value).startswith(name + "(): " + words)
     assert capsys.readouterr().out == ""  # refused before the names are asked for
+
+
+def test_correlation_of_empty_samples_is_refused_before_the_prompt(pv, capsys, stdin):
+    stdin("A,B\n")
+    with pytest.raises(ZeroDivisionError, match=r"^PearsonCor\(\): X\[0\] is empty, and X\[1\] is "
+                                                 r"empty: the statistic divides by a spread of 0"):
+        pv.PearsonCor([], [])
+    assert capsys.readouterr().out == ""
 
 
 def test_correlation_of_one_sample_without_spread_still_answers(pv, stdin):

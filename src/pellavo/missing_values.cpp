@@ -31,9 +31,12 @@
 // groups `A[]` and `B[]` of the two-way and block designs, the rows of a
 // contingency table) or the samples given as the extra positional arguments
 // (`*A`). An entry whose name ends in `*` covers every function whose name
-// starts with what comes before it. A parameter marked `?` holds values the
-// function only plots or pairs, whatever their kind: it is refused only when
-// it is no sample at all (see below), and None is its default, not given.
+// starts with what comes before it. A parameter marked `?` takes values of
+// any kind (they are counted, coded or plotted as given): there only a dict
+// or a groupby object is refused, as everywhere a sample goes. A parameter
+// marked `!` holds values the function only plots or pairs, whatever their
+// kind: it is refused when it is a dict, a groupby object or no sample at all
+// (see below), and None is its default, not given.
 //
 // What is no sample at all is refused where an argument or an extra
 // positional argument is one sample (a list of samples checks its own
@@ -73,6 +76,7 @@ struct Entry {
 constexpr Entry kEntries[] = {
     // arithmetic building blocks
     {"Mean", "x", Check::arithmetic}, {"Var", "x", Check::arithmetic},
+    {"est_mean", "x", Check::arithmetic}, {"est_std", "x", Check::arithmetic},
     {"Std", "x", Check::arithmetic}, {"MVar", "x", Check::arithmetic},
     {"MStd", "x", Check::arithmetic}, {"skewness", "x", Check::arithmetic},
     {"kurtosis", "x", Check::arithmetic}, {"Cal_covariance", "x y", Check::arithmetic},
@@ -81,6 +85,8 @@ constexpr Entry kEntries[] = {
     {"SSE", "*A", Check::arithmetic}, {"MSE", "*A", Check::arithmetic},
     {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic},
     {"SST2", "*A", Check::arithmetic},
+    // values counted as given
+    {"Mode", "x?", Check::kinds}, {"Mode_dup", "x?", Check::kinds},
     // order statistics
     {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
     {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
@@ -116,7 +122,7 @@ constexpr Entry kEntries[] = {
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
     // counted, and may be any values)
-    {"dis_pmf", "y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
+    {"dis_pmf", "x? y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
     {"dis_expected_value_frequency", "x y", Check::kinds},
     {"dis_variance", "x y", Check::kinds}, {"dis_variance_frequency", "x y", Check::kinds},
     {"dis_standard_deviation", "x y", Check::kinds},
@@ -125,7 +131,7 @@ constexpr Entry kEntries[] = {
     {"sam_pro_std_err_list", "x p", Check::kinds},
     {"generalized_bayes_theorem", "x y", Check::kinds},
     {"normality_test", "residuals", Check::kinds},
-    {"residual_independence_check", "residuals variable?", Check::kinds},
+    {"residual_independence_check", "residuals variable!", Check::kinds},
     // the coefficients of a printed equation (the equation writer prints
     // through it)
     {"multiple_linear_Reg_model", "B", Check::kinds},
@@ -136,9 +142,9 @@ constexpr Entry kEntries[] = {
     {"multiple_linear_AOVtbl", "x_list[] y"}, {"iCodeR2", "x_list[] y"},
     {"cal_residuals", "x_list[] y"}, {"Beta_i_F_*", "x_list[] y"},
     {"Beta_j_T_*", "x_list[] y"}, {"m_plot_residuals", "x_list[] y"},
-    {"calculate_vif", "df"}, {"scatter_plots", "*args?"},
+    {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y"},
+    {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
     {"PearsonCor", "*X"}, {"Corcoeff_Test", "*X"},
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
@@ -150,7 +156,8 @@ struct DataParam {
   Shape shape;
   std::size_t index;  // the parameter's place among the named ones (not for star)
   std::string name;
-  bool shape_only = false;  // marked `?`: only what is no sample at all is refused
+  bool shape_only = false;       // marked `!`: what is no sample at all is refused
+  bool containers_only = false;  // marked `?`: only a dict or a groupby object refused
 };
 struct Plan {
   std::vector<DataParam> params;
@@ -211,9 +218,10 @@ Plan make_plan(const Row& row) {
       named.push_back(p);
   }
   for (std::string word : words(entry->params, ' ')) {
-    const bool shape_only = word.back() == '?';
-    if (shape_only) word.pop_back();
-    DataParam param{Shape::sample, 0, word, shape_only};
+    const bool shape_only = word.back() == '!';
+    const bool containers_only = word.back() == '?';
+    if (shape_only || containers_only) word.pop_back();
+    DataParam param{Shape::sample, 0, word, shape_only, containers_only};
     if (word[0] == '*') {
       param.shape = Shape::star;
       param.name = word.substr(1);
@@ -553,17 +561,20 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
 }
 
 // A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), which
-// iterates as (key, group) pairs.
+// iterates as (key, group) pairs: a class defined in Python, known by the
+// module its type's own dict names, without importing pandas and without
+// running any code (a fresh attribute name looked up on a type would stay in
+// the interpreter's type cache).
 bool is_groupby(PyObject* d) {
-  PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(d)), "__module__");
+  PyTypeObject* type = Py_TYPE(d);
+  if (!PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE)) return false;
+  PyObject* module = PyDict_GetItemWithError(type->tp_dict, PEL_ID("__module__"));
   if (!module) {
-    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
-    PyErr_Clear();
+    if (PyErr_Occurred()) rethrow();
     return false;
   }
-  py::object held = steal(module);
-  return PyUnicode_Check(module) && PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0,
-                                                        PY_SSIZE_T_MAX, -1) == 1;
+  return PyUnicode_Check(module) &&
+         PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0, PY_SSIZE_T_MAX, -1) == 1;
 }
 
 // No sample at all: a number (of any type, a 0-d array too), a text, None,
@@ -817,6 +828,26 @@ py::str column_call(py::handle frame) {
 
 }  // namespace
 
+// A dict is read as its keys, and a groupby object as its (key, group)
+// pairs: neither is the sample meant.
+void refuse_sample_container(const char* function, const std::string& where, py::handle value) {
+  PyObject* v = value.ptr();
+  if (PyList_CheckExact(v) || PyTuple_CheckExact(v) || PyFloat_CheckExact(v) ||
+      PyLong_CheckExact(v))
+    return;
+  if (PyDict_Check(v))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is a dict, where one sample goes: pass the values of one sample, "
+                 "for example list(d.values()) or one of its entries",
+                 function, where.c_str());
+  if (!is_groupby(v)) return;
+  raise_format(PyExc_TypeError,
+               "%s(): %s is a groupby object, where one sample goes: pass one group's column, "
+               "for example df.groupby(\"key\")[\"value\"].get_group(k), or take the groups "
+               "one by one: [g for _, g in df.groupby(\"key\")[\"value\"]]",
+               function, where.c_str());
+}
+
 // A DataFrame where one sample is taken: which of its columns is meant is not
 // the library's to guess (iterating a frame gives its column names).
 [[noreturn]] void refuse_frame(const char* function, const std::string& where,
@@ -856,6 +887,7 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
   if (!one && m.is(v, m.ndarray)) one = py::cast<long>(x_list.attr(PEL_ID("ndim"))) == 1;
   if (!one && (PyList_Check(v) || PyTuple_Check(v)) && PySequence_Size(v) > 0) {
     py::object first = item(v, 0);
+    refuse_sample_container(function, "x_list[0]", first);  // a predictor, not a value
     Fault fault = fault_of(first.ptr(), m);
     one = !is_sequence_value(first.ptr(), m) &&
           (fault == Fault::none || fault == Fault::nan || fault == Fault::infinite);
@@ -868,10 +900,24 @@ void refuse_one_predictor(const char* function, py::handle x_list, const Modules
 }
 
 // Each sample of a sequence, named `name[j]`, or `sample j+1 (name[j])` for
-// the extra positional arguments.
+// the extra positional arguments. A dict or a groupby object is refused as
+// one of the groups or predictors; the columns of a table of counts and the
+// frames of B may be labelled, and are left to their own checks.
 void check_samples(const Row& row, py::handle samples, const std::string& name,
-                   bool star, const Modules& m) {
+                   bool star, bool containers_only, const Modules& m) {
   const char* function = row.name;
+  const bool one_sample_each = star || name == "x_list" || name == "A";
+  if (containers_only && !star) return;
+  if (containers_only) {
+    py::tuple items = py::reinterpret_borrow<py::tuple>(samples);
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(items.ptr()); ++j) {
+      py::object sample = item(items, j);
+      refuse_sample_container(function, "sample " + std::to_string(j + 1) + " (" + name + "[" +
+                                            std::to_string(j) + "])",
+                              sample);
+    }
+    return;
+  }
   if (is_unordered(samples.ptr())) {
     Found found;
     found.fault = Fault::unordered;
@@ -900,23 +946,30 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
       std::string numbered = "sample ";
       numbered += std::to_string(j + 1);
       where = numbered + " (" + where + ")";
-      if (m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     }
+    if (one_sample_each) refuse_sample_container(function, where, sample);
+    if (star && m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
     Found found;
     if (find_in_sample(sample, m, found, star)) refuse(row, where, found);
   }
 }
 
-// A parameter marked `?`: no sample at all is refused, nothing else looked at.
+// A parameter marked `!`: a dict, a groupby object and no sample at all are
+// refused, nothing else looked at.
 void check_shape(const Row& row, const DataParam& p, const Args& args, const Modules& m) {
   if (p.shape != Shape::star) {
     py::handle v = args[p.index];
+    refuse_sample_container(row.name, p.name, v);
     if (!v.is_none() && is_no_sample(v.ptr(), m)) refuse_no_sample(row, p.name, v);
     return;
   }
   py::handle star = args.star();
   for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star.ptr()); ++j) {
     py::handle v = PyTuple_GET_ITEM(star.ptr(), j);
+    refuse_sample_container(row.name,
+                            "sample " + std::to_string(j + 1) + " (" + p.name + "[" +
+                                std::to_string(j) + "])",
+                            v);
     if (is_no_sample(v.ptr(), m))
       refuse_no_sample(row, p.name + "[" + std::to_string(j) + "]", v);
   }
@@ -932,14 +985,16 @@ void refuse_missing_values(const Row& row, const Args& args) {
     if (p.shape_only) {
       check_shape(row, p, args, m);
     } else if (p.shape == Shape::star) {
-      check_samples(row, args.star(), p.name, true, m);
+      check_samples(row, args.star(), p.name, true, p.containers_only, m);
     } else if (p.shape == Shape::samples) {
-      check_samples(row, args[p.index], p.name, false, m);
+      check_samples(row, args[p.index], p.name, false, p.containers_only, m);
     } else {
       // A frame is one sample only where the function takes a frame, and
       // there nothing but a frame is looked into.
       const bool is_frame = m.is(args[p.index].ptr(), m.frame);
       if (p.name == "df" && !is_frame) continue;
+      refuse_sample_container(row.name, p.name, args[p.index]);
+      if (p.containers_only) continue;
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
       if (find_in_sample(args[p.index], m, found, true)) refuse(row, p.name, found);

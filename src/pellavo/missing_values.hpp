@@ -24,10 +24,22 @@ namespace pel {
 // - a masked value of a numpy masked array is a missing value; so is pd.NA
 //   in pandas' nullable dtypes where only arithmetic is done (a TypeError
 //   that says so).
+// - TypeError for a dict or a pandas groupby object where one sample goes
+//   (each sample of a sequence of samples included): a dict would be read
+//   as its keys, a groupby object as its (key, group) pairs. Parameters
+//   marked so in the table (the values that `Mode` and `dis_pmf` count, what
+//   the dummies code, the variables plotted) are refused for these two only.
+// - TypeError for what is no sample at all where one sample goes: a number,
+//   a text, None, or an object that holds no values (an iterator is read by
+//   the function, once).
 // The messages name the argument and the position. Functions without data
-// arguments in the table, and arguments that are not samples (numbers,
-// iterators, strings), pass untouched.
+// arguments in the table pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
+
+// A dict or a pandas groupby object given where one sample goes: a TypeError
+// that names the function and the argument (`where`) and says what to pass.
+// Anything else passes.
+void refuse_sample_container(const char* function, const std::string& where, py::handle value);
 
 // A DataFrame given where one sample is taken: a TypeError that names the
 // function and the argument (`where`) and shows how to pass one column, as

@@ -10,6 +10,7 @@
 
 #include "function.hpp"
 #include "levels.hpp"
+#include "missing_values.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
 
@@ -316,6 +317,12 @@ std::string function_prefix(const Row& row) { return function_prefix(row.name); 
   raise(type, message.c_str());
 }
 
+// What a division by zero in the data is named by.
+constexpr const char* kSpreadOfZero =
+    ": the statistic divides by a spread of 0, so it cannot be computed";
+constexpr const char* kNoVariationWithin =
+    "no group varies within itself (the values of each group are all equal)";
+
 // --- the level ---------------------------------------------------------------------------
 
 void require_level_number(const Row& row, const Args& args, const Plan& plan) {
@@ -340,18 +347,9 @@ void require_level_number(const Row& row, const Args& args, const Plan& plan) {
 
 // --- samples and numbers -------------------------------------------------------------
 
-// A dict, a groupby object or a set where one sample goes.
+// A dict or a groupby object where one sample goes.
 void refuse_container(const Row& row, const std::string& name, py::handle v) {
-  if (PyList_CheckExact(v.ptr()) || PyTuple_CheckExact(v.ptr())) return;
-  std::string p = function_prefix(row) + name;
-  if (PyDict_Check(v.ptr()))
-    refuse(PyExc_TypeError, p + " is a dict, where one sample goes: pass the values of one "
-                                "sample, for example list(d.values()) or one of its entries");
-  if (is_groupby(v))
-    refuse(PyExc_TypeError,
-           p + " is a groupby object, where one sample goes: pass one group's column, or the "
-               "groups as separate samples, for example *[g for _, g in "
-               "df.groupby(\"key\")[\"value\"]]");
+  refuse_sample_container(row.name, name, v);
 }
 
 // "<name> = <value> is <what>, where <goes> goes": an argument in another's place.
@@ -440,31 +438,33 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
   return sizes;
 }
 
-// Groups that an analysis of variance can compare: two or more, none empty,
-// more observations than groups. The divisions by k - 1, by a group's length
-// and by N - k would fail otherwise.
-void require_comparable_groups(const Row& row, const std::vector<Py_ssize_t>& sizes,
-                               const char* star_name) {
+// Why groups of these sizes are not groups an analysis of variance can
+// compare (two or more, none empty, more observations than groups), or
+// nothing: the divisions by k - 1, by a group's length and by N - k would
+// fail.
+std::string groups_fault(const Row& row, const std::vector<Py_ssize_t>& sizes,
+                         const char* star_name) {
   const Py_ssize_t k = static_cast<Py_ssize_t>(sizes.size());
   Py_ssize_t N = 0;
   for (Py_ssize_t j = 0; j < k; ++j) {
-    if (sizes[j] < 0) return;
+    if (sizes[j] < 0) return std::string();
     if (sizes[j] == 0)
-      refuse(PyExc_ZeroDivisionError,  // any order: strings built in C++ alone
-             function_prefix(row) + group_name(star_name, j) + " is empty: every group needs "
-                                                               "at least one value");
+      return group_name(star_name, j) + " is empty: every group needs at least one value";
     N += sizes[j];
   }
   if (k < 2)
-    refuse(PyExc_ZeroDivisionError,
-           function_prefix(row) + "the analysis compares two or more groups, and " +
-               std::to_string(k) + (k == 1 ? " was" : " were") + " given (the arguments are " +
-               row.signature + ")");
+    return "the analysis compares two or more groups, and " + std::to_string(k) +
+           (k == 1 ? " was" : " were") + " given (the arguments are " + row.signature + ")";
   if (N == k)
-    refuse(PyExc_ZeroDivisionError,
-           function_prefix(row) + "every group has one value: no variation within the groups "
-                                  "is left to compare with (N - k = 0 error degrees of "
-                                  "freedom)");
+    return "every group has one value: no variation within the groups is left to compare "
+           "with (N - k = 0 error degrees of freedom)";
+  return std::string();
+}
+
+void require_comparable_groups(const Row& row, const std::vector<Py_ssize_t>& sizes,
+                               const char* star_name) {
+  const std::string fault = groups_fault(row, sizes, star_name);
+  if (!fault.empty()) refuse(PyExc_ZeroDivisionError, function_prefix(row) + fault);
 }
 
 // --- the tables ----------------------------------------------------------------------
@@ -890,9 +890,8 @@ void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   } else {
     require_comparable_groups(row, sizes, star);
     if (no_variation_within(args.star()))
-      refuse(PyExc_ZeroDivisionError,
-             function_prefix(row) + "no group varies within itself (the values of each group "
-                                    "are all equal): F divides by an error mean square of 0");
+      refuse(PyExc_ZeroDivisionError, function_prefix(row) + kNoVariationWithin +
+                                          ": F divides by an error mean square of 0");
   }
   if (!c || (kind == Kind::f_groups && method_of(row.name) == Method::p)) return;
   long long k = static_cast<long long>(sizes.size()), N = 0;
@@ -952,7 +951,8 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
              function_prefix(row) + "j = " + shown + " is not a coefficient of the model: "
                  "with " + std::to_string(k) + " predictor" + (k == 1 ? "" : "s") +
                  " the coefficients are b0 (the intercept) to b" + std::to_string(k) +
-                 ", so j is 0 to " + std::to_string(k));
+                 ", so j is 0 to " + std::to_string(k) + ", or -" + std::to_string(k + 1) +
+                 " to -1 counting from the last, as Python's indexing does");
     }
   }
   // Predictors in another form (a frame, an array) are the body's to read.
@@ -1112,6 +1112,265 @@ std::vector<Named> samples_of(const Row& row, const Args& args, Kind kind) {
   return {};
 }
 
+// What else a division by zero in a body comes from, when the function's data
+// explains it: for functions of no family above, and for the regressions'
+// fits beyond a sample without spread.
+enum class Divides {
+  count,    // the number of values: an empty sample
+  spread,   // also a spread: a sample of one value, or of values all equal
+  line,     // the least-squares line: x without spread, two points, a perfect fit
+  pooled,   // the pooled proportion of two samples, 0 or 1
+  groups,   // the groups given as separate arguments
+  blocks,   // the treatments A and the blocks B of the randomized block design
+  two_way,  // the groupings A and B of the two-way design
+  weights,  // the total of the frequencies y
+};
+
+struct Division {
+  const char* name;  // a function name, or a prefix followed by '*'
+  Divides divides;
+};
+
+constexpr Division kDivisions[] = {
+    {"Mean", Divides::count}, {"MVar", Divides::count}, {"MStd", Divides::count},
+    {"est_mean", Divides::count}, {"est_std", Divides::count},
+    {"Cal_covariance", Divides::count}, {"con_interval_z", Divides::count},
+    {"Z1_*", Divides::count}, {"Z2_*", Divides::count},
+    {"Var", Divides::spread}, {"Std", Divides::spread}, {"skewness", Divides::spread},
+    {"kurtosis", Divides::spread}, {"Cal_sample_covariance", Divides::spread},
+    {"Y_MST", Divides::spread}, {"classify_age", Divides::spread},
+    {"classify_age2", Divides::spread}, {"normality_test", Divides::spread},
+    {"est_sl_Reg_equation", Divides::line}, {"residuals", Divides::line},
+    {"residuals_i", Divides::line}, {"plot_residuals", Divides::line},
+    {"Y_SSR", Divides::line}, {"Y_SSE", Divides::line}, {"Y_MSR", Divides::line},
+    {"Y_MSE", Divides::line}, {"CodeR2", Divides::line}, {"simple_linear_F", Divides::line},
+    {"simple_linear_AOVtbl", Divides::line}, {"Beta_T_*", Divides::line},
+    {"Beta_F_*", Divides::line}, {"E_con_interval", Divides::line},
+    {"E_pre_interval", Divides::line},
+    {"P2_*", Divides::pooled},
+    {"SST", Divides::groups}, {"SSTR", Divides::groups}, {"SSE", Divides::groups},
+    {"MSTR", Divides::groups}, {"MSE", Divides::groups}, {"Fstt", Divides::groups},
+    {"AOVtbl", Divides::groups}, {"SST2", Divides::groups}, {"SSTR1", Divides::groups},
+    {"SSTR2", Divides::groups}, {"MSTR1", Divides::groups}, {"MSTR2", Divides::groups},
+    {"SSB", Divides::groups}, {"MSB", Divides::groups}, {"SSINT", Divides::groups},
+    {"MSINT", Divides::groups},
+    {"SSEB", Divides::blocks}, {"MSEB", Divides::blocks}, {"Fsttrd", Divides::blocks},
+    {"Fsttb", Divides::blocks}, {"BAOVtbl", Divides::blocks}, {"Fsttrd_test*", Divides::blocks},
+    {"Fsttb_test*", Divides::blocks}, {"B_AOV", Divides::blocks},
+    {"SSE2", Divides::two_way}, {"MSE2", Divides::two_way}, {"Fstt1", Divides::two_way},
+    {"Fstt2", Divides::two_way}, {"Fint", Divides::two_way}, {"AOVtbl2", Divides::two_way},
+    {"Tw_AOV", Divides::two_way},
+    {"dis_pmf", Divides::weights}, {"dis_expected_value_frequency", Divides::weights},
+    {"dis_variance_frequency", Divides::weights},
+    {"dis_standard_deviation_frequency", Divides::weights}, {"Po1_Ts", Divides::weights},
+};
+
+// The entry of a row of the module body: its own name, else the longest
+// prefix; none for a function made elsewhere under one of these names.
+const Division* division_of(const Row& row) {
+  static auto* found = new std::unordered_map<const Row*, const Division*>();
+  auto at = found->find(&row);
+  if (at != found->end()) return at->second;
+  const Division* best = nullptr;
+  std::size_t best_length = 0;
+  const std::string_view name(row.name);
+  for (const Division& d : kDivisions) {
+    std::string_view pattern(d.name);
+    if (pattern.back() != '*') {
+      if (name == pattern) {
+        best = &d;
+        break;
+      }
+    } else if (name.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0 &&
+               pattern.size() - 1 > best_length) {
+      best = &d;
+      best_length = pattern.size() - 1;
+    }
+  }
+  bool own = false;
+  if (best)
+    for (const Row& r : module_body())
+      own = own || (r.kind == Row::Kind::Function && r.body == row.body &&
+                    std::strcmp(r.name, row.name) == 0);
+  return found->emplace(&row, own ? best : nullptr).first->second;
+}
+
+// The named parameters of a signature ("a, x, y", "a, A=[], B=[]"), in order.
+std::vector<std::string> named_parameters(const char* signature) {
+  std::vector<std::string> out;
+  std::string_view rest(signature);
+  while (!rest.empty()) {
+    std::size_t comma = rest.find(',');
+    std::string_view p = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    while (!p.empty() && p.front() == ' ') p.remove_prefix(1);
+    p = p.substr(0, p.find('='));
+    while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
+    if (!p.empty() && p.front() != '*') out.emplace_back(p);
+  }
+  return out;
+}
+
+// One sample: a list, a tuple, a one-dimensional array or a Series.
+bool is_sample(py::handle v) {
+  if (PyList_Check(v.ptr()) || PyTuple_Check(v.ptr())) return true;
+  if (is_series(v)) return true;
+  return is_ndarray(v) && ndim_of(v) == 1;
+}
+
+// "x", "x and y", "x, y and z".
+std::string names_text(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return out;
+}
+
+// Whether y lies on the least-squares line of x, as far as doubles tell:
+// every residual 0 up to rounding, while both vary.
+bool perfect_fit(py::handle x, py::handle y) {
+  Sample sx, sy;
+  if (!read_sample(x, sx, false) || !read_sample(y, sy, false) || sx.size() != sy.size() ||
+      sx.size() < 3)
+    return false;
+  const double n = static_cast<double>(sx.size());
+  double mx = 0.0, my = 0.0;
+  for (std::size_t i = 0; i < sx.size(); ++i) {
+    mx += sx.values[i];
+    my += sy.values[i];
+  }
+  mx /= n;
+  my /= n;
+  double sxx = 0.0, sxy = 0.0, syy = 0.0;
+  for (std::size_t i = 0; i < sx.size(); ++i) {
+    const double dx = sx.values[i] - mx, dy = sy.values[i] - my;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  if (!(sxx > 0.0) || !(syy > 0.0) || !std::isfinite(sxx) || !std::isfinite(syy)) return false;
+  const double b1 = sxy / sxx, b0 = my - b1 * mx;
+  double sse = 0.0;
+  for (std::size_t i = 0; i < sx.size(); ++i) {
+    const double r = sy.values[i] - (b0 + b1 * sx.values[i]);
+    sse += r * r;
+  }
+  return sse <= 1e-20 * syy;
+}
+
+// The explanation of a division by zero in a function of the table above,
+// without the function's name; empty when its data does not explain it.
+std::string division_cause(const Row& row, const Args& args, Divides divides) {
+  const std::vector<std::string> named = named_parameters(row.signature);
+  auto at = [&](const char* name) -> py::handle {
+    for (std::size_t i = 0; i < named.size() && i < args.size(); ++i)
+      if (named[i] == name) return args[i];
+    return py::handle();
+  };
+  if (divides == Divides::groups) {
+    const char* star = std::strchr(row.signature, '*');
+    const std::string star_name = star ? std::string(star + 1) : std::string("A");
+    py::tuple A = args.star();
+    std::vector<Py_ssize_t> sizes;
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(A.ptr()); ++j)
+      sizes.push_back(length_or_none(PyTuple_GET_ITEM(A.ptr(), j)));
+    std::string fault = groups_fault(row, sizes, star_name.c_str());
+    if (!fault.empty()) return fault;
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(A.ptr()); ++j) {
+      Py_ssize_t n;
+      std::string v;
+      if (!no_spread(PyTuple_GET_ITEM(A.ptr(), j), n, v)) return std::string();
+    }
+    return std::string(kNoVariationWithin) + kSpreadOfZero;
+  }
+  if (divides == Divides::blocks || divides == Divides::two_way) {
+    py::handle A = at("A"), B = at("B");
+    if (!A || !B) return std::string();
+    const Py_ssize_t k = length_or_none(A), b = length_or_none(B);
+    if (k < 0 || b < 0) return std::string();
+    if (divides == Divides::two_way) {
+      if (k > 0 || b > 0) return std::string();
+      return "A and B are empty: no groups were given (A holds one list per level of factor "
+             "1, B one frame per level of factor 2)";
+    }
+    const std::string needs = "the design needs at least two treatments and two blocks (A "
+                              "holds one list per treatment, B one list per block)";
+    if (k == 0 && b == 0) return "A and B are empty: no groups were given, and " + needs;
+    if (k >= 2 && b >= 2) return std::string();
+    return "A holds " + std::to_string(k) + " treatment" + (k == 1 ? "" : "s") + " and B " +
+           std::to_string(b) + " block" + (b == 1 ? "" : "s") + ": " + needs;
+  }
+  if (divides == Divides::pooled) {
+    // a, nx, x, ny, y: the counts are whole numbers within their samples here
+    double nx, x, ny, y;
+    if (args.size() < 5 || !real_number(args[1], nx) || !real_number(args[2], x) ||
+        !real_number(args[3], ny) || !real_number(args[4], y))
+      return std::string();
+    const std::string shown_x = repr_of(args[2]);
+    const std::string shown_y = repr_of(args[4]);
+    const char* zero_se = " and the statistic divides by a standard error of 0";
+    if (x + y == 0.0)
+      return "x = " + shown_x + " and y = " + shown_y +
+             ": no success in either sample, so the pooled proportion (x + y) / (nx + ny) is 0" +
+             zero_se;
+    if (x == nx && y == ny)
+      return "x = nx = " + shown_x + " and y = ny = " + shown_y +
+             ": every trial is a success in both samples, so the pooled proportion (x + y) / "
+             "(nx + ny) is 1" + zero_se;
+    return std::string();
+  }
+  // The samples among the named parameters: an empty one first.
+  std::vector<Named> samples;
+  for (std::size_t i = 0; i < named.size() && i < args.size(); ++i)
+    if (is_sample(args[i]))
+      samples.push_back(Named{named[i], py::reinterpret_borrow<py::object>(args[i])});
+  std::vector<std::string> empty;
+  for (const Named& s : samples)
+    if (length_or_none(s.value) == 0) empty.push_back(s.name);
+  if (!empty.empty())
+    return names_text(empty) + (empty.size() == 1 ? " is" : " are") +
+           " empty: there are no values to compute the statistic from";
+  switch (divides) {
+    case Divides::weights: {
+      py::handle y = at("y");
+      Sample s;
+      double total;
+      if (!y || !read_sample(y, s) || !real_number(sample_sum(s), total) || total != 0.0)
+        return std::string();
+      return "y adds up to 0: the frequencies are divided by their total";
+    }
+    case Divides::spread: {
+      std::string found;
+      bool one_value_only = true;
+      for (const Named& s : samples) {
+        Py_ssize_t n;
+        std::string v;
+        if (!no_spread(s.value, n, v)) continue;
+        found += (found.empty() ? "" : ", and ") + spread_text(s.name, n, v);
+        one_value_only = one_value_only && n == 1;
+      }
+      if (found.empty()) return found;
+      return found + (one_value_only ? ": the statistic needs two values or more"
+                                     : kSpreadOfZero);
+    }
+    case Divides::line: {
+      py::handle x = at("x"), y = at("y");
+      if (!x || !y) return std::string();
+      Py_ssize_t n;
+      std::string v;
+      if (no_spread(x, n, v)) return spread_text("x", n, v) + kSpreadOfZero;
+      if (length_or_none(x) == 2 && length_or_none(y) == 2)
+        return "x and y hold two points: a line through two points leaves no error degrees "
+               "of freedom (len(x) - 2 = 0)";
+      if (perfect_fit(x, y))
+        return "every point lies on the fitted line (all residuals are 0): a perfect fit "
+               "leaves no residual spread, and the statistic divides by it";
+      return std::string();
+    }
+    default: return std::string();
+  }
+}
+
 // Where a family takes one sample and where one number, by position.
 struct Place {
   std::size_t position;
@@ -1213,6 +1472,12 @@ void correlation_spread(const Row& row, const Args& args) {
   std::string found;
   for (Py_ssize_t j = 0; j < k; ++j) {
     py::object x = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(X.ptr(), j));
+    // An empty sample: Corcoeff_Test says that its test needs three values.
+    if (length_or_none(x) == 0) {
+      if (std::strcmp(row.name, "PearsonCor") == 0)
+        found += (found.empty() ? "" : ", and ") + ("X[" + std::to_string(j) + "] is empty");
+      continue;
+    }
     Sample s;
     double sum = 0.0;
     if (!read_sample(x, s) || !squared_deviations_about(s, sample_mean(s), sum) || sum != 0.0)
@@ -1268,15 +1533,32 @@ void require_preconditions(const Row& row, const Args& args) {
 
 void explain_zero_division(const Row& row, const Args& args) {
   const Plan* plan = plan_of(row);
-  if (!plan || !plan->kind) return;
-  const std::optional<Kind> kind = plan->kind;
-  // The body's exception, held aside while the data is looked at.
+  const Kind* kind = plan && plan->kind ? &*plan->kind : nullptr;
+  const Division* division = division_of(row);
+  if (!kind && !division) return;
+  // The body's exception, held aside while the data is looked at. One that
+  // the function raised with its own explanation is left as it is.
   py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
+  PyObject* text = PyObject_Str(raised.ptr());
+  if (!text) clear_ordinary_error();
+  py::object held_text = py::reinterpret_steal<py::object>(text);
+  const std::string prefix = function_prefix(row);
+  if (text && PyUnicode_Check(text)) {
+    py::object start = steal(PyUnicode_FromStringAndSize(prefix.data(),
+                                                         static_cast<Py_ssize_t>(prefix.size())));
+    if (PyUnicode_Tailmatch(text, start.ptr(), 0, PY_SSIZE_T_MAX, -1) == 1) {
+      PyErr_SetRaisedException(raised.release().ptr());
+      return;
+    }
+  }
   std::string found;
   bool spread = true;  // the cause is data without spread
+  std::string cause;   // the whole explanation, from the table of divisions
   try {
     double v;
-    if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
+    if (!kind) {
+      // the table of divisions alone
+    } else if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
       found = "v = 0 is no variance: the statistic divides by the hypothesised variance, "
               "which is greater than 0";
       spread = false;
@@ -1299,7 +1581,7 @@ void explain_zero_division(const Row& row, const Args& args) {
         std::string v;
         all = no_spread(PyTuple_GET_ITEM(A.ptr(), j), n, v);
       }
-      if (all) found = "no group varies within itself (the values of each group are all equal)";
+      if (all) found = kNoVariationWithin;
     } else {
       for (const Named& s : samples_of(row, args, *kind)) {
         Py_ssize_t n;
@@ -1308,19 +1590,19 @@ void explain_zero_division(const Row& row, const Args& args) {
         found += (found.empty() ? "" : ", and ") + spread_text(s.name, n, v);
       }
     }
+    if (found.empty() && division) cause = division_cause(row, args, division->divides);
   } catch (py::error_already_set& e) {
     // A Ctrl-C or a lack of memory meanwhile is what the caller gets.
     if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
     found.clear();
+    cause.clear();
   }
-  if (found.empty()) {
+  if (found.empty() && cause.empty()) {
     PyErr_SetRaisedException(raised.release().ptr());
     return;
   }
-  std::string message = function_prefix(row) + found +
-                        (spread ? ": the statistic divides by a spread of 0, so it cannot be "
-                                  "computed"
-                                : "");
+  std::string message = function_prefix(row) +
+                        (found.empty() ? cause : found + (spread ? kSpreadOfZero : ""));
   PyErr_SetString(PyExc_ZeroDivisionError, message.c_str());
 }
 

@@ -46,9 +46,12 @@ void require_level_table(const char* function, const char* file_template, const 
 long long chi_table_last_row();
 
 // The body of `row` raised ZeroDivisionError (set as the current exception):
-// when a data argument explains it, a sample with no spread ("x has no
-// spread (all 4 values are 5)"), the exception is replaced by a
-// ZeroDivisionError that says so; otherwise it is left as it is.
+// when a data argument explains it (a sample with no spread, "x has no
+// spread (all 4 values are 5)", an empty sample, no groups, a line through
+// two points or through every point, a pooled proportion of 0 or 1,
+// frequencies adding up to 0), the exception is replaced by a
+// ZeroDivisionError that says so; otherwise, and when the function raised it
+// with its own explanation, it is left as it is.
 void explain_zero_division(const Row& row, const Args& args);
 
 }  // namespace pel

@@ -125,11 +125,30 @@ py::object dis_pmf(const Args& a) {
   return std::move(pmf_dict);
 }
 
-// P(X <= x) from a table whose items() gives (value, probability) pairs.
+// P(X <= x) from a table whose items() gives (value, probability) pairs,
+// read once. The probabilities are those of a distribution, as the
+// probabilities y of dis_expected_value are: each in [0, 1] (the message
+// names its value, pmf[2]) and together 1.
 py::object dis_cpdf(const Args& a) {
   py::handle pmf = a[0], x = a[1];
+  py::object items = pmf.attr(PEL_ID("items"))();
+  py::list entries = map_list(items, [](py::handle entry) {
+    return py::reinterpret_borrow<py::object>(entry);
+  });
+  py::list probabilities = map_list(entries, [](py::handle entry) {
+    py::object value = item(entry, 0);
+    py::object probability = item(entry, 1);
+    double p;
+    if (real_number(probability, p) && !(p >= 0.0 && p <= 1.0)) {
+      // named by its value, as the table is indexed: pmf[2]
+      const std::string shown = py::cast<std::string>(py::repr(value));
+      require_probability(probability, "pmf[" + shown + "]");
+    }
+    return probability;
+  });
+  require_distribution(probabilities, "pmf");
   py::object zero = py_int(0);
-  py::list terms = map_list(pmf.attr(PEL_ID("items"))(), [&](py::handle entry) {
+  py::list terms = map_list(entries, [&](py::handle entry) {
     if (compare_bool(item(entry, 0), x, Py_LE)) return item(entry, 1);
     return zero;
   });
