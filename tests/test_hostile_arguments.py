@@ -187,10 +187,15 @@ HOSTILE = {
     "a list of dates": lambda: [datetime.datetime(2020, 1, d) for d in (1, 2, 3)],
     "1+2j": lambda: 1 + 2j,
     "[]": list,
+    "Decimal('1.5')": lambda: Decimal("1.5"),
+    "Decimal('NaN')": lambda: Decimal("NaN"),
+    "Fraction(1, 20)": lambda: Fraction(1, 20),
+    "nan": lambda: math.nan,
+    "inf": lambda: math.inf,
+    "1e-9": lambda: 1e-9,
 }
 # ... and where a sample or a group goes (an argument whose valid value is data).
 HOSTILE_FOR_DATA = {
-    "Decimal('1.5')": lambda: Decimal("1.5"),
     "a groupby column": groupby_column,
     "a groupby frame": groupby_frame,
 }

@@ -96,6 +96,8 @@ bool within_levels(py::handle v) {
   return d > 0.0 && d <= 0.5;
 }
 
+}  // namespace
+
 // A decimal.Decimal (it is no numbers.Real, yet a level all the same).
 bool is_decimal(py::handle v) {
   if (PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr())) return false;
@@ -110,6 +112,8 @@ bool is_decimal(py::handle v) {
   if (r < 0) rethrow();
   return r == 1;
 }
+
+namespace {
 
 // The value of a Decimal as a double: NaN for a NaN, a signalling one too.
 double decimal_value(py::handle v) {

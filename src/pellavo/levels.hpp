@@ -58,4 +58,7 @@ bool whole_number(py::handle v, double& value);
 // every element was a real number.
 bool require_counts(py::handle values, const std::string& name, const char* what = "counts");
 
+// Whether v is a decimal.Decimal (no numbers.Real, yet a number all the same).
+bool is_decimal(py::handle v);
+
 }  // namespace pel

@@ -7,6 +7,7 @@
 // `est_sl_Reg_equation` and evaluates it through `predict`, both looked up by
 // name at the call; nothing is kept between calls.
 #include "families.hpp"
+#include "levels.hpp"
 #include "regression.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
@@ -197,6 +198,17 @@ py::object simple_linear_Reg_equation(const Args& args) {
     raise(PyExc_ZeroDivisionError,
           "simple_linear_Reg_equation(): x is empty: the line is evaluated at the mean of x, "
           "which needs one value or more");
+  // The mean of x is a float, and a Decimal does not mix with a float: the
+  // sum would fail only after the equation is printed.
+  if (own_functions({"Mean"})) {
+    const char* names[] = {"B0", "B1"};
+    for (int i = 0; i < 2; ++i)
+      if (is_decimal(args[2 + i]))
+        raise_format(PyExc_TypeError,
+                     "simple_linear_Reg_equation(): %s = %R is a Decimal, which does not mix "
+                     "with the float mean of x: pass float(%s)",
+                     names[i], args[2 + i].ptr(), names[i]);
+  }
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));
