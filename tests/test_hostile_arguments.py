@@ -340,6 +340,8 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
     (lambda pv: pv.simple_linear_Reg_equation(5.0, y, 2.2, 0.6), TypeError,
      ["simple_linear_Reg_equation(): x = 5.0 is one number"]),
     (lambda pv: pv.simple_linear_Reg_model(x, y, 2.2, 1 + 2j), TypeError, ["B1 = (1+2j)"]),
+    (lambda pv: pv.simple_linear_Reg_equation(x, y, Decimal("1.5"), 0.6), TypeError,
+     ["B0 = Decimal('1.5') is a Decimal", "float(B0)"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, pd.date_range("2020-01-01", periods=3)),
      TypeError, ["B holds dates"]),
     (lambda pv: pv.multiple_linear_Reg_equation(XL, YL, [1.0, 2.0, 0.5j]), TypeError,
