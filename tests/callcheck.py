@@ -15,6 +15,9 @@ with it):
     python callcheck.py clear NAME...   calls whose samples a signal handler
     python callcheck.py halve NAME...   clears, or halves, every few ms, return
                                         or raise
+    python callcheck.py shortened NAME...  statistics of lists a signal handler
+                                        cuts once answer for the list before
+                                        or after the cut, never a mix
 
 The last line printed is a summary; a crash shows as a non-zero exit status.
 """
@@ -757,13 +760,76 @@ def shrink(pv, names, action):
           "their samples")
 
 
+# --- statistics of a list a signal handler shortens once while they read it -----------
+
+# name: the number of samples the statistic takes, then the arguments after them
+SHORTENED_CASES = {
+    "Mean": (1,), "MVar": (1,), "Var": (1,), "MStd": (1,), "Std": (1,),
+    "skewness": (1,), "kurtosis": (1,), "Median": (1,), "Q1": (1,), "Q2": (1,),
+    "Q3": (1,), "Q4": (1,), "P_per": (1, 30), "Mode": (1,), "Mode_dup": (1,),
+    "Cal_covariance": (2,), "Cal_sample_covariance": (2,),
+}
+# The forms of the samples, with their sizes: floats only (read into doubles),
+# and an int ahead of the floats (the path of Python objects).
+SHORTENED_FORMS = {"floats": 10**6, "objects": 2 * 10**5}
+SHORTENED_MOMENTS = 8  # cuts per function and form, at fractions of a call
+
+
+def _shortened_samples(form, count):
+    samples = [_big(seed, SHORTENED_FORMS[form]) for seed in (11, 12)[:count]]
+    if form == "objects":
+        for s in samples:
+            s[0] = int(s[0])
+    return samples
+
+
+def shortened(pv, names):
+    """Each statistic on samples that a signal handler cuts to their first
+    third once, at another moment of each call: the answer is the statistic
+    of the samples before the cut or after it, or an exception; never one
+    that mixes the two. Prints the calls that mix."""
+    quiet()
+    calls = during = refused = mixed = 0
+    for name in names:
+        f = getattr(pv, name)
+        count, *rest = SHORTENED_CASES[name]
+        for form in SHORTENED_FORMS:
+            whole = _shortened_samples(form, count)
+            third = [s[:len(s) // 3] for s in whole]
+            start = time.perf_counter()
+            before = f(*whole, *rest)
+            full = time.perf_counter() - start
+            after = f(*third, *rest)
+            for i in range(SHORTENED_MOMENTS):
+                samples = [list(s) for s in whole]
+
+                def cut():
+                    for s in samples:
+                        del s[len(s) // 3:]
+
+                delay = max(1e-4, full * (i + 0.5) / SHORTENED_MOMENTS)
+                result = []
+                outcome, ran = _timed(lambda: result.append(f(*samples, *rest)), (), delay, cut)
+                calls += 1
+                during += ran
+                if not result:
+                    refused += 1
+                elif result[0] != before and result[0] != after:
+                    mixed += 1
+                    print(f"MIXED {name} ({form}, cut after {delay:.4f} s): {result[0]!r:.80} "
+                          f"is neither {before!r:.80} nor {after!r:.80}", file=sys.__stdout__)
+    sys.stdout = sys.__stdout__
+    print(f"shortened check: {calls} calls, {during} cut while running, {refused} refused, "
+          f"{mixed} mixed")
+
+
 def main():
     signal.signal(signal.SIGALRM, _alarm)
     import Quenlor.Pellavo as pv
 
     mode, names = sys.argv[1], sys.argv[2:]
     modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
-             "interrupted": interrupted, "cut": cut,
+             "interrupted": interrupted, "cut": cut, "shortened": shortened,
              "clear": lambda pv, names: shrink(pv, names, "clear"),
              "halve": lambda pv, names: shrink(pv, names, "halve")}
     modes[mode](pv, names)
