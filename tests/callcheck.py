@@ -623,8 +623,8 @@ def interrupted(pv, names):
 
 
 
-# Calls cut by Ctrl-C at many moments, each case with the number of calls cut
-# after the warm-up: the arguments are made by the function given.
+# Calls cut by Ctrl-C at many moments, each case with the number of calls to
+# cut after the warm-up: the arguments are made by the function given.
 def _fit_arrays(rng):
     return [rng.random(2 * 10**5) for _ in range(5)], rng.random(2 * 10**5)
 
@@ -634,20 +634,61 @@ CUT_CASES = {
     "Var": (150, lambda rng: (rng.random(10**6),)),
     "est_mul_Reg_equation": (60, _fit_arrays),
 }
+CUT_MOMENTS = 40     # the moments of a call, as fractions of its length
+CUT_ATTEMPTS = 4     # calls at most per call to cut
 
 
 def _cut_call(f, args):
     return f(*args)
 
 
+def _interrupted(f, args, delay):
+    """f(*args) with a KeyboardInterrupt raised by a timer after `delay`
+    seconds, only while the call runs: whether the interrupt cut the call (it
+    left through _cut_call: a call that returned is not cut, whenever its
+    timer fired), and how long the call ran."""
+    armed = [False]
+
+    def on_timer(signum, frame):
+        if armed[0]:
+            raise KeyboardInterrupt
+
+    signal.signal(signal.SIGALRM, on_timer)
+    start = time.perf_counter()
+    cut = False
+    try:
+        try:
+            armed[0] = True
+            signal.setitimer(signal.ITIMER_REAL, delay)
+            _cut_call(f, args)
+        finally:
+            armed[0] = False
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except KeyboardInterrupt as exc:
+        tb = exc.__traceback__
+        while tb is not None and not cut:
+            cut = tb.tb_frame.f_code is _cut_call.__code__
+            tb = tb.tb_next
+        del exc, tb
+    except Exception:
+        pass
+    finally:
+        signal.signal(signal.SIGALRM, _alarm)
+    return cut, time.perf_counter() - start
+
+
 def cut(pv, names):
     """Each function called again and again, each call cut by a KeyboardInterrupt
-    at another moment: after a warm-up, no block traced by tracemalloc is left
-    by the calls."""
+    at another moment, until the case's number of calls are cut: the blocks
+    traced by tracemalloc that each cut call left are counted, none may be
+    left. The moments are fractions of the length of the last call that
+    returned, so that they fall inside the calls however busy the machine is.
+    A call that returns (its timer came too late) is not counted; the kinds of
+    block such calls leave too (a block of one size, allocated at one place:
+    caches of numpy, pandas and the interpreter that fill slowly) are the
+    calls' own and not charged to the cut."""
+    import collections
     import tracemalloc
-
-    def interrupt():
-        raise KeyboardInterrupt
 
     # What the calls allocated: the traces through _cut_call. numpy's errstate
     # keeps its context variable as a Ctrl-C inside it leaves it: numpy's
@@ -655,33 +696,65 @@ def cut(pv, names):
     filters = [tracemalloc.Filter(True, __file__, _cut_call.__code__.co_firstlineno + 1,
                                   all_frames=True),
                tracemalloc.Filter(False, "*/numpy/_core/_ufunc_config.py", all_frames=True)]
-    quiet()
+
+    def blocks():
+        quiet()  # what the call printed goes with its buffer
+        gc.collect()
+        snapshot = tracemalloc.take_snapshot().filter_traces(filters)
+        return collections.Counter((t.traceback, t.size) for t in snapshot.traces)
+
     for name in names:
         f = getattr(pv, name)
         calls, make = CUT_CASES[name]
         args = make(np.random.default_rng(5))
+        quiet()
         start = time.perf_counter()
         f(*args)
-        full = time.perf_counter() - start
+        length = [time.perf_counter() - start]
+        moment = [0]
 
-        def cut_at(i):
-            delay = max(1e-4, full * ((i % 40) + 0.5) / 40)
-            outcome, _ = _timed(_cut_call, (f, args), delay, interrupt)
-            return outcome == "KeyboardInterrupt"
+        def attempt():
+            """One call, its timer at the next moment: whether it was cut."""
+            i = moment[0] % CUT_MOMENTS
+            moment[0] += 1
+            delay = max(1e-4, length[0] * (i + 0.5) / CUT_MOMENTS)
+            quiet()
+            was_cut, seconds = _interrupted(f, args, delay)
+            if not was_cut:
+                length[0] = seconds
+            return was_cut
 
-        for i in range(40):
-            cut_at(i)
+        for _ in range(CUT_MOMENTS):  # warm-up: first-use state, untraced
+            attempt()
         tracemalloc.start(40)
-        gc.collect()
-        before = tracemalloc.take_snapshot().filter_traces(filters)
-        count = sum(cut_at(i) for i in range(calls))
-        gc.collect()
-        after = tracemalloc.take_snapshot().filter_traces(filters)
+        before = blocks()
+        returned = set()  # the kinds of block calls that return leave
+        for _ in range(CUT_MOMENTS // 2):
+            _cut_call(f, args)
+            after = blocks()
+            returned.update(after - before)
+            before = after
+        count = tries = 0
+        left = collections.Counter()
+        while count < calls and tries < CUT_ATTEMPTS * calls:
+            tries += 1
+            was_cut = attempt()
+            after = blocks()
+            if was_cut:
+                count += 1
+                left.update(after - before)  # blocks freed make up for none left
+            else:
+                returned.update(after - before)
+            before = after
         tracemalloc.stop()
-        held = sum(d.count_diff for d in after.compare_to(before, "traceback"))
-        print(f"{name}: {count} of {calls} calls cut, {held} blocks held", file=sys.stderr,
-              flush=True)
-        print(f"{name} {count} {held}", file=sys.__stdout__)
+        held = {key: n for key, n in left.items() if key not in returned}
+        for (traceback, size), n in list(held.items())[:3]:
+            print(f"{name}: {n} blocks of {size} B left at\n" + "\n".join(traceback.format()[-6:]),
+                  file=sys.stderr)
+        print(f"{name}: {count} of {tries} calls cut, {sum(held.values())} blocks held "
+              f"({sum(left.values()) - sum(held.values())} of kinds returned calls leave too)",
+              file=sys.stderr, flush=True)
+        print(f"{name} {count} {sum(held.values())}", file=sys.__stdout__)
     sys.stdout = sys.__stdout__
     print(f"cut check: {len(names)} functions")
 

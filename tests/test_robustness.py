@@ -119,7 +119,9 @@ def test_fits_cut_by_ctrl_c_hold_no_memory():
 def test_calls_cut_by_ctrl_c_leave_no_block():
     # Median and Var of 10**6 values, and a fit of 2 * 10**5 rows on five
     # predictors, each called over and over with a KeyboardInterrupt at
-    # another moment of the call: nothing they allocated is left traced.
+    # another moment of the call, until enough calls are cut (the moments
+    # follow the length of the calls, however busy the machine): nothing a
+    # cut call allocated is left traced.
     proc = run_driver("cut", list(callcheck.CUT_CASES))
     summary(proc, "cut")
     counts = {name: (int(count), int(held)) for name, count, held in
