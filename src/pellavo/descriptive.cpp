@@ -594,8 +594,8 @@ py::object skewness(const Args& a) {
   if (own_functions({"Mean", "MStd", "MVar"}) && own_math_sqrt() &&
       read_with_deviations(a[0], sample, mean, squares)) {
     // MStd(x): math.sqrt of MVar(x), correctly rounded
-    const double std = std::sqrt(squares / static_cast<double>(sample.size()));
-    return standardized_moment(a[0], py_float(mean), py_float(std), 3, 3, &sample);
+    const double spread = std::sqrt(squares / static_cast<double>(sample.size()));
+    return standardized_moment(a[0], py_float(mean), py_float(spread), 3, 3, &sample);
   }
   py::object x = held_list(a[0]);
   py::object m = PEL_GLOBAL("Mean")(x);
