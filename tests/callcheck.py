@@ -15,6 +15,9 @@ with it):
     python callcheck.py clear NAME...   calls whose samples a signal handler
     python callcheck.py halve NAME...   clears, or halves, every few ms, return
                                         or raise
+    python callcheck.py shortened NAME...  statistics of lists a signal handler
+                                        cuts once answer for the list before
+                                        or after the cut, never a mix
 
 The last line printed is a summary; a crash shows as a non-zero exit status.
 """
@@ -620,8 +623,8 @@ def interrupted(pv, names):
 
 
 
-# Calls cut by Ctrl-C at many moments, each case with the number of calls cut
-# after the warm-up: the arguments are made by the function given.
+# Calls cut by Ctrl-C at many moments, each case with the number of calls to
+# cut after the warm-up: the arguments are made by the function given.
 def _fit_arrays(rng):
     return [rng.random(2 * 10**5) for _ in range(5)], rng.random(2 * 10**5)
 
@@ -631,20 +634,61 @@ CUT_CASES = {
     "Var": (150, lambda rng: (rng.random(10**6),)),
     "est_mul_Reg_equation": (60, _fit_arrays),
 }
+CUT_MOMENTS = 40     # the moments of a call, as fractions of its length
+CUT_ATTEMPTS = 4     # calls at most per call to cut
 
 
 def _cut_call(f, args):
     return f(*args)
 
 
+def _interrupted(f, args, delay):
+    """f(*args) with a KeyboardInterrupt raised by a timer after `delay`
+    seconds, only while the call runs: whether the interrupt cut the call (it
+    left through _cut_call: a call that returned is not cut, whenever its
+    timer fired), and how long the call ran."""
+    armed = [False]
+
+    def on_timer(signum, frame):
+        if armed[0]:
+            raise KeyboardInterrupt
+
+    signal.signal(signal.SIGALRM, on_timer)
+    start = time.perf_counter()
+    cut = False
+    try:
+        try:
+            armed[0] = True
+            signal.setitimer(signal.ITIMER_REAL, delay)
+            _cut_call(f, args)
+        finally:
+            armed[0] = False
+            signal.setitimer(signal.ITIMER_REAL, 0)
+    except KeyboardInterrupt as exc:
+        tb = exc.__traceback__
+        while tb is not None and not cut:
+            cut = tb.tb_frame.f_code is _cut_call.__code__
+            tb = tb.tb_next
+        del exc, tb
+    except Exception:
+        pass
+    finally:
+        signal.signal(signal.SIGALRM, _alarm)
+    return cut, time.perf_counter() - start
+
+
 def cut(pv, names):
     """Each function called again and again, each call cut by a KeyboardInterrupt
-    at another moment: after a warm-up, no block traced by tracemalloc is left
-    by the calls."""
+    at another moment, until the case's number of calls are cut: the blocks
+    traced by tracemalloc that each cut call left are counted, none may be
+    left. The moments are fractions of the length of the last call that
+    returned, so that they fall inside the calls however busy the machine is.
+    A call that returns (its timer came too late) is not counted; the kinds of
+    block such calls leave too (a block of one size, allocated at one place:
+    caches of numpy, pandas and the interpreter that fill slowly) are the
+    calls' own and not charged to the cut."""
+    import collections
     import tracemalloc
-
-    def interrupt():
-        raise KeyboardInterrupt
 
     # What the calls allocated: the traces through _cut_call. numpy's errstate
     # keeps its context variable as a Ctrl-C inside it leaves it: numpy's
@@ -652,33 +696,65 @@ def cut(pv, names):
     filters = [tracemalloc.Filter(True, __file__, _cut_call.__code__.co_firstlineno + 1,
                                   all_frames=True),
                tracemalloc.Filter(False, "*/numpy/_core/_ufunc_config.py", all_frames=True)]
-    quiet()
+
+    def blocks():
+        quiet()  # what the call printed goes with its buffer
+        gc.collect()
+        snapshot = tracemalloc.take_snapshot().filter_traces(filters)
+        return collections.Counter((t.traceback, t.size) for t in snapshot.traces)
+
     for name in names:
         f = getattr(pv, name)
         calls, make = CUT_CASES[name]
         args = make(np.random.default_rng(5))
+        quiet()
         start = time.perf_counter()
         f(*args)
-        full = time.perf_counter() - start
+        length = [time.perf_counter() - start]
+        moment = [0]
 
-        def cut_at(i):
-            delay = max(1e-4, full * ((i % 40) + 0.5) / 40)
-            outcome, _ = _timed(_cut_call, (f, args), delay, interrupt)
-            return outcome == "KeyboardInterrupt"
+        def attempt():
+            """One call, its timer at the next moment: whether it was cut."""
+            i = moment[0] % CUT_MOMENTS
+            moment[0] += 1
+            delay = max(1e-4, length[0] * (i + 0.5) / CUT_MOMENTS)
+            quiet()
+            was_cut, seconds = _interrupted(f, args, delay)
+            if not was_cut:
+                length[0] = seconds
+            return was_cut
 
-        for i in range(40):
-            cut_at(i)
+        for _ in range(CUT_MOMENTS):  # warm-up: first-use state, untraced
+            attempt()
         tracemalloc.start(40)
-        gc.collect()
-        before = tracemalloc.take_snapshot().filter_traces(filters)
-        count = sum(cut_at(i) for i in range(calls))
-        gc.collect()
-        after = tracemalloc.take_snapshot().filter_traces(filters)
+        before = blocks()
+        returned = set()  # the kinds of block calls that return leave
+        for _ in range(CUT_MOMENTS // 2):
+            _cut_call(f, args)
+            after = blocks()
+            returned.update(after - before)
+            before = after
+        count = tries = 0
+        left = collections.Counter()
+        while count < calls and tries < CUT_ATTEMPTS * calls:
+            tries += 1
+            was_cut = attempt()
+            after = blocks()
+            if was_cut:
+                count += 1
+                left.update(after - before)  # blocks freed make up for none left
+            else:
+                returned.update(after - before)
+            before = after
         tracemalloc.stop()
-        held = sum(d.count_diff for d in after.compare_to(before, "traceback"))
-        print(f"{name}: {count} of {calls} calls cut, {held} blocks held", file=sys.stderr,
-              flush=True)
-        print(f"{name} {count} {held}", file=sys.__stdout__)
+        held = {key: n for key, n in left.items() if key not in returned}
+        for (traceback, size), n in list(held.items())[:3]:
+            print(f"{name}: {n} blocks of {size} B left at\n" + "\n".join(traceback.format()[-6:]),
+                  file=sys.stderr)
+        print(f"{name}: {count} of {tries} calls cut, {sum(held.values())} blocks held "
+              f"({sum(left.values()) - sum(held.values())} of kinds returned calls leave too)",
+              file=sys.stderr, flush=True)
+        print(f"{name} {count} {sum(held.values())}", file=sys.__stdout__)
     sys.stdout = sys.__stdout__
     print(f"cut check: {len(names)} functions")
 
@@ -757,13 +833,76 @@ def shrink(pv, names, action):
           "their samples")
 
 
+# --- statistics of a list a signal handler shortens once while they read it -----------
+
+# name: the number of samples the statistic takes, then the arguments after them
+SHORTENED_CASES = {
+    "Mean": (1,), "MVar": (1,), "Var": (1,), "MStd": (1,), "Std": (1,),
+    "skewness": (1,), "kurtosis": (1,), "Median": (1,), "Q1": (1,), "Q2": (1,),
+    "Q3": (1,), "Q4": (1,), "P_per": (1, 30), "Mode": (1,), "Mode_dup": (1,),
+    "Cal_covariance": (2,), "Cal_sample_covariance": (2,),
+}
+# The forms of the samples, with their sizes: floats only (read into doubles),
+# and an int ahead of the floats (the path of Python objects).
+SHORTENED_FORMS = {"floats": 10**6, "objects": 2 * 10**5}
+SHORTENED_MOMENTS = 8  # cuts per function and form, at fractions of a call
+
+
+def _shortened_samples(form, count):
+    samples = [_big(seed, SHORTENED_FORMS[form]) for seed in (11, 12)[:count]]
+    if form == "objects":
+        for s in samples:
+            s[0] = int(s[0])
+    return samples
+
+
+def shortened(pv, names):
+    """Each statistic on samples that a signal handler cuts to their first
+    third once, at another moment of each call: the answer is the statistic
+    of the samples before the cut or after it, or an exception; never one
+    that mixes the two. Prints the calls that mix."""
+    quiet()
+    calls = during = refused = mixed = 0
+    for name in names:
+        f = getattr(pv, name)
+        count, *rest = SHORTENED_CASES[name]
+        for form in SHORTENED_FORMS:
+            whole = _shortened_samples(form, count)
+            third = [s[:len(s) // 3] for s in whole]
+            start = time.perf_counter()
+            before = f(*whole, *rest)
+            full = time.perf_counter() - start
+            after = f(*third, *rest)
+            for i in range(SHORTENED_MOMENTS):
+                samples = [list(s) for s in whole]
+
+                def cut():
+                    for s in samples:
+                        del s[len(s) // 3:]
+
+                delay = max(1e-4, full * (i + 0.5) / SHORTENED_MOMENTS)
+                result = []
+                outcome, ran = _timed(lambda: result.append(f(*samples, *rest)), (), delay, cut)
+                calls += 1
+                during += ran
+                if not result:
+                    refused += 1
+                elif result[0] != before and result[0] != after:
+                    mixed += 1
+                    print(f"MIXED {name} ({form}, cut after {delay:.4f} s): {result[0]!r:.80} "
+                          f"is neither {before!r:.80} nor {after!r:.80}", file=sys.__stdout__)
+    sys.stdout = sys.__stdout__
+    print(f"shortened check: {calls} calls, {during} cut while running, {refused} refused, "
+          f"{mixed} mixed")
+
+
 def main():
     signal.signal(signal.SIGALRM, _alarm)
     import Quenlor.Pellavo as pv
 
     mode, names = sys.argv[1], sys.argv[2:]
     modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
-             "interrupted": interrupted, "cut": cut,
+             "interrupted": interrupted, "cut": cut, "shortened": shortened,
              "clear": lambda pv, names: shrink(pv, names, "clear"),
              "halve": lambda pv, names: shrink(pv, names, "halve")}
     modes[mode](pv, names)

@@ -75,6 +75,29 @@ def test_samples_shrunk_by_a_signal_handler(action):
     # most calls did meet a shrunk sample: the handler fired while they ran
     assert calls == len(callcheck.SHRINK_CASES) and shrunk * 2 >= calls, proc.stdout[-500:]
 
+@pytest.mark.slow
+def test_statistics_of_a_list_shortened_by_a_signal_handler():
+    # A handler cuts the samples (10**6 floats, or 2 * 10**5 values with an
+    # int among the floats) to their first third, once, at one of eight
+    # moments of the call: the answer is the statistic of the samples as they
+    # were, or as they are after the cut (both computed by the same function
+    # on plain copies), or an exception; a sum over all the values divided by
+    # the new count is neither.
+    names = list(callcheck.SHORTENED_CASES)
+    chunks = [names[i::WORKERS] for i in range(WORKERS) if names[i::WORKERS]]
+    with concurrent.futures.ThreadPoolExecutor(len(chunks)) as pool:
+        results = list(pool.map(lambda chunk: run_driver("shortened", chunk), chunks))
+    calls = during = 0
+    mixed = []
+    for proc in results:
+        c, d, _, _ = summary(proc, "shortened")
+        calls, during = calls + c, during + d
+        mixed += [line for line in proc.stdout.splitlines() if line.startswith("MIXED")]
+    assert not mixed, "\n".join(mixed)
+    assert calls == len(names) * 2 * callcheck.SHORTENED_MOMENTS
+    assert during * 4 >= calls  # the handler did run inside many of the calls
+
+
 def test_predictors_emptied_by_a_signal_handler():
     # A handler empties x_list[0] of a fit of 10**6 rows at three moments,
     # the first while the design matrix is filled.
@@ -96,7 +119,9 @@ def test_fits_cut_by_ctrl_c_hold_no_memory():
 def test_calls_cut_by_ctrl_c_leave_no_block():
     # Median and Var of 10**6 values, and a fit of 2 * 10**5 rows on five
     # predictors, each called over and over with a KeyboardInterrupt at
-    # another moment of the call: nothing they allocated is left traced.
+    # another moment of the call, until enough calls are cut (the moments
+    # follow the length of the calls, however busy the machine): nothing a
+    # cut call allocated is left traced.
     proc = run_driver("cut", list(callcheck.CUT_CASES))
     summary(proc, "cut")
     counts = {name: (int(count), int(held)) for name, count, held in

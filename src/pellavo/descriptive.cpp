@@ -3,6 +3,8 @@
 #include "families.hpp"
 #include "samples.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -114,7 +116,7 @@ bool numpy_counting_type(PyTypeObject* t) {
 bool one_pass_counts(PyObject* list, PyObject* na) {
   if (PyList_GET_SIZE(list) == 0) return true;
 
-  // The list is the caller's, and looking numpy's types up may run Python
+  // The list may be the caller's, and looking numpy's types up may run Python
   // code: the first element is held, the size read again.
   py::object head = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, 0));
   PyTypeObject* first = Py_TYPE(head.ptr());
@@ -162,21 +164,29 @@ bool one_pass_counts(PyObject* list, PyObject* na) {
 // pd.NA (a nullable Series' missing value) is one value, as None is: it is
 // counted by identity, and the other values are counted among the elements
 // that are not NA, since NA == v is neither true nor false.
+//
+// The counts are of the values of one list: where a signal handler changes
+// the length of the caller's list while it is counted, the counting starts
+// again over a copy of the list as it then is.
 py::object Mode_dup(const Args& a) {
   py::object xx = list_or_to_list(a[0]);
   py::dict table;
   const bool list = Py_TYPE(xx.ptr()) == &PyList_Type;
   py::object na = list ? loaded_attr(PEL_ID("pandas"), PEL_ID("NA")) : py::object();
 
-  if (list && one_pass_counts(xx.ptr(), na.ptr())) {
+  bool changed = false;
+  while (list) {
+    const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
+    if (!one_pass_counts(xx.ptr(), na.ptr())) break;
     // The table first maps each value to its place among the distinct values;
     // the counts are kept aside and written over those places at the end.
     std::vector<Py_ssize_t> tally;
     for (Py_ssize_t i = 0;; ++i) {
-      // A signal handler may shorten the list: its size is read after the
+      // A signal handler may change the list: its size is read after the
       // poll, and each pass holds its element.
       poll_signals();
-      if (i >= PyList_GET_SIZE(xx.ptr())) break;
+      changed = PyList_GET_SIZE(xx.ptr()) != n;
+      if (changed || i >= n) break;
       py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
       PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
       if (place) {
@@ -192,6 +202,11 @@ py::object Mode_dup(const Args& a) {
         if (PyDict_SetItem(table.ptr(), elem.ptr(), j.ptr()) < 0) rethrow();
         tally.push_back(1);
       }
+    }
+    if (changed) {  // a list of our own, which nothing changes
+      xx = held_values(xx);
+      PyDict_Clear(table.ptr());
+      continue;
     }
     // Replacing the values of existing keys while walking the dict is allowed.
     Py_ssize_t pos = 0;
@@ -210,6 +225,9 @@ py::object Mode_dup(const Args& a) {
     return std::move(table);
   }
 
+  // The caller's list is counted as a copy: each count walks the whole
+  // list, and a signal handler may change it between two counts.
+  if (list && xx.ptr() == a[0].ptr()) xx = held_values(xx);
   // The list that counts: the working list, or its elements other than NA.
   py::object counted = xx;
   Py_ssize_t nas = 0;
@@ -240,9 +258,23 @@ py::object Mode_dup(const Args& a) {
 
 // The most frequent values, in first-occurrence order; a text when every
 // distinct value occurs equally often.
+//
+// The counts and the length are of one list: where our own Mode_dup counted
+// the caller's list and a signal handler changed its length meanwhile, a copy
+// of the list as it then is is counted again.
 py::object Mode(const Args& a) {
   py::object xx = list_or_to_list(a[0]);
-  py::object mode_dict = PEL_GLOBAL("Mode_dup")(xx);
+  const bool shared = xx.ptr() == a[0].ptr();
+  const Py_ssize_t size = shared ? PyList_GET_SIZE(xx.ptr()) : 0;
+  py::object mode_dup = PEL_GLOBAL("Mode_dup");
+  py::object mode_dict = mode_dup(xx);
+  // len(xx), read here for the caller's list, which no later step reads
+  Py_ssize_t n = shared ? py_len(xx) : 0;
+  if (shared && n != size && is_own_named(mode_dup, "Mode_dup")) {
+    xx = held_values(xx);
+    mode_dict = mode_dup(xx);
+    n = PyList_GET_SIZE(xx.ptr());
+  }
   py::list values = py::reinterpret_steal<py::list>(
       PySequence_List(mode_dict.attr(PEL_ID("values"))().ptr()));
   if (!values) rethrow();
@@ -253,7 +285,8 @@ py::object Mode(const Args& a) {
   py::object M = builtin(Builtin::max)(values);
   py::object C = values.attr(PEL_ID("count"))(M);
   py::object product = mul(M, C);
-  if (truth(compare(product, py_int(py_len(xx)), Py_EQ))) return py::str("최빈값은 없다.");
+  py::object length = shared ? py_int(n) : len_of(xx);
+  if (truth(compare(product, length, Py_EQ))) return py::str("최빈값은 없다.");
 
   py::list mode_list;
   const Py_ssize_t count = PyList_GET_SIZE(values.ptr());
@@ -274,8 +307,10 @@ py::object Mode(const Args& a) {
 
 // The sorted sample of the median and quantiles, read by position. A sample
 // read into doubles is not sorted: each position asked for is selected from
-// the values (the value a stable sort puts there); any other sample, or a
-// position that is not a plain index into it, is sorted as a list.
+// the values (the value a stable sort puts there); any other sample is sorted
+// as a list, and so are the values read for a position that is not a plain
+// index into them (the caller's list is not read again: a signal handler may
+// have changed it since, and every position is of the values counted).
 class SortedSample {
  public:
   explicit SortedSample(py::handle x) : x_(x) {
@@ -300,11 +335,27 @@ class SortedSample {
  private:
   const py::list& sorted() {
     if (!list_) {
-      list_ = sorted_sample(x_);
+      list_ = order_ ? sorted_values() : sorted_sample(x_);
       n_ = PyList_GET_SIZE(list_.ptr());
       order_.reset();
     }
     return list_;
+  }
+  // The values read, in the order of a stable sort of their list. Selection
+  // only reorders them, and a sample holding both 0.0 and -0.0 is already
+  // sorted stably (OrderStatistics): any other equal values are the same
+  // double, so any sort gives that order.
+  py::list sorted_values() {
+    std::sort(sample_.values.begin(), sample_.values.end(), [](double a, double b) {
+      poll_signals();
+      return a < b;
+    });
+    py::list out(static_cast<Py_ssize_t>(sample_.size()));
+    for (std::size_t i = 0; i < sample_.size(); ++i) {
+      py::object v = sample_.number(sample_.values[i]);
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), v.release().ptr());
+    }
+    return out;
   }
   py::handle x_;
   Sample sample_;
@@ -421,8 +472,12 @@ py::object co_deviations(py::handle x_arg, py::handle y_arg, Py_ssize_t* n) {
     }
     return py_float(s.result());
   }
-  py::object x = as_list(xy.first);
-  py::object y = as_list(xy.second);
+  // Copies of a caller's lists: the means, the count and the terms are of
+  // the same values. Lists a signal handler has shortened since they were
+  // paired no longer pair.
+  py::object x = held_values(xy.first);
+  py::object y = held_values(xy.second);
+  require_paired(x, y, "x", "y");
   py::object x_mean = PEL_GLOBAL("Mean")(x);
   py::object y_mean = PEL_GLOBAL("Mean")(y);
   *n = py_len(x);
@@ -450,29 +505,48 @@ py::object Cal_sample_covariance(const Args& a) {
   return true_div(s, py_int(n - 1));
 }
 
-// sum((v − mean) ** power for v in x) / (len(x) × spread ** power)
+// The values of a sample read into doubles, as the list of Python numbers
+// they were read from.
+py::list sample_list(const Sample& sample) {
+  py::list out(static_cast<Py_ssize_t>(sample.size()));
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    py::object v = sample.number(sample.values[i]);
+    PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), v.release().ptr());
+  }
+  return out;
+}
+
+// sum((v − mean) ** power for v in x) / (len(x) × spread ** power). `read`:
+// x already read into doubles (the mean and the spread are of those values),
+// and nothing of the caller's is read again.
 py::object standardized_moment(py::handle given, const py::object& mean,
-                               const py::object& spread, long power, long spread_power) {
+                               const py::object& spread, long power, long spread_power,
+                               const Sample* read = nullptr) {
   py::object s;
-  Sample sample;
+  Sample own;
+  const Sample* sample = nullptr;
   // A float mean and a sample read into doubles: the terms on the doubles.
-  if (PyFloat_CheckExact(mean.ptr()) && read_sample(given, sample)) {
+  if (PyFloat_CheckExact(mean.ptr())) {
+    if (read) sample = read;
+    else if (read_sample(given, own)) sample = &own;
+  }
+  if (sample) {
     const double m = PyFloat_AS_DOUBLE(mean.ptr());
     BuiltinSum total;
     bool done = true;
-    for (std::size_t i = 0; done && i < sample.size(); ++i) {
+    for (std::size_t i = 0; done && i < sample->size(); ++i) {
       if ((i & 0xFFFF) == 0xFFFF) check_signals();
       double term;
-      done = float_power(sample.values[i] - m, static_cast<int>(power), term);
+      done = float_power(sample->values[i] - m, static_cast<int>(power), term);
       total.add(term);
     }
     if (done) s = py_float(total.result());
   }
   py::object n;
   if (s) {
-    n = py_int(static_cast<Py_ssize_t>(sample.size()));
+    n = py_int(static_cast<Py_ssize_t>(sample->size()));
   } else {
-    py::object x = as_list(given);
+    py::object x = read ? sample_list(*read) : held_values(given);
     py::object e = py_int(power);
     py::list terms = map_list(x, [&](py::handle v) { return pel::pow(sub(v, mean), e); });
     s = py_sum(terms);
@@ -482,18 +556,51 @@ py::object standardized_moment(py::handle given, const py::object& mean,
   return true_div(s, scale);
 }
 
+// The argument as the moments read it three times (its mean, its spread,
+// the moment about them): a caller's list as a copy of its items, which no
+// signal handler shortens between two of the readings.
+py::object held_list(py::handle x) {
+  if (PyList_CheckExact(x.ptr())) return held_values(x);
+  return py::reinterpret_borrow<py::object>(x);
+}
+
+// The sample read once, and its mean and sum of squared deviations, where
+// this module's own Mean and MVar would compute them on those doubles.
+bool read_with_deviations(py::handle x, Sample& sample, double& mean, double& squares) {
+  if (!read_sample(x, sample)) return false;
+  mean = sample_mean(sample);
+  return squared_deviations_about(sample, mean, squares);
+}
+
 py::object kurtosis(const Args& a) {
-  py::handle x = a[0];
-  py::object mean = PEL_GLOBAL("Mean")(x);
+  Sample sample;
+  double mean, squares;
+  if (own_functions({"Mean", "MVar"}) && read_with_deviations(a[0], sample, mean, squares)) {
+    // MVar(x): the sum over len(x), float by int
+    const double mvar = squares / static_cast<double>(sample.size());
+    py::object moment =
+        standardized_moment(a[0], py_float(mean), py_float(mvar), 4, 2, &sample);
+    return sub(moment, py_int(3));
+  }
+  py::object x = held_list(a[0]);
+  py::object m = PEL_GLOBAL("Mean")(x);
   py::object mvar = PEL_GLOBAL("MVar")(x);
-  return sub(standardized_moment(x, mean, mvar, 4, 2), py_int(3));
+  return sub(standardized_moment(x, m, mvar, 4, 2), py_int(3));
 }
 
 py::object skewness(const Args& a) {
-  py::handle x = a[0];
-  py::object mean = PEL_GLOBAL("Mean")(x);
+  Sample sample;
+  double mean, squares;
+  if (own_functions({"Mean", "MStd", "MVar"}) && own_math_sqrt() &&
+      read_with_deviations(a[0], sample, mean, squares)) {
+    // MStd(x): math.sqrt of MVar(x), correctly rounded
+    const double spread = std::sqrt(squares / static_cast<double>(sample.size()));
+    return standardized_moment(a[0], py_float(mean), py_float(spread), 3, 3, &sample);
+  }
+  py::object x = held_list(a[0]);
+  py::object m = PEL_GLOBAL("Mean")(x);
   py::object std = PEL_GLOBAL("MStd")(x);
-  return standardized_moment(x, mean, std, 3, 3);
+  return standardized_moment(x, m, std, 3, 3);
 }
 
 }  // namespace

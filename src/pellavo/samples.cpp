@@ -188,6 +188,13 @@ py::object as_list(py::handle x) {
   return py::reinterpret_borrow<py::object>(x);
 }
 
+py::object held_values(py::handle x) {
+  py::object values = as_list(x);
+  if (values.ptr() == x.ptr() && PyList_CheckExact(x.ptr()))
+    return steal(PyList_GetSlice(x.ptr(), 0, PY_SSIZE_T_MAX));
+  return values;
+}
+
 py::object sample_sum(const Sample& x) {
   if (x.kind == Sample::Kind::ints) return int_of_128(x.int_sum);
   return py_float(x.float_sum);

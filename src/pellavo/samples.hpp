@@ -60,6 +60,12 @@ py::object sample_source(py::handle x);
 // (Python floats and ints, what .tolist() gives); anything else as it is.
 py::object as_list(py::handle x);
 
+// as_list(x), with a caller's list (exactly a list) copied: a list of our own
+// with the same items, which no signal handler or other code of the caller's
+// can shorten while a statistic reads it, so that every sum and every count
+// of one call is of the same values.
+py::object held_values(py::handle x);
+
 // The builtin sum of floats, from its start value int 0: the first float is
 // added to 0 (so -0.0 becomes 0.0), the others with Neumaier's compensated
 // summation, and the compensation is added at the end when it is finite and
