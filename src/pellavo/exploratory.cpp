@@ -100,6 +100,13 @@ py::object missing_value(const Args& a) {
 // side in one figure.
 py::object target_EDA(const Args& a) {
   py::handle df = a[0], y = a[1];
+  // y names one column: a frame in its place would select cells, describe
+  // them, and fail only at the box plot.
+  static PyObject* const frame = held_attr("pandas", "DataFrame");
+  if (PyObject_TypeCheck(y.ptr(), reinterpret_cast<PyTypeObject*>(frame)))
+    raise(PyExc_TypeError,
+          "target_EDA(): y is a DataFrame, where the name of one column of df goes, such as "
+          "\"price\"");
   py::object y_desc = subscript(df, y).attr(PEL_ID("describe"))();
   pel::print(y_desc);
   py::object figure = PEL_GLOBAL_ATTR("plt", "subplots")(
@@ -124,8 +131,21 @@ py::object target_EDA(const Args& a) {
 // fails; it is refused before.
 void require_placeable(py::handle df, py::handle v, const char* name) {
   PyObject* o = v.ptr();
+  if (PyLong_Check(o)) {
+    // an axis places a number as a float
+    double d = PyLong_AsDouble(o);
+    if (d == -1.0 && PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+      PyErr_Clear();
+      raise_format(PyExc_ValueError,
+                   "scatter_relation(): %s = %R is beyond a float's range, and an axis places "
+                   "its values as floats",
+                   name, o);
+    }
+    return;
+  }
   if (o == Py_None || PyUnicode_Check(o) || PyBytes_Check(o) || PyFloat_Check(o) ||
-      PyLong_Check(o) || PyComplex_Check(o))
+      PyComplex_Check(o))
     return;
   static PyObject* const kinds[] = {
       held_attr("numpy", "generic"), held_attr("decimal", "Decimal"),

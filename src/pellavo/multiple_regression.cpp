@@ -406,6 +406,18 @@ void require_equation_shapes(py::handle x, py::handle B) {
     PyErr_Clear();
     return;
   }
+  // Each predictor list is read by its length and its positions: a number
+  // in its place is one predictor given flat, or no predictor at all.
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    py::object predictor = item(x, j);
+    if (PyObject_Size(predictor.ptr()) >= 0) continue;
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();
+    PyErr_Clear();
+    raise_format(PyExc_TypeError,
+                 "x[%zd] = %R has no length: x is the list of predictor lists, one sequence "
+                 "of values each (for one predictor x pass [x])",
+                 j, predictor.ptr());
+  }
   for (Py_ssize_t j = 1; j < k; ++j) {
     py::object first = item(x, 0);
     require_paired(item(x, j), first, "x[" + std::to_string(j) + "]", "x[0]");
