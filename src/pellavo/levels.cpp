@@ -70,18 +70,24 @@ const Level* level_of(const char* function) {
   return found == levels.end() ? nullptr : &found->second;
 }
 
-// A numpy boolean (np.True_, np.False_): no level, as True and False are not.
-bool is_numpy_bool(py::handle v) {
-  PyObject* numpy = PyImport_GetModule(PEL_ID("numpy"));
-  if (!numpy) {
+// Whether v is an instance of module.type_name, where that module is loaded
+// (an object of a module never imported is no instance of its types).
+bool instance_of_loaded(py::handle v, PyObject* module_name, PyObject* type_name) {
+  PyObject* loaded = PyImport_GetModule(module_name);
+  if (!loaded) {
     if (PyErr_Occurred()) rethrow();
     return false;
   }
-  py::object module = py::reinterpret_steal<py::object>(numpy);
-  py::object bool_type = module.attr(PEL_ID("bool_"));
-  int r = PyObject_IsInstance(v.ptr(), bool_type.ptr());
+  py::object module = py::reinterpret_steal<py::object>(loaded);
+  py::object type = module.attr(type_name);
+  int r = PyObject_IsInstance(v.ptr(), type.ptr());
   if (r < 0) rethrow();
   return r == 1;
+}
+
+// A numpy boolean (np.True_, np.False_): no level, as True and False are not.
+bool is_numpy_bool(py::handle v) {
+  return instance_of_loaded(v, PEL_ID("numpy"), PEL_ID("bool_"));
 }
 
 // Whether the real number `v` lies in (0, 0.5]. No integer does.
@@ -101,16 +107,7 @@ bool within_levels(py::handle v) {
 // A decimal.Decimal (it is no numbers.Real, yet a level all the same).
 bool is_decimal(py::handle v) {
   if (PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr())) return false;
-  PyObject* decimal = PyImport_GetModule(PEL_ID("decimal"));
-  if (!decimal) {
-    if (PyErr_Occurred()) rethrow();
-    return false;
-  }
-  py::object module = py::reinterpret_steal<py::object>(decimal);
-  py::object type = module.attr(PEL_ID("Decimal"));
-  int r = PyObject_IsInstance(v.ptr(), type.ptr());
-  if (r < 0) rethrow();
-  return r == 1;
+  return instance_of_loaded(v, PEL_ID("decimal"), PEL_ID("Decimal"));
 }
 
 namespace {
