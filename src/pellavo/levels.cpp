@@ -106,7 +106,10 @@ bool within_levels(py::handle v) {
 
 // A decimal.Decimal (it is no numbers.Real, yet a level all the same).
 bool is_decimal(py::handle v) {
-  if (PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr())) return false;
+  PyObject* o = v.ptr();
+  if (PyFloat_CheckExact(o) || PyLong_CheckExact(o) || PyUnicode_Check(o) || PyList_Check(o) ||
+      PyTuple_Check(o) || o == Py_None)
+    return false;
   return instance_of_loaded(v, PEL_ID("decimal"), PEL_ID("Decimal"));
 }
 
