@@ -560,6 +560,8 @@ bool find_in_frame(py::handle frame, const Modules& m, Found& found) {
   return false;
 }
 
+}  // namespace
+
 // A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), which
 // iterates as (key, group) pairs: a class defined in Python, known by the
 // module its type's own dict names, without importing pandas and without
@@ -576,6 +578,8 @@ bool is_groupby(PyObject* d) {
   return PyUnicode_Check(module) &&
          PyUnicode_Tailmatch(module, PEL_ID("pandas.core.groupby"), 0, PY_SSIZE_T_MAX, -1) == 1;
 }
+
+namespace {
 
 // No sample at all: a number (of any type, a 0-d array too), a text, None,
 // a groupby object, or an object that can be neither iterated nor indexed.

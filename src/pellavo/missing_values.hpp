@@ -46,4 +46,8 @@ void refuse_sample_container(const char* function, const std::string& where, py:
 // df["JAN"] for a frame with a column "JAN".
 [[noreturn]] void refuse_frame(const char* function, const std::string& where, py::handle frame);
 
+// A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), known by the
+// module its type's own dict names, without running any code.
+bool is_groupby(PyObject* v);
+
 }  // namespace pel

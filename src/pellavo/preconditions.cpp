@@ -252,20 +252,6 @@ bool is_frame(py::handle v) { return instance_of(v, "pandas", "DataFrame"); }
 
 long ndim_of(py::handle v) { return py::cast<long>(v.attr("ndim")); }
 
-// A pandas groupby object (DataFrameGroupBy, SeriesGroupBy, ...).
-bool is_groupby(py::handle v) {
-  PyObject* module = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(v.ptr())),
-                                            "__module__");
-  if (!module) {
-    clear_ordinary_error();
-    return false;
-  }
-  py::object held = steal(module);
-  if (!PyUnicode_Check(module)) return false;
-  std::string m = py::cast<std::string>(held);
-  return m.rfind("pandas.core.groupby", 0) == 0;
-}
-
 // A view of a dict's keys, values or items.
 bool is_dict_view(py::handle v) {
   const char* name = Py_TYPE(v.ptr())->tp_name;
@@ -279,7 +265,7 @@ bool is_collection(py::handle v) {
   PyObject* o = v.ptr();
   if (PyFloat_CheckExact(o) || PyLong_CheckExact(o)) return false;
   if (PyList_Check(o) || PyTuple_Check(o) || PyDict_Check(o) || PyAnySet_Check(o) ||
-      is_dict_view(v) || is_series(v) || is_frame(v) || is_groupby(v))
+      is_dict_view(v) || is_series(v) || is_frame(v) || is_groupby(v.ptr()))
     return true;
   return is_ndarray(v) && ndim_of(v) > 0;
 }
@@ -411,7 +397,7 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
       refuse(PyExc_TypeError,
              p + " is a dict: the groups are separate arguments, one sample each, for example " +
                  example + "*d.values()) for a dict of groups");
-    if (is_groupby(g))
+    if (is_groupby(g.ptr()))
       refuse(PyExc_TypeError,
              p + " is a groupby object: the groups are separate arguments, one sample each, "
                  "for example " + example + "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
