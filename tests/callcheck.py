@@ -700,6 +700,10 @@ def cut(pv, names):
     def blocks():
         quiet()  # what the call printed goes with its buffer
         gc.collect()
+        # The interpreter's cache of type attributes keeps the last name
+        # looked up in each of its slots, a string an attribute lookup from C
+        # may have made: the interpreter's, however the call ended.
+        sys._clear_type_cache()
         snapshot = tracemalloc.take_snapshot().filter_traces(filters)
         return collections.Counter((t.traceback, t.size) for t in snapshot.traces)
 
