@@ -38,21 +38,6 @@ py::object normal_density_expr(py::handle z, Coefficient coefficient) {
 
 namespace {
 
-// The z whose upper tail area is `tail` (0 < tail < 0.5), to a double's
-// precision: Newton's method on the logarithm of the tail area, which
-// std::erfc gives to full relative precision however small it is.
-double upper_quantile(double tail) {
-  double z = std::sqrt(-2.0 * std::log(tail));  // above the quantile: the steps go down
-  for (int i = 0; i < 100; ++i) {
-    const double area = 0.5 * std::erfc(z / std::sqrt(2.0));
-    const double density = std::exp(-0.5 * z * z) / std::sqrt(2.0 * M_PI);
-    const double step = (std::log(area) - std::log(tail)) * area / density;
-    z += step;
-    if (std::fabs(step) <= 1e-15 * z) break;
-  }
-  return z;
-}
-
 // Where sympy finds no root (below a level of about 1e-8 the equation's
 // float coefficient puts erfinv's argument past 1, and the exact one leaves
 // solve with no solution it can verify), the root the equation stands for:
@@ -68,7 +53,7 @@ py::object unsolved_root(Tail tail, py::handle a) {
   const double level = PyFloat_AS_DOUBLE(a.ptr());
   const double beyond = tail == Tail::two_sided ? level / 2 : level;
   if (!(beyond > 0.0 && beyond < 0.5)) return py::object();
-  return PEL_GLOBAL_ATTR("sp", "Float")(py_float(upper_quantile(beyond)));
+  return PEL_GLOBAL_ATTR("sp", "Float")(py_float(normal_upper_quantile(beyond)));
 }
 
 CriticalValue solve_afresh(Tail tail, py::handle a, const char* symbols, Coefficient coefficient) {

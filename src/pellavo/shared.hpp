@@ -257,6 +257,9 @@ struct TailAreas {
 double tail_area(Tail tail, const TailAreas& areas);
 
 TailAreas normal_tails(double z);
+// The z beyond which the standard normal's upper tail is `tail` (scipy's
+// ndtri, exact for the smallest tails too).
+double normal_upper_quantile(double tail);
 TailAreas t_tails(double t, double df);
 TailAreas chi2_tails(double x, double df);
 TailAreas f_tails(double x, double dfn, double dfd);

@@ -46,6 +46,8 @@ TailAreas normal_tails(double z) {
   return make(lower, call_double(PEL_ID("ndtr"), {-z}));
 }
 
+double normal_upper_quantile(double tail) { return -call_double(PEL_ID("ndtri"), {tail}); }
+
 TailAreas t_tails(double t, double df) {
   double lower = call_double(PEL_ID("stdtr"), {df, t});
   return make(lower, call_double(PEL_ID("stdtr"), {df, -t}));
