@@ -29,8 +29,8 @@ import pytest
     ("Var", ["a", "b"], TypeError),
     ("Mean", [1j], TypeError),                   # float() of a complex mean
     ("MVar", [1j, 2], TypeError),
-    ("Mean", (v for v in [1, 2]), TypeError),    # no len() after sum() consumed it
-    ("Std", iter([1, 2, 3]), TypeError),
+    ("Mean", (v for v in [1, 2]), 1.5),          # a generator is read once, at the call
+    ("Std", iter([1, 2, 3]), 1.0),               # statistics.stdev([1, 2, 3])
 ])
 def test_values_and_errors(pv, fn, data, expected):
     if isinstance(expected, type):

@@ -162,13 +162,16 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     // caller gave them (a Series with its own labels), and so is whatever
     // else can be known before the first line (preconditions.hpp); the body
     // then reads numpy and pandas data by value and position.
-    Args given(slots, count, star);
+    // The arguments are read once, first (0-d arrays as their scalars, the
+    // samples copied): what is checked is what the body computes with.
+    ArgumentsAtEntry entry(*f->row, slots, count, star);
+    Args given(entry.slots(), count, entry.star());
     require_level(*f->row, given);
     require_argument_kinds(*f->row, given);
     refuse_missing_values(*f->row, given);
     require_parameters(*f->row, given);
     require_preconditions(*f->row, given);
-    DataArguments data(f->row->name, f->params, slots, count, star,
+    DataArguments data(f->row->name, f->params, entry.slots(), count, entry.star(),
                        !f->row->reads_arrays);
     py::object r;
     try {

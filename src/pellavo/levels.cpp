@@ -319,6 +319,12 @@ void check_degree(const Row& row, py::handle v) {
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
   if (p.kind == Kind::degree) return check_degree(row, v);
+  // numpy's complex scalars compare and print their way into a report
+  if (PyComplex_Check(v.ptr()))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s = %R is a complex number: %s is a real number (pass its real "
+                 "part, %s.real, if that is what was meant)",
+                 row.name, p.name, v.ptr(), p.name, p.name);
   double d;
   if (!real_number(v, d)) {
     // a Decimal NaN or infinity is no more a value than a float one

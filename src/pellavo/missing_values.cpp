@@ -47,6 +47,7 @@
 #include "missing_values.hpp"
 
 #include "data_arguments.hpp"
+#include "levels.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -425,7 +426,22 @@ Fault fault_of(PyObject* v, const Modules& m) {
       PyTuple_Check(v) || PyDict_Check(v) || PyAnySet_Check(v) || m.is(v, m.ndarray) ||
       m.is(v, m.series) || m.is(v, m.frame))
     return Fault::not_number;
-  return Fault::none;
+  // Any other object is a number when float() takes it (a Decimal, a
+  // Fraction, numpy's integers, a number type of another library), and its
+  // NaN or infinity is one as a float's is; what float() refuses (object(),
+  // an object whose __float__ raises, a symbol) is no number, found here
+  // rather than in the middle of a report.
+  PyObject* f = PyNumber_Float(v);
+  if (!f) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+      rethrow();
+    PyErr_Clear();
+    // a Decimal's signalling NaN refuses float(), and is a NaN all the same
+    return is_decimal(v) ? float_fault(NAN, m) : Fault::not_number;
+  }
+  const double d = PyFloat_AS_DOUBLE(f);
+  Py_DECREF(f);
+  return float_fault(d, m);
 }
 
 // A numpy scalar shown as the Python value it holds (4, not np.int64(4)).
@@ -1004,6 +1020,132 @@ void refuse_missing_values(const Row& row, const Args& args) {
       if (find_in_sample(args[p.index], m, found, true)) refuse(row, p.name, found);
     }
   }
+}
+
+}  // namespace pel
+
+namespace pel {
+
+namespace {
+
+// The types a call's arguments are told apart by at its start, taken once
+// from the packages the module imported when it loaded.
+struct EntryTypes {
+  PyObject* ndarray = held_attr("numpy", "ndarray");
+  PyObject* series = held_attr("pandas", "Series");
+  PyObject* frame = held_attr("pandas", "DataFrame");
+  bool is(PyObject* v, PyObject* type) const {
+    return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
+  }
+};
+
+const EntryTypes& entry_types() {
+  static const EntryTypes types;
+  return types;
+}
+
+// A 0-d numpy array as the scalar it holds: what .item() gives (a Python
+// float, int, bool, complex, text or the object held), except for dates and
+// durations, which stay numpy's scalars (.item() would give nanoseconds as an
+// int). An empty object for anything else.
+py::object scalar_of(PyObject* v, const EntryTypes& t) {
+  if (!t.is(v, t.ndarray)) return py::object();
+  py::handle array(v);
+  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 0) return py::object();
+  py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
+  const std::string k = py::cast<std::string>(kind);
+  if (k == "M" || k == "m") return steal(PyObject_GetItem(v, py::tuple().ptr()));
+  return array.attr(PEL_ID("item"))();
+}
+
+// One sample as the call reads it: a copy of a list, an array or a Series,
+// the values of an iterator read once; an empty object where the caller's
+// own object serves (a tuple, a text, a number, a range, ...).
+py::object snapshot(PyObject* v, const EntryTypes& m) {
+  if (PyList_Check(v)) return steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+  if (PyTuple_Check(v) || PyUnicode_Check(v) || PyBytes_Check(v)) return py::object();
+  if (m.is(v, m.ndarray)) {
+    py::handle array(v);
+    if (py::cast<long>(array.attr(PEL_ID("ndim"))) == 0) return py::object();
+    return array.attr(PEL_ID("copy"))();
+  }
+  if (m.is(v, m.series)) return py::handle(v).attr(PEL_ID("copy"))();
+  if (m.is(v, m.frame)) return py::object();
+  if (PyIter_Check(v)) return steal(PySequence_List(v));
+  return py::object();
+}
+
+// A sequence of samples as the call reads it: a new list or tuple of their
+// snapshots (an iterator of samples read once into a list); an empty object
+// for anything else (a DataFrame, a 2-D array), which is read as given.
+py::object snapshot_of_samples(PyObject* v, const EntryTypes& m) {
+  py::object outer;
+  if (PyList_Check(v)) {
+    outer = steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+  } else if (PyTuple_Check(v)) {
+    outer = steal(PySequence_List(v));
+  } else if (PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
+             !m.is(v, m.frame)) {
+    outer = steal(PySequence_List(v));
+  } else {
+    return py::object();
+  }
+  for (Py_ssize_t j = 0; j < PyList_GET_SIZE(outer.ptr()); ++j) {
+    py::object sample = item(outer, j);
+    py::object copy = snapshot(sample.ptr(), m);
+    if (copy) PyList_SetItem(outer.ptr(), j, copy.release().ptr());
+  }
+  if (PyTuple_Check(v)) return steal(PyList_AsTuple(outer.ptr()));
+  return outer;
+}
+
+}  // namespace
+
+ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::size_t count,
+                                   PyObject* star)
+    : given_(slots), count_(count), given_star_(star) {
+  const Plan& plan = plan_of(row);
+  const EntryTypes& m = entry_types();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!slots[i]) continue;
+    py::object scalar = scalar_of(slots[i], m);
+    if (scalar) set(i, std::move(scalar));
+  }
+  // The extra positional arguments: each 0-d array as its scalar, and each
+  // sample, where they are the samples, as the call reads it.
+  bool star_samples = false;
+  for (const DataParam& p : plan.params)
+    star_samples = star_samples ||
+                   (p.shape == Shape::star && !p.shape_only && !p.containers_only);
+  if (star && PyTuple_GET_SIZE(star) > 0) {
+    py::list items;
+    bool changed = false;
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star); ++j) {
+      py::object v = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(star, j));
+      py::object read = scalar_of(v.ptr(), m);
+      if (!read && star_samples) read = snapshot(v.ptr(), m);
+      if (read) {
+        changed = true;
+        v = std::move(read);
+      }
+      items.append(v);
+    }
+    if (changed) star_ = steal(PyList_AsTuple(items.ptr()));
+  }
+  for (const DataParam& p : plan.params) {
+    if (p.shape == Shape::star || p.shape_only || p.containers_only || p.index >= count) continue;
+    PyObject* v = (own_.empty() ? given_ : own_.data())[p.index];
+    if (!v) continue;
+    py::object read =
+        p.shape == Shape::samples ? snapshot_of_samples(v, m) : snapshot(v, m);
+    if (read) set(p.index, std::move(read));
+  }
+}
+
+void ArgumentsAtEntry::set(std::size_t i, py::object value) {
+  if (own_.empty()) own_.assign(given_, given_ + count_);
+  own_[i] = value.ptr();
+  made_.push_back(std::move(value));
 }
 
 }  // namespace pel

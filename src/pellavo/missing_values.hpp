@@ -5,6 +5,7 @@
 #include "prelude.hpp"
 
 #include <string>
+#include <vector>
 
 namespace pel {
 
@@ -35,6 +36,39 @@ namespace pel {
 // The messages name the argument and the position. Functions without data
 // arguments in the table pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
+
+// The arguments of a call as it reads them, taken once when it starts, before
+// anything is checked: the checks and the body then see the same values,
+// whatever the caller's objects become meanwhile (a signal handler, or a
+// function the body looks up, changing a list in the middle of a call).
+// - A 0-d numpy array is the scalar it holds, wherever an argument is one
+//   (a date or a duration stays numpy's scalar, which the checks name).
+// - Where the table below names a sample: a list is copied, an array or a
+//   Series is copied, and an iterator (a generator) is read once into a list;
+//   so are the samples of a list of samples and of the extra positional
+//   arguments. The values that are plotted or counted as given (`!`, `?`)
+//   are left as they are.
+// Nothing else is copied: the caller's own objects are passed on.
+class ArgumentsAtEntry {
+ public:
+  ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::size_t count, PyObject* star);
+  ArgumentsAtEntry(const ArgumentsAtEntry&) = delete;
+  ArgumentsAtEntry& operator=(const ArgumentsAtEntry&) = delete;
+
+  // Borrowed, valid while this object lives.
+  PyObject* const* slots() const { return own_.empty() ? given_ : own_.data(); }
+  PyObject* star() const { return star_ ? star_.ptr() : given_star_; }
+
+ private:
+  void set(std::size_t i, py::object value);
+
+  PyObject* const* given_;
+  std::size_t count_;
+  std::vector<PyObject*> own_;
+  std::vector<py::object> made_;  // the objects made here, kept alive
+  py::object star_;
+  PyObject* given_star_;
+};
 
 // A dict or a pandas groupby object given where one sample goes: a TypeError
 // that names the function and the argument (`where`) and says what to pass.
