@@ -548,21 +548,24 @@ class Rewriting(io.StringIO):
         return super().write(text)
 
 
-def test_statistics_follow_data_changed_while_the_table_is_printed(pv, monkeypatch):
+def test_statistics_are_of_the_data_as_the_call_began(pv, monkeypatch):
     A, B, _ = frame_design(random_cells(81, 3, 2, 4))
     A2, B2, _ = frame_design(random_cells(82, 3, 2, 4))
+    at_entry = pv.Fint(A, B)
 
-    def change():  # the same observations, other values, in the caller's own objects
+    def change():  # the same observations, other values, in the caller's own lists
         for g, g2 in zip(A, A2):
             g[:] = g2
-        for b, b2 in zip(B, B2):
-            b.iloc[:, :] = b2.values
 
     monkeypatch.setattr(sys, "stdout", Rewriting(change))
     pv.Tw_AOV(0.05, A, B)
     out = sys.stdout.getvalue()
     monkeypatch.undo()
-    assert ("%-15s %g\n" % ("\n3.상호작용 F통계량 : ", round(pv.Fint(A2, B2), 17))) in out
+    # the caller's lists changed while the table was printed (to values that
+    # no longer match B's); the report's statistics are all of the values
+    # that were checked when it began
+    assert A == A2
+    assert ("%-15s %g\n" % ("\n3.상호작용 F통계량 : ", round(at_entry, 17))) in out
     # and a function rebound meanwhile is the one called
     A, B, _ = frame_design(random_cells(81, 3, 2, 4))
     monkeypatch.setattr(sys, "stdout",

@@ -347,7 +347,7 @@ def test_a_rebound_function_is_called_as_often_as_ever(pv, capsys, monkeypatch, 
     assert capsys.readouterr().out == report
 
 
-def test_statistic_follows_data_changed_while_the_table_is_printed(pv, monkeypatch):
+def test_statistic_is_of_the_data_as_the_call_began(pv, monkeypatch):
     A, B = [list(a) for a in THREE[0]], [list(b) for b in THREE[1]]
     stdout = io.StringIO()
 
@@ -360,5 +360,7 @@ def test_statistic_follows_data_changed_while_the_table_is_printed(pv, monkeypat
     monkeypatch.setattr(sys, "stdout", stdout)
     pv.B_AOV(0.05, A, B)
     monkeypatch.undo()
-    assert "\n2.확률화블록설계 처리 F통계량 : %g\n" % round(pv.Fsttrd(A, B), 17) in stdout.getvalue()
+    # A and B changed while the table was printed; the statistic is of the
+    # values checked when the call began
     assert pv.Fsttrd(A, B) != pv.Fsttrd(*THREE)
+    assert "\n2.확률화블록설계 처리 F통계량 : %g\n" % round(pv.Fsttrd(*THREE), 17) in stdout.getvalue()

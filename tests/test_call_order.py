@@ -196,11 +196,22 @@ class Sizeless:
 
 SIZELESS = Sizeless()
 
+
+class NoSum:
+    """A value float() reads, which the checks take for a number, but which
+    has no arithmetic of its own: sum() fails on it."""
+
+    def __float__(self):
+        return 1.0
+
+
+NO_SUM = NoSum()
+
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
 CASES = [
     # the mean of group i (empty) before the mean of group j (texts)
-    pytest.param("q_ci", ([], [object(), object()], [1, 2]), "1\n2\n0.05\n", {},
+    pytest.param("q_ci", ([], [NO_SUM, NO_SUM], [1, 2]), "1\n2\n0.05\n", {},
                  "i ==> j ==> " + LEVEL_PROMPT, mean_of_empty_sample,
                  id="q_ci difference of means"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"

@@ -629,9 +629,10 @@ def test_one_way_sums_and_slope_t_replay_the_python_definitions(pv, capsys, kind
             assert printed["검정통계량"] == "%g" % t
 
 
-def test_one_way_statistic_follows_groups_changed_while_the_table_prints(pv, monkeypatch):
+def test_one_way_statistic_is_of_the_groups_as_the_call_began(pv, monkeypatch):
     # The report prints the table, then asks Fstt: groups that printing
-    # changed give the F of their new values, as Fstt called anew gives it.
+    # changed in the caller's lists are read as they were when the call
+    # began, the values that were checked.
     groups = ([1.0, 2.0, 4.0], [2.0, 3.0, 7.0], [5.0, 8.0, 9.0])
     changed = ([1.0, 2.0, 4.0], [2.0, 3.0, 7.0], [5.0, 8.0, 9.5])
     assert pv.Fstt(*changed) != pv.Fstt(*groups)
@@ -647,4 +648,5 @@ def test_one_way_statistic_follows_groups_changed_while_the_table_prints(pv, mon
     pv.Ow_AOVp(0.05, *groups)
     monkeypatch.undo()
     assert groups == changed
-    assert fields(console.getvalue())["F 통계량"] == "%g" % round(pv.Fstt(*changed), 17)
+    original = ([1.0, 2.0, 4.0], [2.0, 3.0, 7.0], [5.0, 8.0, 9.0])
+    assert fields(console.getvalue())["F 통계량"] == "%g" % round(pv.Fstt(*original), 17)

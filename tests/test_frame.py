@@ -184,9 +184,16 @@ def test_a_missing_global_is_a_name_error(pv, monkeypatch):
         pv.Std(data)
 
 
+class NoSum:
+    """float() reads it, so the checks take it for a number; sum() fails on it."""
+
+    def __float__(self):
+        return 1.0
+
+
 def test_failing_function_has_named_traceback_entries(pv):
     with pytest.raises(TypeError) as info:
-        pv.Std([object()])     # no number, and no text either: Mean's sum fails
+        pv.Std([NoSum()])      # Mean's sum fails
     names = [frame.name for frame in traceback.extract_tb(info.value.__traceback__)]
     assert names[-3:] == ["Quenlor.Pellavo.Std", "Quenlor.Pellavo.Var", "Quenlor.Pellavo.Mean"]
 

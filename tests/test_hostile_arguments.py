@@ -194,6 +194,36 @@ HOSTILE = {
     "inf": lambda: math.inf,
     "1e-9": lambda: 1e-9,
 }
+
+
+class FloatRaises:
+    """A value whose float() fails: no number, though it claims to be one."""
+
+    def __float__(self):
+        raise RuntimeError("no float here")
+
+
+def holding(value):
+    """A list of numbers with `value` among them."""
+    return lambda: [1.0, 2.0, value() if callable(value) else value, 4.0, 5.0, 6.0]
+
+
+HOSTILE.update({
+    # a 0-d array is the scalar it holds, and meets that scalar's checks
+    "np.array(nan)": lambda: np.array(math.nan),
+    "np.array(inf)": lambda: np.array(math.inf),
+    "np.array(0)": lambda: np.array(0),
+    "np.array('x')": lambda: np.array("x"),
+    "np.array(None)": lambda: np.array(None, dtype=object),
+    # values that are no numbers, inside a list of numbers
+    "a list holding object()": holding(object),
+    "a list holding a failing float()": holding(FloatRaises),
+    "a list holding np.complex128(1j)": holding(np.complex128(1j)),
+    "a list holding a text": holding("x"),
+    "a list holding pd.NA": holding(pd.NA),
+    "ragged nesting": lambda: [[1.0, [2.0]], [3.0]],
+    "a label that is not a column": lambda: "no such column",
+})
 # ... and where a sample or a group goes (an argument whose valid value is data).
 HOSTILE_FOR_DATA = {
     "a groupby column": groupby_column,
@@ -323,8 +353,6 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
     (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], 5.0, [7, 8, 9]), TypeError, ["(A[1]) = 5.0 is one number"]),
     (lambda pv: pv.Ow_AOVcr(0.05, [1, 2, 3], "abc", [7, 8, 9]), TypeError, ["(A[1]) = 'abc' is a text"]),
     (lambda pv: pv.Ow_AOVp(0.05, [1, 2, 3], [4, 5, 6], object()), TypeError, ["(A[2]) = <object"]),
-    (lambda pv: pv.Ow_AOV(0.05, [1, 2, 3], (v for v in [4, 5, 6]), [7, 8, 9]), TypeError,
-     ["group 2 (A[1]) is an iterator", "list(g)"]),
     (lambda pv: pv.PearsonCor(x, y, 3.0), TypeError, ["PearsonCor(): sample 3 (X[2]) = 3.0"]),
     (lambda pv: pv.Corcoeff_Test(x, y, 1 + 0j), TypeError, ["sample 3 (X[2]) = (1+0j)"]),
     (lambda pv: pv.scatter_plots(x, 3.0), TypeError, ["scatter_plots(): args[1] = 3.0"]),

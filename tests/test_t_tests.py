@@ -328,7 +328,7 @@ def call_log(pv, monkeypatch):
 
         def wrapped(s, own=own, fn=fn):
             if not depth[0]:
-                log.append(f"{fn} {names[id(s)]}")
+                log.append(f"{fn} {names[tuple(s)]}")
             depth[0] += 1
             try:
                 return own(s)
@@ -347,7 +347,10 @@ def call_log(pv, monkeypatch):
     monkeypatch.setattr(pv, "pkg_resources", Locator)
 
     def call(name, x, y):
-        names.update({id(x): "x", id(y): "y"})
+        # by their values: the call hands on its own copies of the samples
+        names.update({tuple(x): "x"})
+        if isinstance(y, list):
+            names[tuple(y)] = "y"
         log.clear()
         monkeypatch.setattr("sys.stdout", Log(log))  # here: capture resets it between phases
         getattr(pv, name)(0.05, x, y)

@@ -47,6 +47,7 @@
 #include "missing_values.hpp"
 
 #include "data_arguments.hpp"
+#include "function.hpp"
 #include "levels.hpp"
 
 #include <cmath>
@@ -1061,26 +1062,36 @@ py::object scalar_of(PyObject* v, const EntryTypes& t) {
 // One sample as the call reads it: a copy of a list, an array or a Series,
 // the values of an iterator read once; an empty object where the caller's
 // own object serves (a tuple, a text, a number, a range, ...).
-py::object snapshot(PyObject* v, const EntryTypes& m) {
+py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
+  if (!copies) {
+    const bool iterator = PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
+                          !m.is(v, m.frame);
+    return iterator ? steal(PySequence_List(v)) : py::object();
+  }
   if (PyList_Check(v)) return steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
   if (PyTuple_Check(v) || PyUnicode_Check(v) || PyBytes_Check(v)) return py::object();
   if (m.is(v, m.ndarray)) {
     py::handle array(v);
     if (py::cast<long>(array.attr(PEL_ID("ndim"))) == 0) return py::object();
-    return array.attr(PEL_ID("copy"))();
+    // in the order of its own memory, which numpy's sums follow
+    return array.attr(PEL_ID("copy"))(py::arg("order") = "K");
   }
   if (m.is(v, m.series)) return py::handle(v).attr(PEL_ID("copy"))();
+  // A DataFrame is read as given: a copy would lay its columns out anew,
+  // and pandas' sums along them would add in another order.
   if (m.is(v, m.frame)) return py::object();
   if (PyIter_Check(v)) return steal(PySequence_List(v));
   return py::object();
 }
 
 // A sequence of samples as the call reads it: a new list or tuple of their
-// snapshots (an iterator of samples read once into a list); an empty object
-// for anything else (a DataFrame, a 2-D array), which is read as given.
-py::object snapshot_of_samples(PyObject* v, const EntryTypes& m) {
+// snapshots (an iterator of samples read once into a list); a table given
+// whole as a 2-D array copied, as a DataFrame read as given.
+py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
   py::object outer;
-  if (PyList_Check(v)) {
+  if (!copies) {
+    return snapshot(v, m, false);
+  } else if (PyList_Check(v)) {
     outer = steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
   } else if (PyTuple_Check(v)) {
     outer = steal(PySequence_List(v));
@@ -1088,15 +1099,28 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m) {
              !m.is(v, m.frame)) {
     outer = steal(PySequence_List(v));
   } else {
-    return py::object();
+    return snapshot(v, m, true);
   }
   for (Py_ssize_t j = 0; j < PyList_GET_SIZE(outer.ptr()); ++j) {
     py::object sample = item(outer, j);
-    py::object copy = snapshot(sample.ptr(), m);
+    py::object copy = snapshot(sample.ptr(), m, true);
     if (copy) PyList_SetItem(outer.ptr(), j, copy.release().ptr());
   }
   if (PyTuple_Check(v)) return steal(PyList_AsTuple(outer.ptr()));
   return outer;
+}
+
+// Whether `row` is a row of the module body (a function made elsewhere under
+// one of its names has a body of its own, which reads what it is given).
+bool own_row(const Row& row) {
+  static auto* own = new std::unordered_map<const Row*, bool>();
+  auto found = own->find(&row);
+  if (found != own->end()) return found->second;
+  bool is_own = false;
+  for (const Row& r : module_body())
+    is_own = is_own || (r.kind == Row::Kind::Function && r.body == row.body &&
+                        std::strcmp(r.name, row.name) == 0);
+  return own->emplace(&row, is_own).first->second;
 }
 
 }  // namespace
@@ -1104,12 +1128,19 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m) {
 ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::size_t count,
                                    PyObject* star)
     : given_(slots), count_(count), given_star_(star) {
-  const Plan& plan = plan_of(row);
   const EntryTypes& m = entry_types();
+  if (!own_row(row)) return;
+  const Plan& plan = plan_of(row);
+  // The tests, estimates and fits read copies of their samples; the building
+  // blocks (sums, moments, order statistics) and what counts values as given
+  // read each sample once already, and hand the caller's own list on to the
+  // functions they look up. Iterators are read once everywhere.
+  const bool copies = plan.check == Check::decide;
   for (std::size_t i = 0; i < count; ++i) {
     if (!slots[i]) continue;
-    py::object scalar = scalar_of(slots[i], m);
-    if (scalar) set(i, std::move(scalar));
+    py::object read = scalar_of(slots[i], m);
+    if (!read && PyIter_Check(slots[i])) read = steal(PySequence_List(slots[i]));
+    if (read) set(i, std::move(read));
   }
   // The extra positional arguments: each 0-d array as its scalar, and each
   // sample, where they are the samples, as the call reads it.
@@ -1123,7 +1154,8 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star); ++j) {
       py::object v = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(star, j));
       py::object read = scalar_of(v.ptr(), m);
-      if (!read && star_samples) read = snapshot(v.ptr(), m);
+      if (!read && star_samples) read = snapshot(v.ptr(), m, copies);
+      if (!read && PyIter_Check(v.ptr())) read = steal(PySequence_List(v.ptr()));
       if (read) {
         changed = true;
         v = std::move(read);
@@ -1136,8 +1168,8 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     if (p.shape == Shape::star || p.shape_only || p.containers_only || p.index >= count) continue;
     PyObject* v = (own_.empty() ? given_ : own_.data())[p.index];
     if (!v) continue;
-    py::object read =
-        p.shape == Shape::samples ? snapshot_of_samples(v, m) : snapshot(v, m);
+    py::object read = p.shape == Shape::samples ? snapshot_of_samples(v, m, copies)
+                                                : snapshot(v, m, copies);
     if (read) set(p.index, std::move(read));
   }
 }

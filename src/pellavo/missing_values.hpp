@@ -42,12 +42,15 @@ void refuse_missing_values(const Row& row, const Args& args);
 // whatever the caller's objects become meanwhile (a signal handler, or a
 // function the body looks up, changing a list in the middle of a call).
 // - A 0-d numpy array is the scalar it holds, wherever an argument is one
-//   (a date or a duration stays numpy's scalar, which the checks name).
-// - Where the table below names a sample: a list is copied, an array or a
-//   Series is copied, and an iterator (a generator) is read once into a list;
-//   so are the samples of a list of samples and of the extra positional
-//   arguments. The values that are plotted or counted as given (`!`, `?`)
-//   are left as they are.
+//   (a date or a duration stays numpy's scalar, which the checks name), and
+//   an iterator (a generator) given as an argument is read once, into a
+//   list: a statistic reads its data more than once.
+// - Where the table of data parameters names a sample: a list, an array or
+//   a Series is copied, and an iterator (a generator) is read once into a
+//   list; so are the samples of a list of samples and of the extra
+//   positional arguments. A DataFrame is read as given (a copy would lay
+//   its columns out anew, and pandas would sum them in another order), and
+//   so are the values that are plotted or counted as given (`!`, `?`).
 // Nothing else is copied: the caller's own objects are passed on.
 class ArgumentsAtEntry {
  public:
