@@ -379,8 +379,8 @@ std::string group_name(const char* star, Py_ssize_t j) {
   return "group " + std::to_string(j + 1) + " (" + star + "[" + std::to_string(j) + "])";
 }
 
-// Each group is one sample: not a dict, a groupby object, a set, a 2-D
-// array or an iterator (the groups are read more than once). Returns the
+// Each group is one sample: not a dict, a groupby object, a set or a 2-D
+// array (an iterator was read into a list when the call began). Returns the
 // groups' lengths (-1 for one without a length).
 std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char* star_name) {
   py::tuple A = py::reinterpret_borrow<py::tuple>(star);
@@ -407,11 +407,6 @@ std::vector<Py_ssize_t> check_groups(const Row& row, py::handle star, const char
              p + " is a (key, group) pair, as iterating a groupby object gives them: pass the "
                  "groups alone, for example " + example +
                  "*[g for _, g in df.groupby(\"key\")[\"value\"]])");
-    if (PyIter_Check(g.ptr()))
-      refuse(PyExc_TypeError,
-             p + " is an iterator (" + Py_TYPE(g.ptr())->tp_name +
-                 "), which can be read only once: each group is read more than once, so "
-                 "pass its values as a list, for example list(g)");
     // The groups as the rows or columns of one matrix; a 2-D array among
     // other groups is refused where each sample is scanned.
     if (k == 1 && is_ndarray(g) && ndim_of(g) == 2 && is_matrix(g))
