@@ -62,7 +62,12 @@ def test_containers_changed_during_a_call(family):
     # sample, one sample at a time (numpy crashes converting such a list).
     proc = run_driver("hostile", list(callcheck.HOSTILE_CASES[family]))
     calls, changed = summary(proc, "hostile")
-    assert changed * 5 >= calls, proc.stdout[-500:]  # most calls did meet a change
+    if family != "contingency tables":  # most calls did meet a change
+        assert changed * 5 >= calls, proc.stdout[-500:]
+    # The tables of counts are copied when the call begins (a plain list of
+    # plain lists, made without their dunders) and read by pandas, which
+    # takes the numbers' values without their own arithmetic: no change
+    # reaches them, and each call answers on the table it was given.
 
 
 @pytest.mark.slow

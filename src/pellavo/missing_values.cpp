@@ -1074,7 +1074,7 @@ py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
     py::handle array(v);
     if (py::cast<long>(array.attr(PEL_ID("ndim"))) == 0) return py::object();
     // in the order of its own memory, which numpy's sums follow
-    return array.attr(PEL_ID("copy"))(py::arg("order") = "K");
+    return array.attr(PEL_ID("copy"))(py::handle(PEL_ID("K")));
   }
   if (m.is(v, m.series)) return py::handle(v).attr(PEL_ID("copy"))();
   // A DataFrame is read as given: a copy would lay its columns out anew,
