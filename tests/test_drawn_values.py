@@ -70,6 +70,8 @@ REFUSED = [
      ["args[1] (List 2) holds a missing value that cannot be drawn at position 0"]),
     (lambda pv: pv.scatter_plots(L, [1, 2, 3, 4, 5, 10**400]), ValueError,
      ["args[1] (List 2) holds an int beyond a float's range at position 5"]),
+    (lambda pv: pv.scatter_plots(L, [1, 2, 3, 4, 5, -10**5000]), ValueError,  # too long to print
+     ["args[1] (List 2) holds an int beyond a float's range at position 5", "about 5001 digits"]),
     (lambda pv: pv.scatter_plots(L, [[1], [2, 3], 3, 4, 5, 6]), TypeError,
      ["args[1] (List 2) holds a sequence where one value per point goes at position 0"]),
     (lambda pv: pv.scatter_plots(L, L, ["u", "v", None, "w", "x", "y"]), ValueError,

@@ -252,9 +252,20 @@ Placed placed_by(const py::tuple& items, const std::vector<Kind>& kinds, Reader 
   return Placed::undecided;
 }
 
+// repr(v), or, for an int too long for Python to write out, its size.
+py::str shown_value(py::handle v) {
+  PyObject* r = PyObject_Repr(v.ptr());
+  if (r) return py::reinterpret_steal<py::str>(r);
+  if (!PyLong_Check(v.ptr()) || !PyErr_ExceptionMatches(PyExc_ValueError)) rethrow();
+  PyErr_Clear();
+  py::object bits = v.attr(PEL_ID("bit_length"))();
+  const double digits = std::floor(py::cast<double>(bits) * std::log10(2.0)) + 1;
+  return py::str("an int of about {:.0f} digits").format(digits);
+}
+
 [[noreturn]] void refuse(const char* function, const std::string& where, Py_ssize_t position,
                          py::handle v, const Fault& f) {
-  py::str shown = py::repr(v);
+  py::str shown = shown_value(v);
   if (PyUnicode_GET_LENGTH(shown.ptr()) > 60)
     shown = py::str("{!s}...").format(py::str(steal(PyUnicode_Substring(shown.ptr(), 0, 57))));
   raise_format(f.type, "%s(): %s holds %s at position %zd (counting from 0): %U, of type %s; %s",
