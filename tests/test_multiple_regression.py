@@ -383,10 +383,10 @@ def test_data_that_are_not_real_numbers_are_refused(pv, capsys, name, before, x_
 
 
 def test_model_returns_the_coefficients_it_was_given(pv, capsys):
-    B = np.array([1.5, np.nan, -0.5])
+    B = np.array([1.5, 0.0, -0.5])
     out, result = run(capsys, pv, "multiple_linear_Reg_model", [[1], [2]], None, B)
     assert result is B
-    assert out.splitlines() == ["다중선형회귀식: y = 1.50 + nanx1 + -0.50x2",
+    assert out.splitlines() == ["다중선형회귀식: y = 1.50 + 0.00x1 + -0.50x2",
                                 "x1의 기울기가 0이므로 x1와 y는 아무런 연관성이 없습니다.",
                                 "x2의 기울기가 음수이므로 x2와 y는 음의 선형 관계에 있습니다."]
     # coefficients past len(x) + 1 are ignored

@@ -1,8 +1,10 @@
 // A first look at a data frame: its missing values dropped or filled, the
 // summary, histogram and box plot of one column, and a scatter plot of two.
 #include "data_arguments.hpp"
+#include "drawing.hpp"
 #include "families.hpp"
 
+#include <cmath>
 #include <string>
 
 namespace pel {
@@ -96,6 +98,63 @@ py::object missing_value(const Args& a) {
                method.ptr());
 }
 
+// The column df[y] that target_EDA describes and draws, checked before the
+// summary is printed: the box plot draws only columns of numbers (pandas
+// leaves every other column out of it), the histogram's range must be
+// finite, and a nullable boolean column with a missing value does not go
+// through numpy's histogram. A label that selects several columns (a list
+// of labels) is no column. What is not a Series (a label missing from df)
+// is left to the reading of the column, which fails as it always did.
+void require_target(py::handle df, py::handle y) {
+  static PyObject* const frame = held_attr("pandas", "DataFrame");
+  static PyObject* const series = held_attr("pandas", "Series");
+  py::object column = subscript(df, y);
+  if (PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(frame))) {
+    raise_format(PyExc_TypeError,
+                 "target_EDA(): y = %R selects a DataFrame of columns of df, where the name of "
+                 "one column goes, such as \"price\"",
+                 y.ptr());
+  }
+  if (!PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(series))) return;
+  const std::string where = py::cast<std::string>(py::str("df[{!r}]").format(y));
+  py::object dtype = column.attr(PEL_ID("dtype"));
+  py::object api_types = steal(PyImport_ImportModule("pandas.api.types"));
+  if (!truth(api_types.attr(PEL_ID("is_numeric_dtype"))(dtype))) {
+    // the value at fault where one can be named (a missing value is not one:
+    // the column's type is), else the column's type
+    require_drawable("target_EDA", column, where, Reader::seaborn, Axis::numbers);
+    py::str shown(dtype);
+    raise_format(PyExc_TypeError,
+                 "target_EDA(): %s holds values of dtype %U, and its histogram and box plot "
+                 "draw numbers: convert the column to numbers first, for example with "
+                 "pd.to_numeric(%s)",
+                 where.c_str(), shown.ptr(), where.c_str());
+  }
+  if (py::cast<std::string>(dtype.attr(PEL_ID("kind"))) == "c") return;  // describe refuses
+  py::object missing = column.attr(PEL_ID("isna"))();
+  if (py::cast<std::string>(py::str(dtype)) == "boolean" &&
+      truth(missing.attr(PEL_ID("any"))())) {
+    py::object at = missing.attr(PEL_ID("argmax"))();
+    raise_format(PyExc_ValueError,
+                 "target_EDA(): %s has a missing value (<NA>) at position %S (counting from 0), "
+                 "which the histogram of a boolean column cannot take: drop or fill the missing "
+                 "values first, for example with missing_value",
+                 where.c_str(), at.ptr());
+  }
+  py::object nan = py_float(NAN);
+  py::object values = column.attr(PEL_ID("to_numpy"))(py::arg("dtype") = "float64",
+                                                      py::arg("na_value") = nan);
+  py::object np = steal(PyImport_ImportModule("numpy"));
+  py::object infinite = np.attr(PEL_ID("isinf"))(values);
+  if (!truth(infinite.attr(PEL_ID("any"))())) return;
+  py::object at = infinite.attr(PEL_ID("argmax"))();
+  py::object value = subscript(values, at);
+  raise_format(PyExc_ValueError,
+               "target_EDA(): %s has an infinite value (%S) at position %S (counting from 0): "
+               "a histogram's range must be finite; drop or replace the infinite values first",
+               where.c_str(), value.ptr(), at.ptr());
+}
+
 // The summary of column y printed, then its histogram and box plot side by
 // side in one figure.
 py::object target_EDA(const Args& a) {
@@ -107,6 +166,7 @@ py::object target_EDA(const Args& a) {
     raise(PyExc_TypeError,
           "target_EDA(): y is a DataFrame, where the name of one column of df goes, such as "
           "\"price\"");
+  require_target(df, y);
   py::object y_desc = subscript(df, y).attr(PEL_ID("describe"))();
   pel::print(y_desc);
   py::object figure = PEL_GLOBAL_ATTR("plt", "subplots")(
@@ -174,6 +234,68 @@ void require_placeable(py::handle df, py::handle v, const char* name) {
                name, o);
 }
 
+// The values seaborn draws for x_val or y_val, checked as seaborn reads them
+// (drawing.hpp): the column of df it names, or the values given, as pandas
+// makes a Series of them. A text that names no column is seaborn's to refuse,
+// before any figure; values of another length than df are too, and one
+// value is drawn at every point (require_placeable).
+void require_drawable_variable(py::handle df, py::handle v, const char* name) {
+  static PyObject* const frame = held_attr("pandas", "DataFrame");
+  static PyObject* const series = held_attr("pandas", "Series");
+  PyObject* o = v.ptr();
+  if (o == Py_None) return;
+  const bool is_frame = PyObject_TypeCheck(df.ptr(), reinterpret_cast<PyTypeObject*>(frame));
+  if (is_frame) {
+    py::object columns = df.attr(PEL_ID("columns"));
+    int r = PySequence_Contains(columns.ptr(), o);
+    if (r < 0) {
+      if (!PyErr_ExceptionMatches(PyExc_TypeError)) rethrow();  // unhashable: no label
+      PyErr_Clear();
+    }
+    if (r == 1) {
+      py::object column = subscript(df, v);
+      if (!PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(series))) return;
+      std::string where = py::cast<std::string>(py::str("df[{!r}] ({})").format(v, name));
+      require_drawable("scatter_relation", column, where, Reader::seaborn, Axis::as_given);
+      return;
+    }
+  }
+  if (PyUnicode_Check(o) || PyBytes_Check(o) || PyDict_Check(o) || PyAnySet_Check(o)) return;
+  Py_ssize_t n = PyObject_Size(o);
+  if (n < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+    return;  // one value
+  }
+  if (is_frame && n != py_len(df)) return;
+  // an array of two or more dimensions is seaborn's to refuse, as it does
+  PyObject* ndim = PyObject_GetAttr(o, PEL_ID("ndim"));
+  if (ndim) {
+    const long dims = PyLong_AsLong(ndim);
+    Py_DECREF(ndim);
+    if (dims == -1 && PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+      PyErr_Clear();
+    }
+    if (dims != 1) return;
+  } else {
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
+    PyErr_Clear();
+  }
+  py::object values = py::reinterpret_borrow<py::object>(v);
+  if (!PyObject_HasAttr(o, PEL_ID("to_numpy"))) {
+    // a list or another sequence, as pandas infers its kind
+    PyObject* made = PyObject_CallOneArg(series, held_list(v).ptr());
+    if (!made) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+      PyErr_Clear();
+    } else {
+      values = steal(made);
+    }
+  }
+  require_drawable("scatter_relation", values, name, Reader::seaborn, Axis::as_given);
+}
+
 // Semi-transparent green points of y_val against x_val, on the current figure.
 // seaborn reads the data and any vector given for x_val or y_val through
 // pandas, which copies a list's items before it converts them, so they go
@@ -181,6 +303,8 @@ void require_placeable(py::handle df, py::handle v, const char* name) {
 py::object scatter_relation(const Args& a) {
   require_placeable(a[0], a[1], "x_val");
   require_placeable(a[0], a[2], "y_val");
+  require_drawable_variable(a[0], a[1], "x_val");
+  require_drawable_variable(a[0], a[2], "y_val");
   PEL_GLOBAL_ATTR("sns", "scatterplot")(
       // as it is: read through pandas (above)
       py::arg("data") = a[0], py::arg("x") = a[1], py::arg("y") = a[2],

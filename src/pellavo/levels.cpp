@@ -4,6 +4,8 @@
 // compared with p-values; above one half no test or interval means anything.
 #include "levels.hpp"
 
+#include "data_arguments.hpp"
+
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -198,9 +200,10 @@ namespace {
 // all of them, so they may not all be 0 (ZeroDivisionError). finite: NaN and
 // the infinities refused; bounded: the infinities, NaN being refused by the
 // function's own check of the parameter; degree: a polynomial's degree, an
-// int of 0 or more.
+// int of 0 or more; coefficient: a coefficient of a line, finite and not
+// missing (require_coefficient).
 enum class Kind { proportion, deviation, squared_deviation, size, successes, finite, bounded,
-                  degree };
+                  degree, coefficient };
 
 struct Parameter {
   std::size_t position;  // among the named parameters
@@ -259,8 +262,11 @@ const std::vector<Family>& families() {
       {{"E_con_interval", "E_pre_interval"},
        {finite(3, "x0", "the value of x at which y is estimated")}},
       {{"simple_linear_Reg_equation", "simple_linear_Reg_model"},
-       {finite(2, "B0", "the intercept"), finite(3, "B1", "the slope")}},
-      {{"predict"}, {finite(0, "a", "the intercept"), finite(1, "b", "the slope")}},
+       {finite(2, "B0", "the intercept", Kind::coefficient),
+        finite(3, "B1", "the slope", Kind::coefficient)}},
+      {{"predict"},
+       {finite(0, "a", "the intercept", Kind::coefficient),
+        finite(1, "b", "the slope", Kind::coefficient)}},
       {{"sim_variance", "sim_std_err"},
        {finite(0, "N", "the size of the population"), finite(1, "n", kSampleSize),
         finite(2, "v", "the variance of the population")}},
@@ -319,6 +325,7 @@ void check_degree(const Row& row, py::handle v) {
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
   if (p.kind == Kind::degree) return check_degree(row, v);
+  if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
   // numpy's complex scalars compare and print their way into a report
   if (PyComplex_Check(v.ptr()))
     raise_format(PyExc_TypeError,
@@ -344,7 +351,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                  row.name, p.name, v.ptr(), p.name,
                  p.what ? p.what : "the population's standard deviation");
   switch (p.kind) {
-    case Kind::finite: case Kind::bounded: case Kind::degree:
+    case Kind::finite: case Kind::bounded: case Kind::degree: case Kind::coefficient:
       return;
     case Kind::proportion:
       if (d > 0.0 && d < 1.0) return;
@@ -427,6 +434,34 @@ bool require_counts(py::handle values, const std::string& name, const char* what
   }
   if (PyErr_Occurred()) rethrow();
   return all_real;
+}
+
+void require_coefficient(const char* function, const std::string& name, py::handle v,
+                         const char* what) {
+  static PyObject* const na = held_attr("pandas", "NA");
+  static PyObject* const nat = held_attr("pandas", "NaT");
+  static PyObject* const masked = held_attr("numpy.ma", "masked");
+  PyObject* o = v.ptr();
+  if (o == Py_None || o == na || o == nat || o == masked)
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %R is a missing value: %s is %s, and no result can be computed "
+                 "from a missing value",
+                 function, name.c_str(), o, name.c_str(), what);
+  double d;
+  if (!real_number(v, d)) {
+    if (!is_decimal(v)) return;  // left to the arithmetic and the formatting
+    d = decimal_value(v);
+  }
+  if (std::isnan(d))
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
+                 "computed from NaN",
+                 function, name.c_str(), o, name.c_str(), what);
+  if (std::isinf(d))
+    raise_format(PyExc_ValueError,
+                 "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
+                 "computed from an infinity",
+                 function, name.c_str(), o, name.c_str(), what);
 }
 
 void require_parameters(const Row& row, const Args& args) {

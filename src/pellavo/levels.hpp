@@ -58,6 +58,15 @@ bool whole_number(py::handle v, double& value);
 // every element was a real number.
 bool require_counts(py::handle values, const std::string& name, const char* what = "counts");
 
+// One coefficient of a line or an equation (`what`: "the intercept", "the
+// slope", "the coefficient of x1"), before the line is printed or used: a
+// missing value (None, pd.NA, pd.NaT, a masked value), NaN or an infinity
+// (a float, a numpy float or a Decimal one) is a ValueError naming it as
+// `function`(): `name`. Anything else that is not a real number passes here
+// and fails, if it fails, where it always did.
+void require_coefficient(const char* function, const std::string& name, py::handle v,
+                         const char* what);
+
 // Whether v is a decimal.Decimal (no numbers.Real, yet a number all the same).
 bool is_decimal(py::handle v);
 

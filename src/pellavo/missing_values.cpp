@@ -11,7 +11,8 @@
 // nan or inf as Python's arithmetic does (pd.NA in a nullable Series, or a
 // masked value, is a TypeError there that says it is missing). The residual
 // checks refuse no missing value (`normality_test` says that residuals
-// holding a NaN are not normal, and the order plot draws what it is given),
+// holding a NaN are not normal, and the order plot leaves a gap for None and
+// NaN, refusing in its body what pyplot cannot draw: drawing.hpp),
 // and the functions that count or code values, where a text is a value
 // (`Mode`, the dummies), are not in the table.
 //

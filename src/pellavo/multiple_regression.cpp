@@ -9,6 +9,7 @@
 // with numpy's warning; what Python computes follows Python's rules.
 #include "data_arguments.hpp"
 #include "families.hpp"
+#include "levels.hpp"
 #include "regression.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
@@ -357,12 +358,26 @@ py::object est_mul_Reg_equation(const Args& a) {
   return fit_design(X, Y).beta;
 }
 
+// B[0] ... B[m], the coefficients an equation of m predictors reads, each
+// through require_coefficient before anything is printed: a missing value,
+// NaN or an infinity would print as "<NA>x1", "nanx1" or "infx1" and read as
+// a slope of no sign.
+void require_coefficients(const char* function, py::handle B, Py_ssize_t m) {
+  for (Py_ssize_t j = 0; j <= m; ++j) {
+    py::object b = item(B, j);
+    const std::string name = "B[" + std::to_string(j) + "]";
+    const std::string what = j == 0 ? "the intercept" : "the coefficient of x" + std::to_string(j);
+    require_coefficient(function, name, b, what.c_str());
+  }
+}
+
 // "<b0> + <b1>x1 + ... + <bm>xm" with two decimals, then one sentence per
 // slope on its sign; returns the very coefficients it was given.
 py::object multiple_linear_Reg_model(const Args& a) {
   py::handle x = a[0], B = a[2];
   Py_ssize_t m = py_len(x);
   item(x, 0);  // the first predictor list must exist
+  require_coefficients("multiple_linear_Reg_model", B, m);
   py::str fmt(".2f");
   py::list terms;
   terms.append(steal(PyObject_Format(item(B, 0).ptr(), fmt.ptr())));
@@ -439,6 +454,14 @@ void require_equation_shapes(py::handle x, py::handle B) {
 py::object multiple_linear_Reg_equation(const Args& a) {
   py::handle x = a[0], y = a[1];
   require_equation_shapes(x, a[2]);
+  // The coefficients as the model reads them, refused in this function's
+  // name; an empty x is the model's to refuse first.
+  Py_ssize_t k = PyObject_Size(x.ptr());
+  if (k < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+  }
+  if (k > 0) require_coefficients("multiple_linear_Reg_equation", a[2], k);
   py::object B = PEL_GLOBAL("multiple_linear_Reg_model")(x, y, a[2]);
   Py_ssize_t m = py_len(B) - 1;
   Py_ssize_t n = py_len(item(x, 0));

@@ -1,6 +1,7 @@
 // Diagnostics of a multiple regression and a first look at several variables:
 // residual plots per predictor, variance inflation factors, and scatter plots
 // of every pair of lists.
+#include "drawing.hpp"
 #include "families.hpp"
 
 #include <unistd.h>
@@ -273,7 +274,8 @@ void refuse_frames_as_lists(py::handle star) {
 // One scatter plot per pair of the given lists, in the order of
 // recursive_combinations(0, 1, n), coloured by the pair's position. Every
 // pair is plotted point by point, so the lists have one length, checked (an
-// iterator read into a list first) before any figure is opened.
+// iterator read into a list first) before any figure is opened, and so are
+// their values.
 py::object scatter_plots(const Args& a) {
   refuse_frames_as_lists(a.star());
   // A list is plotted from a new list of its items: numpy reads a list
@@ -287,6 +289,13 @@ py::object scatter_plots(const Args& a) {
   for (Py_ssize_t k = 1; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
     require_paired(PyTuple_GET_ITEM(lists.ptr(), 0), PyTuple_GET_ITEM(lists.ptr(), k), "List 1",
                    "List " + std::to_string(k + 1));
+  // Each list is plotted as given, on one axis or the other: numbers, texts
+  // or dates, of one kind throughout. A single list is drawn nowhere.
+  if (PyTuple_GET_SIZE(lists.ptr()) > 1)
+    for (Py_ssize_t k = 0; k < PyTuple_GET_SIZE(lists.ptr()); ++k)
+      require_drawable("scatter_plots", PyTuple_GET_ITEM(lists.ptr(), k),
+                       "args[" + std::to_string(k) + "] (List " + std::to_string(k + 1) + ")",
+                       Reader::pyplot, Axis::as_given);
   py::list colors;
   for (const char* c : {"red", "green", "blue", "orange", "purple", "brown", "pink", "gray",
                         "cyan", "magenta"})

@@ -6,6 +6,7 @@
 // Every function that needs the line refits it through the module's
 // `est_sl_Reg_equation` and evaluates it through `predict`, both looked up by
 // name at the call; nothing is kept between calls.
+#include "drawing.hpp"
 #include "families.hpp"
 #include "levels.hpp"
 #include "regression.hpp"
@@ -267,13 +268,15 @@ py::object plot_residuals(const Args& args) {
 }
 
 // Residuals against an order variable (by default 1, 2, ..., n); a variable
-// given is paired with the residuals by position, checked before the figure
-// is opened.
+// given is paired with the residuals by position. Both are checked before the
+// figure is opened: the residuals are numbers, and the variable is plotted as
+// given (numbers, texts or dates), each of one kind throughout.
 py::object residual_independence_check(const Args& args) {
-  py::object residual = sized(args[0]);
+  py::object residual = held_list(sized(args[0]));
   py::object variable = py::reinterpret_borrow<py::object>(args[1]);
-  if (!variable.is_none()) {
-    variable = sized(variable);
+  const bool given = !variable.is_none();
+  if (given) {
+    variable = held_list(sized(variable));
     require_paired(variable, residual, "variable", "residuals");
   } else {
     Py_ssize_t n = py_len(residual);
@@ -281,6 +284,9 @@ py::object residual_independence_check(const Args& args) {
     for (Py_ssize_t i = 1; i <= n; ++i) positions.append(py_int(i));
     variable = std::move(positions);
   }
+  const char* name = "residual_independence_check";
+  require_drawable(name, residual, "residuals", Reader::pyplot, Axis::numbers);
+  if (given) require_drawable(name, variable, "variable", Reader::pyplot, Axis::as_given);
   draw_residuals(variable, residual, args[2]);
   return py::none();
 }
