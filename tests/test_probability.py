@@ -194,7 +194,7 @@ def test_one_pass_iterables_are_read_once(pv, make):
      "x and y are paired by position but have 3 and 2 values"),
     ("dis_expected_value", ([1, 2, 3], [.3, .3, .3]), "y holds probabilities, which add up to 1, "
                                                       "but they add up to 0.9"),
-    ("dis_expected_value", ([1, 2], [1, 1]), "add up to 2$"),
+    ("dis_expected_value", ([1, 2], [1, 1]), "add up to 2, more than rounding explains"),
     ("dis_variance", ([1, 2], [1.5, -0.5]), r"y\[0\] = 1.5 is not a probability"),
     ("dis_variance", ([1, 2], [0.5, math.nan]), r"y\[1\] = nan is not a probability"),
     ("dis_standard_deviation", ([1, 2], [-1, 0]), r"y\[0\] = -1 is not a probability"),
@@ -297,6 +297,10 @@ def test_bi_coefficient_recurses_through_a_rebound_name(pv, monkeypatch):
     ("po_pmf", (0, 0), 1.0),
     ("po_pmf", (0, 2), 0.0),
     ("po_pmf", (np.float64(2), 3), 0.1804470443154836),
+    # a whole float is the count it holds: the very value of the int
+    ("po_pmf", (2, 3.0), 0.1804470443154836),
+    ("po_pmf", (2, np.float64(3)), 0.1804470443154836),
+    ("po_bi_mean", (2, 3.0, 100.0), 100 * 0.1804470443154836),
     ("po_bi_mean", (2, 3, 100), 100 * 0.1804470443154836),
     ("po_bi_variance", (2, 3, 100), 100 * 0.1804470443154836 * (1 - 0.1804470443154836)),
 ])
@@ -306,7 +310,7 @@ def test_binomial_and_poisson_values(pv, fn, args, expected):
 
 
 @pytest.mark.parametrize("fn, args, error", [
-    ("po_pmf", (2, 2.0), TypeError),
+    ("po_pmf", (2, 2.5), TypeError),           # what math.factorial(2.5) raises
     ("po_pmf", (2, -1), ValueError),
     ("po_bi_mean", (2, 1.5, 10), TypeError),
     ("bi_pmf", (5, 0.5, 2.5), ValueError),

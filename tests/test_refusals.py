@@ -156,7 +156,9 @@ def test_decimal_levels_still_compute(pv, capsys):
      ["no column for len(y) - 1 = 149", "cover 1 to 100", "use FVar2_Tsp, which has no such"]),
     (lambda pv: pv.ChiVar_R(0.05, list(range(1002)), 5), ["no row for len(x) - 1 = 1001"]),
     (lambda pv: pv.Tukey(0.05, [1], [4]), ["no row for N - k (observations less groups) = 0"]),
-    (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["no column for k = 1 groups", "cover 2 to 20"]),
+    # one group: no pair to compare, and no column k = 1
+    (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["Tukey compares two or more groups",
+                                            "and 1 was given", "Tukey(a, g1, g2, ...)"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
      ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
     # 3 x 4 cells of 100 replicates: 4 * 99 * 3 = 1188 error degrees of freedom

@@ -57,7 +57,7 @@ def test_errors(pv, call, error):
 @pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
 def test_the_correction_factor_forms_n_minus_n_first(pv, name):
     with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
-        getattr(pv, name)(None, 2.5, 1)
+        getattr(pv, name)(None, 2.0, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------

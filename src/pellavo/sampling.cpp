@@ -56,7 +56,7 @@ py::object sam_pro_mean(const Args& a) {
 
 std::pair<py::object, py::object> with_probabilities(const Args& a) {
   auto xp = paired_samples(a[0], a[1], "x", "p");
-  require_distribution(xp.second, "p");
+  require_distribution(xp.second, "p", "divide each by their total");
   return xp;
 }
 
