@@ -493,7 +493,12 @@ void require_parameters(const Row& row, const Args& args) {
   for (const Parameter& p : *parameters) {
     if (p.kind != Kind::squared_deviation) continue;
     double d;
-    if (squared == 2 || !real_number(args[p.position], d) || d != 0.0) return;
+    py::handle v = args[p.position];
+    if (!real_number(v, d)) {
+      if (!is_decimal(v)) return;
+      d = decimal_value(v);
+    }
+    if (squared == 2 || d != 0.0) return;
     zero[squared++] = &p;
   }
   if (squared < 2) return;

@@ -1553,7 +1553,8 @@ void explain_zero_division(const Row& row, const Args& args) {
     double v;
     if (!kind) {
       // the table of divisions alone
-    } else if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
+    } else if (*kind == Kind::chi_variance && real_number(decimal_as_float(args[2]), v) &&
+               v == 0.0) {
       found = "v = 0 is no variance: the statistic divides by the hypothesised variance, "
               "which is greater than 0";
       spread = false;
