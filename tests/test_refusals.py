@@ -678,10 +678,12 @@ WIDE = pd.DataFrame({"a": L, "b": Y})
     # groups as separate arguments: the frame's columns are the groups
     (lambda pv: pv.Ow_AOV(0.05, WIDE), TypeError,
      ["Ow_AOV(): sample 1 (A[0]) is a DataFrame", "*[df[c] for c in df]"]),
-    (lambda pv: pv.Tukey(0.05, L, WIDE), TypeError, ["sample 2 (x[1])", "*[df[c] for c in df]"]),
+    (lambda pv: pv.Tukey(0.05, WIDE), TypeError, ["sample 1 (x[0])", "*[df[c] for c in df]"]),
     (lambda pv: pv.SSTR(WIDE), TypeError, ["*[df[c] for c in df]"]),
-    # ... where one sample goes, one column
+    (lambda pv: pv.PearsonCor(WIDE), TypeError, ["*[df[c] for c in df]"]),
+    # ... where one sample goes, or beside other groups, one column
     (lambda pv: pv.T1_Ts(0.05, WIDE, 3), TypeError, ['for example df["a"]']),
+    (lambda pv: pv.Ow_AOV(0.05, L, WIDE), TypeError, ["sample 2 (A[1])", 'for example df["a"]']),
     # the threshold dummy coding replaces x_list[i]
     (lambda pv: pv.dummy_sel(1, 3, (XL[0], XL[1]), YL), TypeError,
      ["dummy_sel(): x_list is a tuple, whose items cannot be replaced: dummy_sel replaces "

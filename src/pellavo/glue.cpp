@@ -447,7 +447,8 @@ void require_distribution(py::handle probabilities, const char* name, const char
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
     double v;
-    if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {  // own list
+    // own list: the copy made above, which no handler can reach
+    if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
       all_real = weights = false;
       continue;
     }
@@ -464,8 +465,8 @@ void require_distribution(py::handle probabilities, const char* name, const char
   if (outside >= 0) {
     const std::string label =
         entry ? entry(outside) : std::string(name) + "[" + std::to_string(outside) + "]";
-    py::object value =  // own list: as above
-        py::reinterpret_borrow<py::object>(PyList_GET_ITEM(values.ptr(), outside));
+    // own list: as above
+    py::object value = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(values.ptr(), outside));
     if (!weights)
       raise_format(PyExc_ValueError,
                    "%s = %S is not a probability: a probability lies between 0 and 1",
