@@ -466,6 +466,9 @@ NAN = float("nan")
     ("Po1_Ts2([30, 50, 20], [0.3, 0.5, 0.2])",
      "y adds up to 1.0, the observed counts x to 100: y holds proportions, "
      "and expected counts are wanted (each proportion times 100)"),
+    # proportions rounded to three decimals add up to 1 within rounding
+    ("Po1_Ts2([30, 50, 20], [0.333, 0.333, 0.333])", "y holds proportions, and expected counts "
+     "are wanted (each proportion times 100)"),
     ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 28.25])",
      "the expected counts y add up to 59.0, the observed counts x to 58: the two totals must agree within 1 %"),
     ("Po1_Ts2([30, 50, 20], [33, 33, 32.9])", "add up to 98.9, the observed counts x to 100"),

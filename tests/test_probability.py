@@ -194,7 +194,7 @@ def test_one_pass_iterables_are_read_once(pv, make):
      "x and y are paired by position but have 3 and 2 values"),
     ("dis_expected_value", ([1, 2, 3], [.3, .3, .3]), "y holds probabilities, which add up to 1, "
                                                       "but they add up to 0.9"),
-    ("dis_expected_value", ([1, 2], [1, 1]), "add up to 2$"),
+    ("dis_expected_value", ([1, 2], [1, 1]), "add up to 2, more than rounding explains"),
     ("dis_variance", ([1, 2], [1.5, -0.5]), r"y\[0\] = 1.5 is not a probability"),
     ("dis_variance", ([1, 2], [0.5, math.nan]), r"y\[1\] = nan is not a probability"),
     ("dis_standard_deviation", ([1, 2], [-1, 0]), r"y\[0\] = -1 is not a probability"),
@@ -219,6 +219,72 @@ def test_probabilities_adding_up_to_1_within_rounding(pv, p):
     x = list(range(len(p)))
     # oracle: the sum of the products, as the builtin sum forms it
     assert pv.dis_expected_value(x, p) == sum(a * b for a, b in zip(x, p))
+
+
+# Probabilities printed to two decimals or more miss 1 by up to 0.005 each
+# (0.05 in all at most): such a table is a probability table, computed as
+# given. Oracle: the sums written out in Python (the builtin sum of x * p, as
+# the formula forms it).
+@pytest.mark.parametrize("p", [
+    [0.333] * 3,                 # 0.999
+    [0.34, 0.34, 0.33],          # 1.01
+    [0.17] * 6,                  # 1.02
+    [0.14] * 7,                  # 0.98
+    [0.167] * 6,                 # 1.002
+    [0.49995, 0.49995],          # 0.9999
+    [0.34, 0.34, 0.335],         # 1.015: 0.005 for each of 3 entries
+    [0.0525] * 20,               # 1.05: 20 entries, at the cap of 0.05
+])
+def test_rounded_probability_tables_are_probability_tables(pv, capsys, p):
+    x = list(range(1, len(p) + 1))
+    mean = sum(a * b for a, b in zip(x, p))
+    variance = sum(b * (a - mean) ** 2 for a, b in zip(x, p))
+    assert pv.dis_expected_value(x, p) == mean
+    assert pv.dis_variance(x, p) == pytest.approx(variance, rel=1e-12)
+    assert pv.dis_standard_deviation(x, p) == pytest.approx(math.sqrt(variance), rel=1e-12)
+    assert pv.sam_pro_mean_list(x, p) == mean
+    # P(X <= 2): the first two entries as given
+    assert pv.dis_cpdf(dict(zip(x, p)), 2) == pytest.approx(p[0] + p[1], abs=1e-15)
+    assert capsys.readouterr().out == ""
+
+
+def test_rounded_tables_of_the_examples(pv):
+    # hand: 0.333 + 0.333 and 0.34 + 0.34
+    assert pv.dis_cpdf({0: .333, 1: .333, 2: .333}, 1) == pytest.approx(0.666, abs=1e-15)
+    assert pv.dis_cpdf({0: .34, 1: .34, 2: .33}, 1) == pytest.approx(0.68, abs=1e-15)
+    # hand: 0.333 * (1 + 2 + 3) = 1.998
+    assert pv.dis_expected_value([1, 2, 3], [0.333] * 3) == pytest.approx(1.998, abs=1e-15)
+
+
+# Counts, percentages and totals beyond rounding are refused, before anything
+# is printed: the message gives the total and how to make a table of it.
+@pytest.mark.parametrize("call, words", [
+    (lambda pv: pv.dis_expected_value([1, 2], [1, 1]),
+     ["they add up to 2, more than rounding explains (0.005 per entry, 0.01 for these 2)",
+      "dis_expected_value_frequency(x, y)", "divide each by their total"]),
+    (lambda pv: pv.dis_variance([1, 2, 3], [5, 3, 2]),
+     ["y[0] = 5 is not a probability", "y adds up to 10", "dis_variance_frequency(x, y)"]),
+    (lambda pv: pv.dis_standard_deviation([1, 2, 3], [20, 30, 50]),
+     ["y adds up to 100", "dis_standard_deviation_frequency(x, y)"]),
+    (lambda pv: pv.dis_expected_value([1, 2], [0.25, 0.25]), ["they add up to 0.5,"]),
+    (lambda pv: pv.dis_expected_value([1, 2, 3], [0.5, 0.5, 0.4]), ["they add up to 1.4,"]),
+    (lambda pv: pv.dis_cpdf({1: 5, 2: 3}, 1),
+     ["pmf[1] = 5 is not a probability", "pmf adds up to 8", "dis_pmf(values, counts)"]),
+    (lambda pv: pv.dis_cpdf({0: .5, 1: .5, 2: .4}, 1), ["pmf holds probabilities",
+                                                         "they add up to 1.4,"]),
+    (lambda pv: pv.sam_pro_variance_list([1, 2, 3], [20, 30, 50]),
+     ["p[0] = 20 is not a probability", "p adds up to 100: divide each by their total"]),
+    # just beyond the allowance: 1.02 for 3 entries (0.015), 1.06 for 20 (capped at 0.05)
+    (lambda pv: pv.dis_expected_value([1, 2, 3], [0.35, 0.35, 0.32]), ["add up to 1.02,"]),
+    (lambda pv: pv.dis_expected_value(list(range(20)), [0.053] * 20),
+     ["add up to 1.06,", "0.05 for these 20"]),
+])
+def test_tables_that_are_no_probabilities_are_refused(pv, capsys, call, words):
+    with pytest.raises(ValueError) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    assert capsys.readouterr().out == ""
 
 
 def test_dis_cpdf_of_a_table_with_repeated_values(pv):
@@ -297,6 +363,10 @@ def test_bi_coefficient_recurses_through_a_rebound_name(pv, monkeypatch):
     ("po_pmf", (0, 0), 1.0),
     ("po_pmf", (0, 2), 0.0),
     ("po_pmf", (np.float64(2), 3), 0.1804470443154836),
+    # a whole float is the count it holds: the very value of the int
+    ("po_pmf", (2, 3.0), 0.1804470443154836),
+    ("po_pmf", (2, np.float64(3)), 0.1804470443154836),
+    ("po_bi_mean", (2, 3.0, 100.0), 100 * 0.1804470443154836),
     ("po_bi_mean", (2, 3, 100), 100 * 0.1804470443154836),
     ("po_bi_variance", (2, 3, 100), 100 * 0.1804470443154836 * (1 - 0.1804470443154836)),
 ])
@@ -306,7 +376,7 @@ def test_binomial_and_poisson_values(pv, fn, args, expected):
 
 
 @pytest.mark.parametrize("fn, args, error", [
-    ("po_pmf", (2, 2.0), TypeError),
+    ("po_pmf", (2, 2.5), TypeError),           # what math.factorial(2.5) raises
     ("po_pmf", (2, -1), ValueError),
     ("po_bi_mean", (2, 1.5, 10), TypeError),
     ("bi_pmf", (5, 0.5, 2.5), ValueError),
@@ -315,6 +385,44 @@ def test_binomial_and_poisson_values(pv, fn, args, expected):
 def test_binomial_and_poisson_errors(pv, fn, args, error):
     with pytest.raises(error):
         getattr(pv, fn)(*args)
+
+
+def test_a_whole_float_is_a_count(pv):
+    # oracle: scipy.stats.poisson.pmf(3, 2.5) = 0.21376301724973645
+    assert pv.po_pmf(2.5, 3.0) == pytest.approx(scipy.stats.poisson.pmf(3, 2.5), rel=1e-14)
+    assert pv.po_pmf(2.5, 3.0) == pv.po_pmf(2.5, 3)
+    assert pv.po_bi_variance(2.5, 3.0, 10.0) == pv.po_bi_variance(2.5, 3, 10)
+    # oracle: scipy.stats.binom.mean(12, 0.3) = 3.6 and binom.var(12, 0.3) = 2.52
+    assert pv.bi_mean(12.0, 0.3) == pytest.approx(scipy.stats.binom.mean(12, 0.3))
+    assert pv.bi_variance(12.0, 0.3) == pytest.approx(scipy.stats.binom.var(12, 0.3))
+    assert pv.nor_bi_ap(10.0, 0.5, 5) == 0.5                 # in_x = 0
+    # any point x: 5 + 0.5, the continuity correction; scipy.stats.norm.cdf(0.5 / sqrt(2.5))
+    assert pv.nor_bi_ap(10, 0.5, 5.5) == pytest.approx(
+        scipy.stats.norm.cdf(0.5 / math.sqrt(2.5)), rel=1e-14)
+
+
+# A count that is not whole, or negative, is refused naming it, before
+# anything: the k of the Poisson functions with math.factorial's TypeError.
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.po_pmf(2.5, 3.5), TypeError,
+     ["po_pmf(): k = 3.5 is not a whole number: k is the number of occurrences"]),
+    (lambda pv: pv.po_bi_mean(2.5, np.float64(1.5), 10), TypeError, ["po_bi_mean(): k = 1.5"]),
+    (lambda pv: pv.po_pmf(2, -1), ValueError, ["po_pmf(): k = -1 is negative"]),
+    (lambda pv: pv.po_pmf(2, -1.0), ValueError, ["k = -1.0 is negative"]),
+    (lambda pv: pv.po_bi_variance(2, 3, 10.5), ValueError,
+     ["n = 10.5 is not a whole number: n is the number of observations"]),
+    (lambda pv: pv.bi_mean(12.5, 0.3), ValueError,
+     ["bi_mean(): n = 12.5 is not a whole number: n is the number of trials"]),
+    (lambda pv: pv.bi_variance(-3, 0.3), ValueError, ["bi_variance(): n = -3 is negative"]),
+    (lambda pv: pv.nor_bi_ap(12.5, 0.3, 3), ValueError, ["nor_bi_ap(): n = 12.5 is not a whole"]),
+    (lambda pv: pv.nor_bi_ap(-10, 0.3, 3), ValueError, ["n = -10 is negative"]),  # a domain error
+])
+def test_counts_that_are_not_whole_are_refused(pv, capsys, call, error, words):
+    with pytest.raises(error) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("n, p", [(10, 0.3), (25, 0.5), (7, 0.05)])

@@ -156,7 +156,9 @@ def test_decimal_levels_still_compute(pv, capsys):
      ["no column for len(y) - 1 = 149", "cover 1 to 100", "use FVar2_Tsp, which has no such"]),
     (lambda pv: pv.ChiVar_R(0.05, list(range(1002)), 5), ["no row for len(x) - 1 = 1001"]),
     (lambda pv: pv.Tukey(0.05, [1], [4]), ["no row for N - k (observations less groups) = 0"]),
-    (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["no column for k = 1 groups", "cover 2 to 20"]),
+    # one group: no pair to compare, and no column k = 1
+    (lambda pv: pv.Tukey(0.05, [1, 2, 3]), ["Tukey compares two or more groups",
+                                            "and 1 was given", "Tukey(a, g1, g2, ...)"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
      ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
     # 3 x 4 cells of 100 replicates: 4 * 99 * 3 = 1188 error degrees of freedom
@@ -629,3 +631,105 @@ def test_the_signs_of_squared_deviations_leave_the_report(pv, capsys, name, xs, 
 ])
 def test_refusals_keep_the_arithmetic_exception_type(pv, capsys, call, error, words):
     refused(pv, capsys, call, error, *words)
+
+
+L = [1., 2., 4., 7., 3., 5.]
+Y = [2., 3.5, 4.1, 8., 3.3, 6.2]
+XL = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+YL = [3, 4, 7, 8, 12, 11, 15, 18]
+WIDE = pd.DataFrame({"a": L, "b": Y})
+
+
+# Where the arithmetic would only say "division by zero", "has no len()" or
+# "does not support item assignment", the refusal keeps its exception type and
+# names the argument and the cause, before anything is printed.
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.exp_mean(0), ZeroDivisionError,
+     ["exp_mean(): lambd = 0: the mean of an exponential distribution is 1 / lambd, and a "
+      "rate of 0 has none"]),
+    (lambda pv: pv.exp_variance(0.0), ZeroDivisionError, ["exp_variance(): lambd = 0.0"]),
+    (lambda pv: pv.exp_variance(1e-200), ZeroDivisionError,
+     ["lambd = 1e-200", "lambd ** 2 is so small that it comes out 0"]),
+    (lambda pv: pv.nor_bi_ap(10, 0, 3), ZeroDivisionError,
+     ["nor_bi_ap(): n = 10 and p = 0: n * p * (1 - p) = 0", "standard deviation of 0"]),
+    (lambda pv: pv.nor_bi_ap(0, 0.3, 3), ZeroDivisionError, ["n = 0 and p = 0.3"]),
+    (lambda pv: pv.bayes_theorem(0, 0, .5, .5), ZeroDivisionError,
+     ["bayes_theorem(): the total of prior x likelihood", "is 0 (prior_A = 0, B_A = 0.5"]),
+    (lambda pv: pv.generalized_bayes_theorem([.5, .5], [0, 0]), ZeroDivisionError,
+     ["generalized_bayes_theorem(): the total of prior x likelihood over the events, "
+      "sum(x[i] * y[i]), is 0.0"]),
+    (lambda pv: pv.multiple_linear_Reg_equation(5.0, [1, 2, 3, 5], [1, 1]), TypeError,
+     ["multiple_linear_Reg_equation(): x = 5.0 is one number, where the list of predictor "
+      "lists goes", "pass [[5.0]]"]),
+    (lambda pv: pv.multiple_linear_Reg_model(5, [1, 2], [1, 1]), TypeError,
+     ["multiple_linear_Reg_model(): x = 5 is one number"]),
+    (lambda pv: pv.multiple_linear_Reg_equation(None, [1, 2], [1, 1]), TypeError,
+     ["x = None has no length: x is the list of predictor lists"]),
+    (lambda pv: pv.Z2_Ts(0.05, L, Y, 1e-200, 1e-200), ZeroDivisionError,
+     ["Z2_Ts(): xs = 1e-200 and ys = 1e-200: the variances \u03c3\u00b2 / n", "underflow to 0"]),
+    (lambda pv: pv.Z2_Uncr(0.05, L, Y, 0, -1e-170), ZeroDivisionError, ["ys = -1e-170"]),
+    (lambda pv: pv.Z1_Up(0.05, L, 3, 5e-324), ZeroDivisionError,
+     ["Z1_Up(): s = 5e-324: s / sqrt(len(x)) underflows to 0"]),
+    (lambda pv: pv.ChiVar_Ts(0.05, L, -2), ValueError,
+     ["ChiVar_Ts(): v = -2 is negative: the hypothesised variance must be positive"]),
+    (lambda pv: pv.Tukey(0.05, L), KeyError,
+     ["Tukey(): Tukey compares two or more groups, pair by pair, and 1 was given"]),
+    (lambda pv: pv.Tukey(0.05), KeyError, ["and 0 were given"]),
+    # groups as separate arguments: the frame's columns are the groups
+    (lambda pv: pv.Ow_AOV(0.05, WIDE), TypeError,
+     ["Ow_AOV(): sample 1 (A[0]) is a DataFrame", "*[df[c] for c in df]"]),
+    (lambda pv: pv.Tukey(0.05, WIDE), TypeError, ["sample 1 (x[0])", "*[df[c] for c in df]"]),
+    (lambda pv: pv.SSTR(WIDE), TypeError, ["*[df[c] for c in df]"]),
+    (lambda pv: pv.PearsonCor(WIDE), TypeError, ["*[df[c] for c in df]"]),
+    # ... where one sample goes, or beside other groups, one column
+    (lambda pv: pv.T1_Ts(0.05, WIDE, 3), TypeError, ['for example df["a"]']),
+    (lambda pv: pv.Ow_AOV(0.05, L, WIDE), TypeError, ["sample 2 (A[1])", 'for example df["a"]']),
+    # the threshold dummy coding replaces x_list[i]
+    (lambda pv: pv.dummy_sel(1, 3, (XL[0], XL[1]), YL), TypeError,
+     ["dummy_sel(): x_list is a tuple, whose items cannot be replaced: dummy_sel replaces "
+      "x_list[i] with its 0/1 coding, so x_list is a list"]),
+    (lambda pv: pv.dummy_sel0(1, 3, (XL[0], XL[1]), YL), TypeError, ["dummy_sel0(): x_list"]),
+    (lambda pv: pv.dummy_sel1(0, 3, (XL[0], XL[1]), YL), TypeError, ["dummy_sel1(): x_list"]),
+    (lambda pv: pv.dummy_multiple_linear_AOVtbl(1, 3, (XL[0], XL[1]), YL), TypeError,
+     ["dummy_multiple_linear_AOVtbl(): x_list is a tuple"]),
+])
+def test_refusals_name_their_cause(pv, capsys, call, error, words):
+    refused(pv, capsys, call, error, *words)
+
+
+# A Decimal μ0, σ or variance is read as the float of its value: the same
+# report and verdict as the float, and the same checks.
+@pytest.mark.parametrize("given, as_float", [
+    (lambda pv, D: pv.T1_Ts(0.05, L, D("2.5")), lambda pv: pv.T1_Ts(0.05, L, 2.5)),
+    (lambda pv, D: pv.T1_Uncr(0.05, L, D("4.1")), lambda pv: pv.T1_Uncr(0.05, L, 4.1)),
+    (lambda pv, D: pv.Z1_Ts(0.05, L, D("2.5"), D("2")), lambda pv: pv.Z1_Ts(0.05, L, 2.5, 2.0)),
+    (lambda pv, D: pv.Z2_Upcr(0.05, L, Y, D("1.5"), 2), lambda pv: pv.Z2_Upcr(0.05, L, Y, 1.5, 2)),
+    (lambda pv, D: pv.ChiVar_R(0.05, L, D("2")), lambda pv: pv.ChiVar_R(0.05, L, 2.0)),
+    (lambda pv, D: pv.con_interval_z(D("2"), L, 0.05), lambda pv: pv.con_interval_z(2.0, L, 0.05)),
+])
+def test_decimal_hypotheses_compute_as_their_float(pv, capsys, given, as_float):
+    from decimal import Decimal
+    result = given(pv, Decimal)
+    report = capsys.readouterr().out
+    assert (result, report) == (as_float(pv), capsys.readouterr().out)
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv, D: pv.Z1_Ts(0.05, L, 2.5, D("-2")), ValueError, ["s = -2 is not a standard"]),
+    (lambda pv, D: pv.Z1_Tscr(0.05, L, 2.5, D("0")), ZeroDivisionError, ["s = 0 is not a"]),
+    (lambda pv, D: pv.Z2_Ts(0.05, L, Y, D("0"), D("0.0")), ZeroDivisionError,
+     ["both standard deviations are 0"]),
+    (lambda pv, D: pv.ChiVar_Lp(0.05, L, D("-2")), ValueError, ["v = -2 is negative"]),
+    (lambda pv, D: pv.ChiVar_Ts(0.05, L, D("0")), ZeroDivisionError, ["v = 0 is no variance"]),
+    (lambda pv, D: pv.T1_Tsp(0.05, L, D("sNaN")), ValueError, ["m = Decimal('sNaN') is NaN"]),
+])
+def test_decimal_hypotheses_meet_the_checks(pv, capsys, call, error, words):
+    from decimal import Decimal
+    refused(pv, capsys, lambda pv: call(pv, Decimal), error, *words)
+
+
+def test_the_dummy_coding_still_replaces_a_list_item(pv, capsys):
+    x_list = [list(XL[0]), list(XL[1])]
+    pv.dummy_sel(1, 3, x_list, YL)
+    assert x_list[1] == [0, 0, 1, 1, 1, 1, 1, 1]
+    capsys.readouterr()

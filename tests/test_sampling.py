@@ -54,10 +54,51 @@ def test_errors(pv, call, error):
         getattr(pv, name)(*args)
 
 
+# A population variance is 0 or more, and sizes are whole numbers: a whole
+# float is the number it holds. Refused before anything, naming the argument.
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.sim_variance(500, 40, -64), ValueError,          # gave -1.47495
+     ["sim_variance(): v = -64 is negative: v is the variance of the population, and a "
+      "variance is 0 or more"]),
+    (lambda pv: pv.sim_std_err(500, 40, -64), ValueError,           # a math domain error
+     ["sim_std_err(): v = -64 is negative"]),
+    (lambda pv: pv.sim_re_variance(40, -64), ValueError,            # gave -1.6
+     ["sim_re_variance(): v = -64 is negative"]),
+    (lambda pv: pv.sim_re_std_err(40, np.float64(-1e-300)), ValueError, ["v = -1e-300 is"]),
+    (lambda pv: pv.sim_std_err(20, 25, -100), ValueError, ["v = -100 is negative"]),
+    (lambda pv: pv.sim_variance(500.5, 40, 64), ValueError,
+     ["N = 500.5 is not a whole number: N is the size of the population"]),
+    (lambda pv: pv.sim_variance(500, 40.5, 64), ValueError, ["n = 40.5 is not a sample size"]),
+    (lambda pv: pv.sim_re_std_err(-40, 64), ValueError, ["n = -40 is not a sample size"]),
+    (lambda pv: pv.sam_pro_variance(10.5, 0.3), ValueError, ["n = 10.5 is not a sample size"]),
+    (lambda pv: pv.sim_variance(1, 1, 64), ZeroDivisionError,
+     ["sim_variance(): N = 1: the finite-population correction (N - n) / (N - 1) divides by "
+      "N - 1 = 0"]),
+])
+def test_variances_and_sizes_that_are_none(pv, capsys, call, error, words):
+    with pytest.raises(error) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    assert capsys.readouterr().out == ""
+
+
+def test_whole_floats_and_a_variance_of_0_answer(pv):
+    # hand: (500 - 40) / 499 * (64 / 40) = 1.4749498997995993; a population
+    # without spread has a sampling variance of 0
+    assert pv.sim_variance(500.0, 40.0, 64) == pv.sim_variance(500, 40, 64) == 460 / 499 * 1.6
+    assert pv.sim_re_std_err(16.0, 4) == pv.sim_re_std_err(16, 4) == 0.5
+    assert pv.sam_pro_variance(100.0, 0.5) == pv.sam_pro_variance(100, 0.5) == 0.0025
+    assert pv.sim_variance(500, 40, 0) == 0.0 and pv.sim_std_err(500, 40, 0.0) == 0.0
+    assert pv.sim_re_variance(40, 0) == 0.0
+    # the mean of a sample proportion is p whatever n says
+    assert pv.sam_pro_mean(10.5, 0.3) == 0.3
+
+
 @pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
 def test_the_correction_factor_forms_n_minus_n_first(pv, name):
     with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
-        getattr(pv, name)(None, 2.5, 1)
+        getattr(pv, name)(None, 2.0, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------

@@ -131,14 +131,28 @@ py::object sta_nor_cdf_ab(const Args& a) {
 }
 
 // P(X <= x) for X binomial(n, p), from the normal curve without continuity
-// correction.
+// correction. The curve's standard deviation sqrt(n * p * (1 - p)) is 0 for
+// p = 0 or 1 or n = 0: a binomial without spread has no normal curve, and
+// the ZeroDivisionError says so.
 py::object nor_bi_ap(const Args& a) {
   py::handle n = a[0], p = a[1], x = a[2];
   require_probability(p, "p");
   py::object num = sub(x, mul(n, p));
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object np_ = mul(n, p);
-  py::object in_x = true_div(num, sqrt(mul(np_, sub(py_int(1), p))));
+  py::object variance = mul(np_, sub(py_int(1), p));
+  py::object sd = sqrt(variance);
+  py::object in_x;
+  try {
+    in_x = true_div(num, sd);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+    raise_format(PyExc_ZeroDivisionError,
+                 "nor_bi_ap(): n = %S and p = %S: n * p * (1 - p) = %S, so the normal curve "
+                 "has a standard deviation of 0 to divide by (the approximation needs "
+                 "0 < p < 1 and n of 1 or more)",
+                 n.ptr(), p.ptr(), variance.ptr());
+  }
   return PEL_GLOBAL("sta_nor_cdf")(in_x);
 }
 
@@ -166,14 +180,40 @@ py::object exp_cdf(const Args& a) {
   return sub(py_int(1), exp(mul(neg(lambd), x)));
 }
 
+// 1 / divisor, where the mean or the variance of the exponential
+// distribution (`what`, its formula) divides by a rate of 0, or by its square
+// that comes out 0: a ZeroDivisionError that says so.
+py::object per_rate(const char* function, const char* what, py::handle lambd,
+                    py::handle divisor) {
+  try {
+    return true_div(py_int(1), divisor);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+    double d;
+    if (real_number(lambd, d) && d != 0.0)
+      raise_format(PyExc_ZeroDivisionError,
+                   "%s(): lambd = %S: %s, and lambd ** 2 is so small that it comes out 0 in "
+                   "floating point",
+                   function, lambd.ptr(), what);
+    raise_format(PyExc_ZeroDivisionError,
+                 "%s(): lambd = %S: %s, and a rate of 0 has none (the rate of an "
+                 "exponential distribution is greater than 0)",
+                 function, lambd.ptr(), what);
+  }
+}
+
 py::object exp_mean(const Args& a) {
   require_rate(a[0]);
-  return true_div(py_int(1), a[0]);
+  return per_rate("exp_mean", "the mean of an exponential distribution is 1 / lambd", a[0],
+                  a[0]);
 }
 
 py::object exp_variance(const Args& a) {
   require_rate(a[0]);
-  return true_div(py_int(1), pow(a[0], py_int(2)));
+  py::object square = pow(a[0], py_int(2));
+  return per_rate("exp_variance",
+                  "the variance of an exponential distribution is 1 / lambd ** 2", a[0],
+                  square);
 }
 
 }  // namespace

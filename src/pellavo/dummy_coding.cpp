@@ -17,9 +17,19 @@ namespace {
 // the predictor in the caller's x_list and stays there: the refit that follows
 // and the caller both see the recoded values (when the call reads a copy of
 // the caller's list, both get it). A value that cannot be compared with t
-// fails before anything is replaced.
-void recode_predictor(const Args& a) {
+// fails before anything is replaced, and so does an x_list that cannot have
+// an item replaced (a tuple): a TypeError naming it, before anything is
+// printed.
+void recode_predictor(const Args& a, const char* function) {
   py::handle i = a[0], t = a[1], x_list = a[2], given = a.given(2);
+  PyTypeObject* type = Py_TYPE(given.ptr());
+  const bool assignable = (type->tp_as_mapping && type->tp_as_mapping->mp_ass_subscript) ||
+                          (type->tp_as_sequence && type->tp_as_sequence->sq_ass_item);
+  if (!assignable)
+    raise_format(PyExc_TypeError,
+                 "%s(): x_list is a %s, whose items cannot be replaced: %s replaces x_list[i] "
+                 "with its 0/1 coding, so x_list is a list (pass list(x_list))",
+                 function, type->tp_name, function);
   py::object values = subscript(x_list, i);
   py::object one = py_int(1), zero = py_int(0);
   py::list coded = map_list(values, [&](py::handle v) -> py::object {
@@ -30,8 +40,8 @@ void recode_predictor(const Args& a) {
 }
 
 // What the three equation writers share: recode, then refit by name.
-py::object recode_and_refit(const Args& a) {
-  recode_predictor(a);
+py::object recode_and_refit(const Args& a, const char* function) {
+  recode_predictor(a, function);
   return PEL_GLOBAL("est_mul_Reg_equation")(a[2], a[3]);
 }
 
@@ -73,14 +83,14 @@ py::object set_item(py::handle container, py::handle key, py::handle value) {
 
 // The refitted equation, returned without printing.
 py::object dummy_sel(const Args& a) {
-  py::object b = recode_and_refit(a);
+  py::object b = recode_and_refit(a, "dummy_sel");
   return equation(b, py::handle(), DummyTerm::as_coefficient);
 }
 
 // The dummy's coefficient multiplied by 0 in place (a negative one becomes
 // -0.0); the equation printed, the changed vector returned.
 py::object dummy_sel0(const Args& a) {
-  py::object b = recode_and_refit(a);
+  py::object b = recode_and_refit(a, "dummy_sel0");
   py::object position = coefficient_position(a[0], a[2]);
   set_item(b, position, mul(subscript(b, position), py_int(0)));
   pel::print(equation(b, position, DummyTerm::as_coefficient));
@@ -90,7 +100,7 @@ py::object dummy_sel0(const Args& a) {
 // The dummy's coefficient moved into the intercept and blanked (NaN): the
 // equation of the group coded 1, with "0" in the dummy's place.
 py::object dummy_sel1(const Args& a) {
-  py::object b = recode_and_refit(a);
+  py::object b = recode_and_refit(a, "dummy_sel1");
   py::object position = coefficient_position(a[0], a[2]);
   py::object zero = py_int(0);
   py::object first = subscript(b, zero);
@@ -104,7 +114,7 @@ py::object dummy_sel1(const Args& a) {
 // of the recoded predictors.
 py::object dummy_multiple_linear_AOVtbl(const Args& a) {
   py::handle x_list = a[2], y = a[3];
-  recode_predictor(a);
+  recode_predictor(a, "dummy_multiple_linear_AOVtbl");
   return multiple_regression_table(x_list, y);
 }
 

@@ -420,49 +420,72 @@ void require_not_negative(py::handle v, const char* name, const char* what) {
   raise_format(PyExc_ValueError, "%s = %S: %s is 0 or more", name, v.ptr(), what);
 }
 
+double rounding_allowance(Py_ssize_t n) {
+  return std::min(0.005 * static_cast<double>(n), 0.05) + 1e-9;
+}
+
 namespace {
 
-// Every element of `values`, a list the caller made for this check, that is
-// a real number lies in
-// [0, 1]; whether every element was a real number.
-bool check_probabilities(py::handle values, const char* name) {
-  Py_ssize_t n = PyList_GET_SIZE(values.ptr());
-  bool all_real = true;
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    poll_signals();
-    double v;
-    // own list: `values` is the copy each caller makes for this check
-    if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
-      all_real = false;
-      continue;
-    }
-    if (v >= 0.0 && v <= 1.0) continue;
-    raise_format(PyExc_ValueError,
-                 "%s[%zd] = %S is not a probability: a probability lies between 0 and 1", name,
-                 i, PyList_GET_ITEM(values.ptr(), i));  // own list: as above
-  }
-  return all_real;
+// The total as a reader would write it, twelve digits, not its last bits.
+std::string total_text(double sum) {
+  char* text = PyOS_double_to_string(sum, 'g', 12, 0, nullptr);
+  if (!text) rethrow();
+  Release release([&] { PyMem_Free(text); });
+  return std::string(text);
 }
 
 }  // namespace
 
-void require_distribution(py::handle probabilities, const char* name) {
+void require_distribution(py::handle probabilities, const char* name, const char* remedy,
+                          const std::function<std::string(Py_ssize_t)>& entry) {
+  // own list: a copy made for this check, handed to no other code
   py::object values = steal(PySequence_List(probabilities.ptr()));
-  Py_ssize_t n = PyList_GET_SIZE(values.ptr());
-  bool all_real = check_probabilities(values, name);
-  if (!all_real || n == 0) return;
-  py::object fsum = steal(PyImport_ImportModule("math")).attr(PEL_ID("fsum"));
-  py::object total = fsum(values);
-  const double sum = PyFloat_AsDouble(total.ptr());
-  if (std::fabs(sum - 1.0) <= 1e-9) return;
-  // twelve digits: the total as a reader would write it, not its last bits
-  char* text = PyOS_double_to_string(sum, 'g', 12, 0, nullptr);
-  if (!text) rethrow();
-  Release release([&] { PyMem_Free(text); });
-  std::string shown(text);
+  const Py_ssize_t n = PyList_GET_SIZE(values.ptr());
+  Py_ssize_t outside = -1;  // the first real number outside [0, 1]
+  bool all_real = true;
+  bool weights = true;      // every entry a finite number of 0 or more
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    poll_signals();
+    double v;
+    // own list: the copy made above, which no handler can reach
+    if (!real_number(PyList_GET_ITEM(values.ptr(), i), v)) {
+      all_real = weights = false;
+      continue;
+    }
+    if (!(std::isfinite(v) && v >= 0.0)) weights = false;
+    if (outside < 0 && !(v >= 0.0 && v <= 1.0)) outside = i;
+  }
+  if (n == 0 || (!all_real && outside < 0)) return;
+  double sum = 0.0;
+  if (weights) {
+    py::object fsum = steal(PyImport_ImportModule("math")).attr(PEL_ID("fsum"));
+    sum = PyFloat_AsDouble(fsum(values).ptr());
+    if (sum == -1.0 && PyErr_Occurred()) rethrow();
+  }
+  if (outside >= 0) {
+    const std::string label =
+        entry ? entry(outside) : std::string(name) + "[" + std::to_string(outside) + "]";
+    // own list: as above
+    py::object value = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(values.ptr(), outside));
+    if (!weights)
+      raise_format(PyExc_ValueError,
+                   "%s = %S is not a probability: a probability lies between 0 and 1",
+                   label.c_str(), value.ptr());
+    const std::string shown = total_text(sum);
+    raise_format(PyExc_ValueError,
+                 "%s = %S is not a probability: a probability lies between 0 and 1, and %s "
+                 "adds up to %s: %s",
+                 label.c_str(), value.ptr(), name, shown.c_str(), remedy);
+  }
+  const double allowance = rounding_allowance(n);
+  if (std::fabs(sum - 1.0) <= allowance) return;
+  const std::string shown = total_text(sum);
+  // the allowance as the rule states it, without the slack for the sum
+  const std::string allowed = total_text(allowance - 1e-9);
   raise_format(PyExc_ValueError,
-               "%s holds probabilities, which add up to 1, but they add up to %s", name,
-               shown.c_str());
+               "%s holds probabilities, which add up to 1, but they add up to %s, more than "
+               "rounding explains (0.005 per entry, %s for these %zd): %s",
+               name, shown.c_str(), allowed.c_str(), n, remedy);
 }
 
 py::object make_frame(const Columns& columns, py::handle index, const char* dtype) {

@@ -318,7 +318,8 @@ py::object Po1_Ts(const Args& a) {
 
 // The expected counts y share the total of the observed counts x, within 1 %
 // of it (room for expected counts rounded to a decimal): ValueError giving
-// both totals otherwise, and saying so when y holds proportions.
+// both totals otherwise, and saying so when y holds proportions (adding up
+// to 1 as rounded probabilities do, within rounding_allowance).
 void require_same_total(py::handle x, py::handle y) {
   py::object observed = py_sum(x);
   py::object expected = py_sum(y);
@@ -326,7 +327,7 @@ void require_same_total(py::handle x, py::handle y) {
   py::object allowed = mul(py_float(0.01), observed);
   if (!compare_bool(gap, allowed, Py_GT)) return;
   py::object from_one = abs_of(sub(expected, py_int(1)));
-  if (compare_bool(from_one, py_float(1e-9), Py_LE))
+  if (compare_bool(from_one, py_float(rounding_allowance(py_len(y))), Py_LE))
     raise_format(PyExc_ValueError,
                  "y adds up to %S, the observed counts x to %S: y holds proportions, and "
                  "expected counts are wanted (each proportion times %S)",

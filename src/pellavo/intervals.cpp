@@ -1,6 +1,7 @@
 // Confidence intervals for a mean (known or estimated deviation) and for a
 // proportion, and the critical values of the standard normal table.
 #include "families.hpp"
+#include "levels.hpp"
 #include "shared.hpp"
 
 namespace pel {
@@ -26,8 +27,10 @@ py::object normal_critical(Tail tail, py::handle a) {
 namespace {
 
 // Mean(x) -/+ (cr * s) / sqrt(len(x)), each bound from scratch.
+// A Decimal s is read as a float.
 py::object con_interval_z(const Args& args) {
-  py::handle s = args[0], x = args[1], a = args[2];
+  py::handle x = args[1], a = args[2];
+  py::object s = decimal_as_float(args[0]);
   // The nearest fallback lets the levels without an exact cell (0.1, 0.01)
   // use the average of the nearest cells instead of failing.
   py::object cr = normal_critical(Tail::two_sided, a);

@@ -115,6 +115,11 @@ bool is_decimal(py::handle v) {
   return instance_of_loaded(v, PEL_ID("decimal"), PEL_ID("Decimal"));
 }
 
+py::object decimal_as_float(py::handle v) {
+  if (!is_decimal(v)) return py::reinterpret_borrow<py::object>(v);
+  return steal(PyNumber_Float(v.ptr()));
+}
+
 namespace {
 
 // The value of a Decimal as a double: NaN for a NaN, a signalling one too.
@@ -201,9 +206,10 @@ namespace {
 // the infinities refused; bounded: the infinities, NaN being refused by the
 // function's own check of the parameter; degree: a polynomial's degree, an
 // int of 0 or more; coefficient: a coefficient of a line, finite and not
-// missing (require_coefficient).
+// missing (require_coefficient); variance: a finite number of 0 or more;
+// count: a whole number of 0 or more (an integer-valued float is one), finite.
 enum class Kind { proportion, deviation, squared_deviation, size, successes, finite, bounded,
-                  degree, coefficient };
+                  degree, coefficient, variance, count };
 
 struct Parameter {
   std::size_t position;  // among the named parameters
@@ -215,11 +221,26 @@ struct Parameter {
   // is the ZeroDivisionError of that division
   bool divides = false;
   const char* what = nullptr;  // finite, bounded: what the parameter is
+  // a count that is not whole is the TypeError that math.factorial gives it
+  bool factorial = false;
 };
 
 constexpr Parameter finite(std::size_t position, const char* name, const char* what,
                            Kind kind = Kind::finite) {
   return Parameter{position, name, kind, 0, nullptr, false, what};
+}
+
+// A variance, `what` it is; `positive`: the statistic divides by it, so
+// that it must be greater than 0 (a 0 is left to the division's own error).
+constexpr Parameter variance(std::size_t position, const char* name, const char* what,
+                             bool positive = false) {
+  return Parameter{position, name, Kind::variance, 0, nullptr, positive, what};
+}
+
+// A count, `what` it counts; `factorial`: the count whose factorial is taken.
+constexpr Parameter count(std::size_t position, const char* name, const char* what,
+                          bool factorial = false) {
+  return Parameter{position, name, Kind::count, 0, nullptr, false, what, factorial};
 }
 
 struct Family {
@@ -230,6 +251,9 @@ struct Family {
 constexpr const char* kNullMean = "the mean of the null hypothesis (\u03bc0)";
 constexpr const char* kSampleSize = "the sample size";
 constexpr const char* kTrials = "the number of trials";
+constexpr const char* kObservations = "the number of observations";
+constexpr const char* kOccurrences = "the number of occurrences";
+constexpr const char* kPopulationVariance = "the variance of the population";
 constexpr const char* kPoissonMean = "the mean of the Poisson distribution";
 constexpr const char* kLowerEnd = "the lower end of the distribution";
 constexpr const char* kUpperEnd = "the upper end of the distribution";
@@ -254,7 +278,7 @@ const std::vector<Family>& families() {
        {finite(2, "m", kNullMean)}},
       {{"ChiVar_Tscr", "ChiVar_Tsp", "ChiVar_Ts", "ChiVar_Rcr", "ChiVar_Rp", "ChiVar_R",
         "ChiVar_Lcr", "ChiVar_Lp", "ChiVar_L"},
-       {finite(2, "v", "the variance of the null hypothesis")}},
+       {variance(2, "v", "the variance of the null hypothesis", true)}},
       {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
       {{"nor_pdf"},
        {finite(1, "m", "the mean of the distribution"), {2, "s", Kind::deviation, 0, nullptr, true}}},
@@ -269,16 +293,19 @@ const std::vector<Family>& families() {
         finite(1, "b", "the slope", Kind::coefficient)}},
       {{"sim_variance", "sim_std_err"},
        {finite(0, "N", "the size of the population"), finite(1, "n", kSampleSize),
-        finite(2, "v", "the variance of the population")}},
+        variance(2, "v", kPopulationVariance)}},
       {{"sim_re_variance", "sim_re_std_err"},
-       {finite(0, "n", kSampleSize), finite(1, "v", "the variance of the population")}},
+       {finite(0, "n", kSampleSize), variance(1, "v", kPopulationVariance)}},
       {{"sim_expected_value", "sim_re_expected_value"},
        {finite(0, "m", "the mean of the population")}},
       {{"sam_pro_mean", "sam_pro_variance", "sam_pro_std_err"}, {finite(0, "n", kSampleSize)}},
       {{"bi_mean", "bi_variance", "nor_bi_ap"}, {finite(0, "n", kTrials)}},
-      {{"po_pmf"}, {finite(0, "lambd", kPoissonMean, Kind::bounded)}},
+      // k's factorial is taken: a whole float is the count it holds
+      {{"po_pmf"},
+       {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true)}},
       {{"po_bi_mean", "po_bi_variance"},
-       {finite(0, "lambd", kPoissonMean, Kind::bounded), finite(2, "n", kTrials)}},
+       {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true),
+        finite(2, "n", kObservations)}},
       {{"exp_pdf", "exp_cdf", "exp_mean", "exp_variance"},
        {finite(0, "lambd", "the rate of the exponential distribution", Kind::bounded)}},
       {{"uni_cdf"}, {finite(1, "a", kLowerEnd, Kind::bounded), finite(2, "b", kUpperEnd, Kind::bounded)}},
@@ -334,17 +361,24 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                  row.name, p.name, v.ptr(), p.name, p.name);
   double d;
   if (!real_number(v, d)) {
-    // a Decimal NaN or infinity is no more a value than a float one
-    if (!(p.kind == Kind::finite || p.kind == Kind::bounded) || !is_decimal(v)) return;
+    // a Decimal is a number like a float (the tests read it as one): its
+    // NaN or infinity, or a value outside the range, is no more a value
+    if (!is_decimal(v) || p.kind == Kind::size || p.kind == Kind::successes ||
+        p.kind == Kind::proportion || p.kind == Kind::count)
+      return;
     d = decimal_value(v);
   }
-  if (p.kind == Kind::finite && std::isnan(d))
+  if ((p.kind == Kind::finite || p.kind == Kind::variance || p.kind == Kind::count ||
+       (p.kind == Kind::size && p.what)) &&
+      std::isnan(d))
     raise_format(PyExc_ValueError,
                  "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
                  "computed from NaN",
                  row.name, p.name, v.ptr(), p.name, p.what);
+  // an int is never infinite, however far beyond a double's range
+  const bool big_count = p.kind == Kind::count && PyLong_Check(v.ptr());
   if (std::isinf(d) && p.kind != Kind::size && p.kind != Kind::successes &&
-      p.kind != Kind::proportion && !(p.kind == Kind::deviation && d < 0))
+      p.kind != Kind::proportion && !(p.kind == Kind::deviation && d < 0) && !big_count)
     raise_format(PyExc_ValueError,
                  "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
                  "computed from an infinity",
@@ -353,6 +387,27 @@ void check(const Row& row, const Args& args, const Parameter& p) {
   switch (p.kind) {
     case Kind::finite: case Kind::bounded: case Kind::degree: case Kind::coefficient:
       return;
+    case Kind::variance:
+      if (!(d < 0.0)) return;
+      if (p.divides)
+        raise_format(PyExc_ValueError,
+                     "%s(): %s = %S is negative: the hypothesised variance must be positive "
+                     "(%s is %s)",
+                     row.name, p.name, v.ptr(), p.name, p.what);
+      raise_format(PyExc_ValueError,
+                   "%s(): %s = %S is negative: %s is %s, and a variance is 0 or more",
+                   row.name, p.name, v.ptr(), p.name, p.what);
+    case Kind::count:
+      if (whole_number(v, d)) {  // an int beyond a double's range: d is its infinity
+        if (d >= 0.0) return;
+        raise_format(PyExc_ValueError,
+                     "%s(): %s = %S is negative: %s is %s, a whole number of 0 or more",
+                     row.name, p.name, v.ptr(), p.name, p.what);
+      }
+      raise_format(p.factorial ? PyExc_TypeError : PyExc_ValueError,
+                   "%s(): %s = %S is not a whole number: %s is %s, a whole number of 0 or "
+                   "more (3.0 is one, 3.5 is not)",
+                   row.name, p.name, v.ptr(), p.name, p.what);
     case Kind::proportion:
       if (d > 0.0 && d < 1.0) return;
       raise_format(PyExc_ValueError,
@@ -474,7 +529,12 @@ void require_parameters(const Row& row, const Args& args) {
   for (const Parameter& p : *parameters) {
     if (p.kind != Kind::squared_deviation) continue;
     double d;
-    if (squared == 2 || !real_number(args[p.position], d) || d != 0.0) return;
+    py::handle v = args[p.position];
+    if (!real_number(v, d)) {
+      if (!is_decimal(v)) return;
+      d = decimal_value(v);
+    }
+    if (squared == 2 || d != 0.0) return;
     zero[squared++] = &p;
   }
   if (squared < 2) return;

@@ -31,12 +31,16 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // - a sample size is a whole number of 1 or more;
 // - a count of successes is a whole number; a fraction below 1 is said to be
 //   a proportion, with the count it stands for out of its sample size;
+// - a count of a distribution or a sampling formula (the k of po_pmf, the
+//   n of bi_mean, the N of sim_variance) is a whole number of 0 or more;
+// - a variance (the v of ChiVar_* and sim_*) is not negative;
 // - one number of a model or a hypothesis (a mean, a variance, an intercept,
-//   a population's size, a distribution's parameter) is not NaN and not
-//   infinite (a Decimal one either);
+//   a distribution's parameter) is not NaN and not infinite (a Decimal one
+//   either);
 // - a polynomial's degree is an int of 0 or more (TypeError for a float).
-// An integer-valued float is a whole number. Anything that is not a real
-// number passes here and fails, if it fails, where it always did.
+// An integer-valued float is a whole number. A Decimal is read as its value
+// where a mean, a variance or a deviation goes. Anything else that is not a
+// real number passes here and fails, if it fails, where it always did.
 void require_parameters(const Row& row, const Args& args);
 
 // The value of a real number when it is a whole number (an int, or an
@@ -69,5 +73,10 @@ void require_coefficient(const char* function, const std::string& name, py::hand
 
 // Whether v is a decimal.Decimal (no numbers.Real, yet a number all the same).
 bool is_decimal(py::handle v);
+
+// A mean, a variance or a deviation of a hypothesis as the float arithmetic
+// of a test takes it: a Decimal as float(v) (Decimal("2.5") is 2.5), anything
+// else as given.
+py::object decimal_as_float(py::handle v);
 
 }  // namespace pel

@@ -883,6 +883,16 @@ void refuse_sample_container(const char* function, const std::string& where, py:
 
 namespace {
 
+// A DataFrame given as the only group (Ow_AOV(0.05, df)): its columns are
+// the groups meant, passed one by one. Beside other groups, a frame stands
+// for one of them, and one of its columns is meant (refuse_frame).
+[[noreturn]] void refuse_frame_of_groups(const char* function, const std::string& where) {
+  raise_format(PyExc_TypeError,
+               "%s(): %s is a DataFrame, where one sample is taken: pass its columns as "
+               "separate samples, *[df[c] for c in df]",
+               function, where.c_str());
+}
+
 // Whether `value` is a sequence of values rather than one value.
 bool is_sequence_value(PyObject* v, const Modules& m) {
   return PyList_Check(v) || PyTuple_Check(v) || m.is(v, m.ndarray) || m.is(v, m.series);
@@ -970,7 +980,10 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
       where = numbered + " (" + where + ")";
     }
     if (one_sample_each) refuse_sample_container(function, where, sample);
-    if (star && m.is(sample.ptr(), m.frame)) refuse_frame(function, where, sample);
+    if (star && m.is(sample.ptr(), m.frame)) {
+      if (n == 1) refuse_frame_of_groups(function, where);
+      refuse_frame(function, where, sample);
+    }
     Found found;
     if (find_in_sample(sample, m, found, star)) refuse(row, where, found);
   }

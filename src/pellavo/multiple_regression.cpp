@@ -373,8 +373,28 @@ void require_coefficients(const char* function, py::handle B, Py_ssize_t m) {
 
 // "<b0> + <b1>x1 + ... + <bm>xm" with two decimals, then one sentence per
 // slope on its sign; returns the very coefficients it was given.
+// x is read by its length: one number (or anything else without a length,
+// an iterator aside, which the argument layer reads) is no list of predictor
+// lists, a TypeError naming x before anything is printed.
+void require_predictor_lists(const char* function, py::handle x) {
+  if (PyObject_Size(x.ptr()) >= 0) return;
+  if (!PyErr_ExceptionMatches(PyExc_TypeError) || PyIter_Check(x.ptr())) rethrow();
+  PyErr_Clear();
+  if (is_real_number(x))
+    raise_format(PyExc_TypeError,
+                 "%s(): x = %R is one number, where the list of predictor lists goes (the "
+                 "arguments are x, y, B): for the equation at one value of one predictor "
+                 "pass [[%R]]",
+                 function, x.ptr(), x.ptr());
+  raise_format(PyExc_TypeError,
+               "%s(): x = %R has no length: x is the list of predictor lists, one sequence of "
+               "values each (the arguments are x, y, B)",
+               function, x.ptr());
+}
+
 py::object multiple_linear_Reg_model(const Args& a) {
   py::handle x = a[0], B = a[2];
+  require_predictor_lists("multiple_linear_Reg_model", x);
   Py_ssize_t m = py_len(x);
   item(x, 0);  // the first predictor list must exist
   require_coefficients("multiple_linear_Reg_model", B, m);
@@ -416,6 +436,7 @@ py::object multiple_linear_Reg_model(const Args& a) {
 // evaluated at predictor values of any number, new ones included. Objects
 // without a length are left to whatever reads them.
 void require_equation_shapes(py::handle x, py::handle B) {
+  require_predictor_lists("multiple_linear_Reg_equation", x);
   Py_ssize_t k = PyObject_Size(x.ptr());
   if (k < 0) {
     PyErr_Clear();

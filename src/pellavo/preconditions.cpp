@@ -868,6 +868,15 @@ void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
         refuse(PyExc_ZeroDivisionError, function_prefix(row) +
                                             group_name(star, static_cast<Py_ssize_t>(j)) +
                                             " is empty: every group needs at least one value");
+    // The studentized range is read at k groups, a column from 2 on: one
+    // group (or none) is the KeyError of that reading, told as what it is.
+    if (sizes.size() < 2)
+      // any order: strings built in C++ alone
+      refuse(PyExc_KeyError,
+             function_prefix(row) + "Tukey compares two or more groups, pair by pair, and " +
+                 std::to_string(sizes.size()) + (sizes.size() == 1 ? " was" : " were") +
+                 " given (the arguments are " + row.signature +
+                 "): pass each group as its own argument, Tukey(a, g1, g2, ...)");
   } else {
     require_comparable_groups(row, sizes, star);
     if (no_variation_within(args.star()))
@@ -1539,7 +1548,8 @@ void explain_zero_division(const Row& row, const Args& args) {
     double v;
     if (!kind) {
       // the table of divisions alone
-    } else if (*kind == Kind::chi_variance && real_number(args[2], v) && v == 0.0) {
+    } else if (*kind == Kind::chi_variance && real_number(decimal_as_float(args[2]), v) &&
+               v == 0.0) {
       found = "v = 0 is no variance: the statistic divides by the hypothesised variance, "
               "which is greater than 0";
       spread = false;

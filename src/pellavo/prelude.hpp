@@ -593,11 +593,21 @@ void require_probability(py::handle p, const std::string& name);
 // for a negative value or NaN. Not a real number: left to the arithmetic.
 void require_not_negative(py::handle v, const char* name, const char* what);
 
+// How far from 1 the total of n probabilities may lie: each printed to two
+// decimals or more is off by half a unit of the second decimal at most, so
+// 0.005 per entry, 0.05 at most in all (and 1e-9 beside, for the rounding of
+// the sum itself).
+double rounding_allowance(Py_ssize_t n);
+
 // Probabilities of a distribution, given as a sized sequence: every one in
-// [0, 1] and, when there are any, their total 1 within rounding
-// (|sum - 1| <= 1e-9, math.fsum of the values). A value that is not a real
-// number leaves the total unchecked.
-void require_distribution(py::handle probabilities, const char* name);
+// [0, 1] and, when there are any, their total (math.fsum of the values) 1
+// within rounding_allowance. A value that is not a real number leaves the
+// rest unchecked. The ValueError names the entry (`entry(i)`, name[i]
+// without it) or gives the total; where every entry is a number of 0 or more
+// (counts, percentages, weights) it gives the total and `remedy`, what to do
+// with them ("divide each by their total").
+void require_distribution(py::handle probabilities, const char* name, const char* remedy,
+                          const std::function<std::string(Py_ssize_t)>& entry = nullptr);
 
 // `first, second = value`: Python's unpacking of exactly two items, with its
 // TypeError and ValueError messages.

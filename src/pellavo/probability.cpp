@@ -53,7 +53,18 @@ py::object bayes_theorem(const Args& a) {
   py::object joint = mul(prior_A, B_A);
   py::object joint_again = mul(prior_A, B_A);
   py::object total = add(joint_again, mul(prior_A_2, B_A_2));
-  py::object posterior_A = true_div(joint, total);
+  py::object posterior_A;
+  try {
+    posterior_A = true_div(joint, total);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+    raise_format(PyExc_ZeroDivisionError,
+                 "bayes_theorem(): the total of prior x likelihood, prior_A * B_A + "
+                 "prior_A_2 * B_A_2, is 0 (prior_A = %S, B_A = %S, prior_A_2 = %S, "
+                 "B_A_2 = %S): each posterior divides by it, so at least one event needs both "
+                 "a prior and a likelihood above 0",
+                 prior_A.ptr(), B_A.ptr(), prior_A_2.ptr(), B_A_2.ptr());
+  }
   py::object posterior_A_2 = sub(py_int(1), posterior_A);
   return py::make_tuple(posterior_A, posterior_A_2);
 }
@@ -71,9 +82,19 @@ py::object generalized_bayes_theorem(const Args& a) {
         return mul(prior, likelihood);
       }));
   // Each posterior is its own quotient, none derived from the others.
-  py::list posteriors = zip_list(x, y, [&](py::handle prior, py::handle likelihood) {
-    return true_div(mul(prior, likelihood), denominator);
-  });
+  py::list posteriors;
+  try {
+    posteriors = zip_list(x, y, [&](py::handle prior, py::handle likelihood) {
+      return true_div(mul(prior, likelihood), denominator);
+    });
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+    raise_format(PyExc_ZeroDivisionError,
+                 "generalized_bayes_theorem(): the total of prior x likelihood over the "
+                 "events, sum(x[i] * y[i]), is %S: each posterior divides by it, so at "
+                 "least one event needs both a prior in x and a likelihood in y above 0",
+                 denominator.ptr());
+  }
   for (Py_ssize_t idx = 0; idx < PyList_GET_SIZE(posteriors.ptr()); ++idx) {
     poll_signals();
     py::object posterior =  // own list: made above, handed to no other code
@@ -89,12 +110,22 @@ py::object generalized_bayes_theorem(const Args& a) {
 // different lengths are refused, and an iterator is read once into a list.
 // Probabilities lie in [0, 1] and add up to 1; frequencies are any weights.
 
-// The values x and their probabilities y, checked.
-std::pair<py::object, py::object> with_probabilities(const Args& a) {
+// The values x and their probabilities y, checked; `remedy` says what to do
+// with counts or weights given for probabilities.
+std::pair<py::object, py::object> with_probabilities(const Args& a, const char* remedy) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
-  require_distribution(xy.second, "y");
+  require_distribution(xy.second, "y", remedy);
   return xy;
 }
+
+constexpr const char* kExpectedValueRemedy =
+    "give counts or weights to dis_expected_value_frequency(x, y), or divide each by their "
+    "total";
+constexpr const char* kVarianceRemedy =
+    "give counts or weights to dis_variance_frequency(x, y), or divide each by their total";
+constexpr const char* kStandardDeviationRemedy =
+    "give counts or weights to dis_standard_deviation_frequency(x, y), or divide each by "
+    "their total";
 
 // The values x and their frequencies y, checked.
 std::pair<py::object, py::object> with_frequencies(const Args& a) {
@@ -128,25 +159,23 @@ py::object dis_pmf(const Args& a) {
 // P(X <= x) from a table whose items() gives (value, probability) pairs,
 // read once. The probabilities are those of a distribution, as the
 // probabilities y of dis_expected_value are: each in [0, 1] (the message
-// names its value, pmf[2]) and together 1.
+// names its value, pmf[2]) and together 1 within rounding.
 py::object dis_cpdf(const Args& a) {
   py::handle pmf = a[0], x = a[1];
   py::object items = pmf.attr(PEL_ID("items"))();
   py::list entries = map_list(items, [](py::handle entry) {
     return py::reinterpret_borrow<py::object>(entry);
   });
-  py::list probabilities = map_list(entries, [](py::handle entry) {
-    py::object value = item(entry, 0);
-    py::object probability = item(entry, 1);
-    double p;
-    if (real_number(probability, p) && !(p >= 0.0 && p <= 1.0)) {
-      // named by its value, as the table is indexed: pmf[2]
-      const std::string shown = py::cast<std::string>(py::repr(value));
-      require_probability(probability, "pmf[" + shown + "]");
-    }
-    return probability;
-  });
-  require_distribution(probabilities, "pmf");
+  py::list values = map_list(entries, [](py::handle entry) { return item(entry, 0); });
+  py::list probabilities = map_list(entries, [](py::handle entry) { return item(entry, 1); });
+  // named by its value, as the table is indexed: pmf[2]
+  auto by_value = [&](Py_ssize_t i) {
+    return "pmf[" + py::cast<std::string>(py::repr(values[i])) + "]";
+  };
+  require_distribution(probabilities, "pmf",
+                       "make the table from counts with dis_pmf(values, counts), or divide "
+                       "each by their total",
+                       by_value);
   py::object zero = py_int(0);
   py::list terms = map_list(entries, [&](py::handle entry) {
     if (compare_bool(item(entry, 0), x, Py_LE)) return item(entry, 1);
@@ -156,7 +185,7 @@ py::object dis_cpdf(const Args& a) {
 }
 
 py::object dis_expected_value(const Args& a) {
-  auto xy = with_probabilities(a);
+  auto xy = with_probabilities(a, kExpectedValueRemedy);
   py::handle x = xy.first, y = xy.second;
   return py_sum(zip_list(x, y, [](py::handle value, py::handle probability) {
     return mul(value, probability);
@@ -178,7 +207,7 @@ py::object dis_expected_value_frequency(const Args& a) {
 // whose value depends only on x and y, it is computed once, at the first term,
 // and reused: the same terms, in linear time.
 py::object dis_variance(const Args& a) {
-  auto xy = with_probabilities(a);
+  auto xy = with_probabilities(a, kVarianceRemedy);
   py::handle x = xy.first, y = xy.second;
   auto expected_value = PEL_OWN_ONCE("dis_expected_value");
   py::object two = py_int(2);
@@ -208,7 +237,7 @@ py::object dis_variance_frequency(const Args& a) {
 }
 
 py::object dis_standard_deviation(const Args& a) {
-  auto xy = with_probabilities(a);
+  auto xy = with_probabilities(a, kStandardDeviationRemedy);
   py::handle x = xy.first, y = xy.second;
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   return sqrt(PEL_GLOBAL("dis_variance")(x, y));
@@ -370,9 +399,27 @@ void require_poisson_mean(py::handle lambd) {
   require_not_negative(lambd, "lambd", kPoissonMean);
 }
 
+// A count as math.factorial takes it: a whole real number that is no int
+// (3.0, np.float64(3.0), Fraction(3)) as the int it holds, so that po_pmf(2.5,
+// 3.0) is po_pmf(2.5, 3); anything else as given. The parameter check has
+// refused real numbers that are not whole.
+py::object as_count(py::handle k) {
+  PyObject* o = k.ptr();
+  double d;
+  if (PyLong_Check(o) || PyIndex_Check(o) || !real_number(k, d) || !std::isfinite(d) ||
+      std::floor(d) != d)
+    return py::reinterpret_borrow<py::object>(k);
+  if (PyFloat_Check(o)) return steal(PyLong_FromDouble(d));
+  py::object whole = int_of(k);
+  if (truth(compare(whole, k, Py_EQ))) return whole;
+  return py::reinterpret_borrow<py::object>(k);
+}
+
 py::object po_pmf(const Args& a) {
-  py::handle lambd = a[0], k = a[1];
+  py::handle lambd = a[0];
   require_poisson_mean(lambd);
+  py::object k_count = as_count(a[1]);
+  py::handle k = k_count;
   try {
     py::object exp = PEL_GLOBAL_ATTR("math", "exp");
     py::object e = exp(neg(lambd));

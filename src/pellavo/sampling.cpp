@@ -24,12 +24,24 @@ py::object std_err_of(PyObject* variance_name, A&&... args) {
 py::object sim_expected_value(const Args& a) { return same(a[0]); }
 
 // (N - n) / (N - 1) * (v / n): with the finite-population correction, each
-// operand in the order of the formula (N - n is formed first).
+// operand in the order of the formula (N - n is formed first). A population
+// of N = 1 leaves the correction nothing to divide by: a ZeroDivisionError
+// that says so.
 py::object sim_variance(const Args& a) {
   py::handle N = a[0], n = a[1], v = a[2];
   py::object left = sub(N, n);
   py::object right = sub(N, py_int(1));
-  py::object factor = true_div(left, right);
+  py::object factor;
+  try {
+    factor = true_div(left, right);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+    raise_format(PyExc_ZeroDivisionError,
+                 "sim_variance(): N = %S: the finite-population correction (N - n) / (N - 1) "
+                 "divides by N - 1 = 0; a population of one value has no other sample to "
+                 "draw",
+                 N.ptr());
+  }
   return to_float(mul(factor, true_div(v, n)));
 }
 
@@ -56,7 +68,7 @@ py::object sam_pro_mean(const Args& a) {
 
 std::pair<py::object, py::object> with_probabilities(const Args& a) {
   auto xp = paired_samples(a[0], a[1], "x", "p");
-  require_distribution(xp.second, "p");
+  require_distribution(xp.second, "p", "divide each by their total");
   return xp;
 }
 

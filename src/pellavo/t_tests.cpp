@@ -7,6 +7,7 @@
 // and a few report details of single members. Each member is one row of
 // `kMembers`; one engine, `run`, executes a row.
 #include "families.hpp"
+#include "levels.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
 
@@ -48,9 +49,11 @@ struct SampleModel {
 };
 
 // One sample x against a mean m: (Mean(x) - m) / (Std(x) / math.sqrt(len(x))),
-// degrees of freedom len(x) - 1, computed after line 1.
+// degrees of freedom len(x) - 1, computed after line 1. A Decimal m is read
+// as a float.
 void one_sample_core(const Args& a, Core& c) {
-  py::handle x = a[1], m = a[2];
+  py::handle x = a[1];
+  py::object m = decimal_as_float(a[2]);
   py::object diff = sub(Mean(x), m);
   py::object sd = Std(x);
   py::object root = sqrt_of(len_of(x));

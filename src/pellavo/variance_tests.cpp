@@ -7,6 +7,7 @@
 // freedom, which table holds its critical points and how they are read) and
 // a table of members; one engine, `run`, executes a member.
 #include "families.hpp"
+#include "levels.hpp"
 #include "shared.hpp"
 
 namespace pel {
@@ -42,9 +43,12 @@ struct SampleModel {
 // One sample x against a hypothesised variance v:
 // (len(x) - 1) * Std(x) ** 2 / v. A negative v is no variance; it would
 // give a negative statistic with no chi-square probability, so it is refused
-// once the division has been made (v = 0 fails there with ZeroDivisionError).
+// once the division has been made (v = 0 fails there with ZeroDivisionError);
+// a negative real number has been refused before the body, naming v. A
+// Decimal v is read as a float.
 py::object chi_statistic(const Args& a) {
-  py::handle x = a[1], v = a[2];
+  py::handle x = a[1];
+  py::object v = decimal_as_float(a[2]);
   py::object k = len_minus_one(x);
   py::object chi = true_div(mul(k, std_squared(x)), v);
   if (less_than(v, py_int(0)))
