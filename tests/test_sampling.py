@@ -54,8 +54,8 @@ def test_errors(pv, call, error):
         getattr(pv, name)(*args)
 
 
-# A population variance is 0 or more, and sizes are whole numbers: a whole
-# float is the number it holds. Refused before anything, naming the argument.
+# A population variance is 0 or more, and so are sizes (a fraction is
+# computed with as given). Refused before anything, naming the argument.
 @pytest.mark.parametrize("call, error, words", [
     (lambda pv: pv.sim_variance(500, 40, -64), ValueError,          # gave -1.47495
      ["sim_variance(): v = -64 is negative: v is the variance of the population, and a "
@@ -66,11 +66,9 @@ def test_errors(pv, call, error):
      ["sim_re_variance(): v = -64 is negative"]),
     (lambda pv: pv.sim_re_std_err(40, np.float64(-1e-300)), ValueError, ["v = -1e-300 is"]),
     (lambda pv: pv.sim_std_err(20, 25, -100), ValueError, ["v = -100 is negative"]),
-    (lambda pv: pv.sim_variance(500.5, 40, 64), ValueError,
-     ["N = 500.5 is not a whole number: N is the size of the population"]),
-    (lambda pv: pv.sim_variance(500, 40.5, 64), ValueError, ["n = 40.5 is not a sample size"]),
-    (lambda pv: pv.sim_re_std_err(-40, 64), ValueError, ["n = -40 is not a sample size"]),
-    (lambda pv: pv.sam_pro_variance(10.5, 0.3), ValueError, ["n = 10.5 is not a sample size"]),
+    (lambda pv: pv.sim_re_std_err(-40, 64), ValueError,            # a math domain error
+     ["sim_re_std_err(): n = -40 is negative: n is the sample size"]),
+    (lambda pv: pv.sam_pro_variance(-10, 0.3), ValueError, ["n = -10 is negative"]),  # gave -0.021
     (lambda pv: pv.sim_variance(1, 1, 64), ZeroDivisionError,
      ["sim_variance(): N = 1: the finite-population correction (N - n) / (N - 1) divides by "
       "N - 1 = 0"]),
@@ -98,7 +96,7 @@ def test_whole_floats_and_a_variance_of_0_answer(pv):
 @pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
 def test_the_correction_factor_forms_n_minus_n_first(pv, name):
     with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
-        getattr(pv, name)(None, 2.0, 1)
+        getattr(pv, name)(None, 2.5, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------

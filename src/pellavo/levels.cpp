@@ -223,6 +223,9 @@ struct Parameter {
   const char* what = nullptr;  // finite, bounded: what the parameter is
   // a count that is not whole is the TypeError that math.factorial gives it
   bool factorial = false;
+  // count: whole numbers only; else any number of 0 or more (a size that
+  // the formulas divide by or multiply with, which a fraction leaves defined)
+  bool whole = true;
 };
 
 constexpr Parameter finite(std::size_t position, const char* name, const char* what,
@@ -241,6 +244,12 @@ constexpr Parameter variance(std::size_t position, const char* name, const char*
 constexpr Parameter count(std::size_t position, const char* name, const char* what,
                           bool factorial = false) {
   return Parameter{position, name, Kind::count, 0, nullptr, false, what, factorial};
+}
+
+// A size or a number of trials, `what` it is: 0 or more (a negative one
+// makes a variance negative), a fraction computed with as given.
+constexpr Parameter amount(std::size_t position, const char* name, const char* what) {
+  return Parameter{position, name, Kind::count, 0, nullptr, false, what, false, false};
 }
 
 struct Family {
@@ -292,20 +301,22 @@ const std::vector<Family>& families() {
        {finite(0, "a", "the intercept", Kind::coefficient),
         finite(1, "b", "the slope", Kind::coefficient)}},
       {{"sim_variance", "sim_std_err"},
-       {finite(0, "N", "the size of the population"), finite(1, "n", kSampleSize),
+       {amount(0, "N", "the size of the population"), amount(1, "n", kSampleSize),
         variance(2, "v", kPopulationVariance)}},
       {{"sim_re_variance", "sim_re_std_err"},
-       {finite(0, "n", kSampleSize), variance(1, "v", kPopulationVariance)}},
+       {amount(0, "n", kSampleSize), variance(1, "v", kPopulationVariance)}},
       {{"sim_expected_value", "sim_re_expected_value"},
        {finite(0, "m", "the mean of the population")}},
-      {{"sam_pro_mean", "sam_pro_variance", "sam_pro_std_err"}, {finite(0, "n", kSampleSize)}},
-      {{"bi_mean", "bi_variance", "nor_bi_ap"}, {finite(0, "n", kTrials)}},
+      // the mean of a sample proportion is p whatever the size
+      {{"sam_pro_mean"}, {finite(0, "n", kSampleSize)}},
+      {{"sam_pro_variance", "sam_pro_std_err"}, {amount(0, "n", kSampleSize)}},
+      {{"bi_mean", "bi_variance", "nor_bi_ap"}, {amount(0, "n", kTrials)}},
       // k's factorial is taken: a whole float is the count it holds
       {{"po_pmf"},
        {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true)}},
       {{"po_bi_mean", "po_bi_variance"},
        {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true),
-        finite(2, "n", kObservations)}},
+        amount(2, "n", kObservations)}},
       {{"exp_pdf", "exp_cdf", "exp_mean", "exp_variance"},
        {finite(0, "lambd", "the rate of the exponential distribution", Kind::bounded)}},
       {{"uni_cdf"}, {finite(1, "a", kLowerEnd, Kind::bounded), finite(2, "b", kUpperEnd, Kind::bounded)}},
@@ -398,6 +409,11 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                    "%s(): %s = %S is negative: %s is %s, and a variance is 0 or more",
                    row.name, p.name, v.ptr(), p.name, p.what);
     case Kind::count:
+      if (!p.whole) {
+        if (d >= 0.0) return;
+        raise_format(PyExc_ValueError, "%s(): %s = %S is negative: %s is %s, 0 or more",
+                     row.name, p.name, v.ptr(), p.name, p.what);
+      }
       if (whole_number(v, d)) {  // an int beyond a double's range: d is its infinity
         if (d >= 0.0) return;
         raise_format(PyExc_ValueError,
