@@ -752,6 +752,11 @@ def cut(pv, names):
             before = after
         tracemalloc.stop()
         held = {key: n for key, n in left.items() if key not in returned}
+        # numpy keeps up to 7 freed shape-and-strides blocks of each size
+        # (16 B per dimension) for its next arrays: the copies a call makes
+        # of its arrays may leave that cache fuller than they found it.
+        held = {(traceback, size): n for (traceback, size), n in held.items()
+                if not (size % 16 == 0 and size <= 16 * 15 and n <= 7)}
         for (traceback, size), n in list(held.items())[:3]:
             print(f"{name}: {n} blocks of {size} B left at\n" + "\n".join(traceback.format()[-6:]),
                   file=sys.stderr)

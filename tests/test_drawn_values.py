@@ -112,6 +112,8 @@ REFUSED = [
      ["B[1] = nan is NaN"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, np.inf, 3.0]), ValueError,
      ["B[1] = inf is infinite"]),
+    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, np.array(np.nan), 3.0]), ValueError,
+     ["B[1] = array(nan) is NaN"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [None, 2.0, 3.0]), ValueError,
      ["B[0] = None is a missing value: B[0] is the intercept"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, np.array([1.0, 2.0, -np.inf])), ValueError,

@@ -520,8 +520,23 @@ void require_coefficient(const char* function, const std::string& name, py::hand
                  function, name.c_str(), o, name.c_str(), what);
   double d;
   if (!real_number(v, d)) {
-    if (!is_decimal(v)) return;  // left to the arithmetic and the formatting
-    d = decimal_value(v);
+    if (is_decimal(v)) {
+      d = decimal_value(v);
+    } else if (PyComplex_Check(o) || PyUnicode_Check(o)) {
+      return;  // left to the arithmetic and the formatting
+    } else {
+      // another value float() reads (a 0-d array among the coefficients)
+      // is the number it holds
+      PyObject* f = PyNumber_Float(o);
+      if (!f) {
+        if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+          rethrow();
+        PyErr_Clear();
+        return;  // left to the arithmetic and the formatting
+      }
+      d = PyFloat_AS_DOUBLE(f);
+      Py_DECREF(f);
+    }
   }
   if (std::isnan(d))
     raise_format(PyExc_ValueError,
