@@ -142,17 +142,13 @@ py::object nor_bi_ap(const Args& a) {
   py::object np_ = mul(n, p);
   py::object variance = mul(np_, sub(py_int(1), p));
   py::object sd = sqrt(variance);
-  py::object in_x;
-  try {
-    in_x = true_div(num, sd);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+  py::object in_x = true_div_explained(num, sd, [&] {
     raise_format(PyExc_ZeroDivisionError,
                  "nor_bi_ap(): n = %S and p = %S: n * p * (1 - p) = %S, so the normal curve "
                  "has a standard deviation of 0 to divide by (the approximation needs "
                  "0 < p < 1 and n of 1 or more)",
                  n.ptr(), p.ptr(), variance.ptr());
-  }
+  });
   return PEL_GLOBAL("sta_nor_cdf")(in_x);
 }
 
@@ -185,10 +181,7 @@ py::object exp_cdf(const Args& a) {
 // that comes out 0: a ZeroDivisionError that says so.
 py::object per_rate(const char* function, const char* what, py::handle lambd,
                     py::handle divisor) {
-  try {
-    return true_div(py_int(1), divisor);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+  return true_div_explained(py_int(1), divisor, [&] {
     double d;
     if (real_number(lambd, d) && d != 0.0)
       raise_format(PyExc_ZeroDivisionError,
@@ -199,7 +192,7 @@ py::object per_rate(const char* function, const char* what, py::handle lambd,
                  "%s(): lambd = %S: %s, and a rate of 0 has none (the rate of an "
                  "exponential distribution is greater than 0)",
                  function, lambd.ptr(), what);
-  }
+  });
 }
 
 py::object exp_mean(const Args& a) {

@@ -253,6 +253,17 @@ inline Py_ssize_t py_len(py::handle o) {
 inline py::object true_div(py::handle a, py::handle b) {
   return steal(PyNumber_TrueDivide(a.ptr(), b.ptr()));
 }
+// a / b, where a division by zero is told by `explain`, which raises a
+// ZeroDivisionError naming its cause; any other error passes as it is.
+template <class Explain>
+py::object true_div_explained(py::handle a, py::handle b, Explain&& explain) {
+  PyObject* r = PyNumber_TrueDivide(a.ptr(), b.ptr());
+  if (r) return py::reinterpret_steal<py::object>(r);
+  if (!PyErr_ExceptionMatches(PyExc_ZeroDivisionError)) rethrow();
+  PyErr_Clear();
+  explain();
+  rethrow();
+}
 inline py::object pow(py::handle a, py::handle b) {
   return steal(PyNumber_Power(a.ptr(), b.ptr(), Py_None));
 }

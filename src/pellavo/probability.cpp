@@ -53,18 +53,14 @@ py::object bayes_theorem(const Args& a) {
   py::object joint = mul(prior_A, B_A);
   py::object joint_again = mul(prior_A, B_A);
   py::object total = add(joint_again, mul(prior_A_2, B_A_2));
-  py::object posterior_A;
-  try {
-    posterior_A = true_div(joint, total);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+  py::object posterior_A = true_div_explained(joint, total, [&] {
     raise_format(PyExc_ZeroDivisionError,
                  "bayes_theorem(): the total of prior x likelihood, prior_A * B_A + "
                  "prior_A_2 * B_A_2, is 0 (prior_A = %S, B_A = %S, prior_A_2 = %S, "
                  "B_A_2 = %S): each posterior divides by it, so at least one event needs both "
                  "a prior and a likelihood above 0",
                  prior_A.ptr(), B_A.ptr(), prior_A_2.ptr(), B_A_2.ptr());
-  }
+  });
   py::object posterior_A_2 = sub(py_int(1), posterior_A);
   return py::make_tuple(posterior_A, posterior_A_2);
 }

@@ -31,17 +31,13 @@ py::object sim_variance(const Args& a) {
   py::handle N = a[0], n = a[1], v = a[2];
   py::object left = sub(N, n);
   py::object right = sub(N, py_int(1));
-  py::object factor;
-  try {
-    factor = true_div(left, right);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+  py::object factor = true_div_explained(left, right, [&] {
     raise_format(PyExc_ZeroDivisionError,
                  "sim_variance(): N = %S: the finite-population correction (N - n) / (N - 1) "
                  "divides by N - 1 = 0; a population of one value has no other sample to "
                  "draw",
                  N.ptr());
-  }
+  });
   return to_float(mul(factor, true_div(v, n)));
 }
 

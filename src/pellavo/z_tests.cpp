@@ -46,10 +46,7 @@ constexpr Member kMembers[] = {
 py::object over_standard_error(const char* function, py::handle difference, py::handle se,
                                const char* cause,
                                std::initializer_list<std::pair<const char*, py::handle>> given) {
-  try {
-    return true_div(difference, se);
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_ZeroDivisionError)) throw;
+  return true_div_explained(difference, se, [&] {
     std::string shown, names;
     for (const auto& [name, v] : given) {
       shown += shown.empty() ? "" : " and ";
@@ -62,7 +59,7 @@ py::object over_standard_error(const char* function, py::handle difference, py::
                  "by it; measure the data and %s in a smaller unit (multiply them all by the "
                  "same power of 10)",
                  function, shown.c_str(), cause, names.c_str());
-  }
+  });
 }
 
 // (Mean(x) - m) / (s / sqrt(len(x))); a Decimal m or s is read as a float.
