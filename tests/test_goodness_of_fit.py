@@ -438,6 +438,106 @@ def test_rows_named_in_the_data_label_every_table(pv, capsys):
     tables = out.split("[")[1:4]  # the last holds the expected counts and the contributions
     assert all("no" in t and "yes" in t for t in tables)
 
+# --- tables typed with their totals ----------------------------------------------------------
+
+# A 3 x 2 table as a textbook prints it, its totals typed in: each inner list a
+# column, the last inner list the row totals, the last count of each the column
+# total. The counts alone: scipy.stats.chi2_contingency([[30, 45], [25, 60],
+# [15, 75]], correction=False) gives 11.175303, 2 df, p = 0.0037438: reject.
+WITH_TOTALS = [[30, 45, 75], [25, 60, 85], [15, 75, 90], [70, 180, 250]]
+COUNTS_ONLY = [[30, 45], [25, 60], [15, 75]]
+
+
+def crosstab_of(columns, **margins):
+    """pd.crosstab of the observations that make the table whose columns are `columns`."""
+    rows, cols = [], []
+    for j, column in enumerate(columns):
+        for i, n in enumerate(column):
+            rows += ["r%d" % i] * n
+            cols += ["c%d" % j] * n
+    return pd.crosstab(pd.Series(rows, name="row"), pd.Series(cols, name="col"), **margins)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("form, words", [
+    (lambda: WITH_TOTALS, ["drop the last inner list, and the last count of each of the others"]),
+    (lambda: tuple(map(tuple, WITH_TOTALS)), ["drop the last inner list"]),
+    (lambda: [pd.Series(c, name="c%d" % j) for j, c in enumerate(WITH_TOTALS)],
+     ["drop the last inner list"]),
+    (lambda: np.array(WITH_TOTALS), ["pass x[:-1, :-1]"]),
+    (lambda: np.array(WITH_TOTALS, dtype=float), ["pass x[:-1, :-1]"]),
+    (lambda: pd.DataFrame(WITH_TOTALS), ["pass x.iloc[:-1, :-1]"]),
+    (lambda: pd.DataFrame(WITH_TOTALS).T.astype(float), ["pass x.iloc[:-1, :-1]"]),
+    (lambda: pd.DataFrame(np.array(WITH_TOTALS).T, index=["a", "b", "Total"],
+                          columns=["x", "y", "z", "Sum"]), ["pass x.iloc[:-1, :-1]"]),
+    (lambda: crosstab_of(COUNTS_ONLY, margins=True, margins_name="합계"),
+     ['x is a table with its margins', 'labelled "합계"', "leave out margins=True"]),
+    (lambda: crosstab_of(COUNTS_ONLY, margins=True, margins_name="Total").T,
+     ['labelled "Total"', "leave out margins=True"]),
+])
+def test_tables_typed_with_their_totals_are_refused(pv, capsys, name, form, words):
+    table = form()
+    capsys.readouterr()
+    with pytest.raises(ValueError) as info:
+        getattr(pv, name)(table)
+    assert capsys.readouterr().out == ""
+    message = str(info.value)
+    assert message.startswith(name + "(): x is a table with its")
+    assert all(w in message for w in words), message
+    if "margins" not in message:
+        assert "its last row holds the sums of the rows above it and its last column the " \
+               "sums of the columns before it" in message and "leave the totals out" in message
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("form", [lambda: COUNTS_ONLY, lambda: crosstab_of(COUNTS_ONLY)])
+def test_the_counts_without_their_totals_reject(pv, capsys, name, form):
+    oracle = st.chi2_contingency(np.array(COUNTS_ONLY), correction=False)
+    assert (round(oracle.statistic, 4), oracle.dof, round(oracle.pvalue, 4)) == (11.1753, 2, 0.0037)
+    out, verdict = run(capsys, pv, name, form())
+    assert fields(out)["검정통계량"] == "11.1753" and fields(out)["자유도"] == "2"
+    assert verdict == REJECT
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("x", [
+    # the last inner list is the sum of the others, but the last counts are
+    # no column totals: st.chi2_contingency(np.array(x).T, correction=False)
+    # gives 0.133741 on 4 df, p = 0.9979
+    [[10, 20, 7], [15, 25, 9], [25, 45, 16]],
+    # ... and the other way round: the last counts are the sums, the last
+    # inner list is not
+    [[10, 15, 25], [20, 25, 45], [7, 9, 17]],
+    # one total off by one is a count (11.187476 on 6 df, p = 0.0828)
+    [[30, 45, 75], [25, 60, 85], [15, 75, 90], [70, 180, 251]],
+    [[30., 45., 75.], [25., 60., 85.], [15., 75., 90.], [70., 181., 250.]],
+    # counts in exact proportion, whose sums add up: a table of perfect
+    # independence, which gives the statistic 0 whether or not those are totals
+    [[10, 20, 30], [20, 40, 60], [30, 60, 90]],
+    # a row of zeros, and the one row of counts repeated beside it
+    [[5, 0, 5], [7, 0, 7], [12, 0, 12]],
+])
+def test_tables_whose_sums_could_be_counts_are_tested(pv, capsys, name, x):
+    table = np.array(x).T
+    used = table[table.sum(axis=1) != 0][:, table.sum(axis=0) != 0]  # zeros add no category
+    oracle = st.chi2_contingency(used, correction=False)
+    out, verdict = run(capsys, pv, name, x)
+    got = fields(out)
+    assert float(got["검정통계량"]) == pytest.approx(oracle.statistic, rel=1e-5, abs=1e-9)
+    assert got["자유도"] == str(oracle.dof)
+    assert verdict == (REJECT if oracle.pvalue < 0.05 else RETAIN)
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+def test_margins_of_a_crosstab_of_one_category_are_refused(pv, capsys, name):
+    # the labels tell the margins where the sums alone cannot: one row of
+    # counts, and its margins row equal to it
+    capsys.readouterr()
+    with pytest.raises(ValueError, match='labelled "Total"'):
+        getattr(pv, name)(crosstab_of([[30], [25], [15]], margins=True, margins_name="Total"))
+    assert capsys.readouterr().out == ""
+
+
 # --- data that cannot be counts --------------------------------------------------------------
 
 NAN = float("nan")

@@ -1,12 +1,15 @@
 """No input crashes the interpreter, and calls do not leak.
 
 Each check runs every bound function in fresh interpreters (callcheck.py),
-split across workers; new functions are covered as they are bound."""
+split across workers; new functions are covered as they are bound. This file
+takes most of the suite's time: the leak check alone runs for minutes on a
+few CPUs, and reports one chunk of functions at a time as they finish."""
 import concurrent.futures
 import os
 import re
 import subprocess
 import sys
+import threading
 from pathlib import Path
 
 import pytest
@@ -14,7 +17,23 @@ import pytest
 import callcheck
 
 DRIVER = Path(__file__).with_name("callcheck.py")
-WORKERS = max(2, min(8, os.cpu_count() or 2))
+
+
+def available_cpus():
+    """The CPUs this process may run on (its affinity, or a limit set for
+    Python), not all those of the machine."""
+    if hasattr(os, "process_cpu_count"):  # Python 3.13
+        return os.process_cpu_count() or 1
+    if hasattr(os, "sched_getaffinity"):
+        return len(os.sched_getaffinity(0))
+    return os.cpu_count() or 1  # macOS and Windows: no affinity to read
+
+
+WORKERS = max(2, min(8, available_cpus()))
+# Every function is checked in one of CHUNKS interpreters, WORKERS of them at
+# a time; each test takes the next chunk to finish, so that the run shows its
+# progress chunk by chunk rather than waiting silently for the slowest one.
+CHUNKS = 16
 
 
 def bound_functions():
@@ -24,24 +43,66 @@ def bound_functions():
     return [k for k, v in vars(pv).items() if type(v) is kind]
 
 
+def driver_command(mode, names):
+    return [sys.executable, str(DRIVER), mode, *names]
+
+
+def driver_env():
+    return dict(os.environ, MPLBACKEND="Agg", PYTHONIOENCODING="utf-8", PYTHONFAULTHANDLER="1")
+
+
 def run_driver(mode, names):
-    env = dict(os.environ, MPLBACKEND="Agg", PYTHONIOENCODING="utf-8",
-               PYTHONFAULTHANDLER="1")
-    return subprocess.run([sys.executable, str(DRIVER), mode, *names], capture_output=True,
-                          text=True, encoding="utf-8", env=env, stdin=subprocess.DEVNULL,
+    return subprocess.run(driver_command(mode, names), capture_output=True, text=True,
+                          encoding="utf-8", env=driver_env(), stdin=subprocess.DEVNULL,
                           timeout=3000)
 
 
-@pytest.mark.parametrize("mode", ["crash", "leak"])
-def test_every_function(mode):
+@pytest.fixture(scope="module", params=["crash", "leak"])
+def every_function(request):
+    """(mode, the chunks' results as they finish): each a (names, process)."""
+    mode = request.param
     names = bound_functions()
-    chunks = [names[i::WORKERS] for i in range(WORKERS) if names[i::WORKERS]]
-    with concurrent.futures.ThreadPoolExecutor(len(chunks)) as pool:
-        results = list(pool.map(lambda chunk: run_driver(mode, chunk), chunks))
-    for chunk, proc in zip(chunks, results):
-        assert proc.returncode == 0, f"{chunk}: exit {proc.returncode}\n{proc.stderr[-4000:]}"
-        assert "LEAK" not in proc.stdout, proc.stdout
-        assert proc.stdout.strip().splitlines()[-1].startswith(f"{mode} check:")
+    assert len(names) >= CHUNKS
+    chunks = [names[i::CHUNKS] for i in range(CHUNKS)]
+    lock, running, stopped = threading.Lock(), set(), False
+
+    def run(chunk):
+        with lock:
+            if stopped:
+                return chunk, None
+            proc = subprocess.Popen(driver_command(mode, chunk), stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True,
+                                    encoding="utf-8", env=driver_env())
+            running.add(proc)
+        try:
+            out, err = proc.communicate(timeout=3000)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            raise
+        finally:
+            with lock:
+                running.discard(proc)
+        return chunk, subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
+
+    pool = concurrent.futures.ThreadPoolExecutor(WORKERS)
+    futures = [pool.submit(run, chunk) for chunk in chunks]
+    yield mode, concurrent.futures.as_completed(futures)
+    # A run stopped early (-x, a selection of tests) leaves no driver behind.
+    with lock:
+        stopped = True
+        for proc in running:
+            proc.kill()
+    pool.shutdown(cancel_futures=True)
+
+
+@pytest.mark.parametrize("finished", range(CHUNKS))
+def test_every_function(every_function, finished):
+    mode, done = every_function
+    chunk, proc = next(done).result()
+    assert proc.returncode == 0, f"{chunk}: exit {proc.returncode}\n{proc.stderr[-4000:]}"
+    assert "LEAK" not in proc.stdout, proc.stdout
+    assert proc.stdout.strip().splitlines()[-1].startswith(f"{mode} check:")
 
 
 # --- the caller's objects change while a call reads them ---------------------------------

@@ -5,6 +5,7 @@
 #include "working_tables.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -126,71 +127,230 @@ bool aligns_by_label(const CountTable& t) {
   return true;
 }
 
-// Whether the last label of an axis is the text pandas gives the margins.
-bool labelled_all(py::handle axis) {
-  const Py_ssize_t n = py_len(axis);
-  if (n < 2) return false;
-  py::object last = item(axis, n - 1);
-  return PyUnicode_Check(last.ptr()) && PyUnicode_CompareWithASCIIString(last.ptr(), "All") == 0;
+// --- totals typed into the table ---------------------------------------------------------
+
+// The cells of a table by position, row after row: exact integers when every
+// cell is an int within 64 bits, else doubles.
+struct Cells {
+  std::size_t rows = 0, columns = 0;
+  bool exact = true;
+  std::vector<long long> whole;
+  std::vector<double> real;
+  double at(std::size_t i, std::size_t j) const {
+    const std::size_t k = i * columns + j;
+    return exact ? static_cast<double>(whole[k]) : real[k];
+  }
+};
+
+// One cell read as a number: false when it is none (the count checks, or the
+// arithmetic of the report, tell the caller what it is). A cell is a number
+// the caller's table holds; converting it may run its code, and whatever that
+// raises, short of a Ctrl-C or a lack of memory, leaves the table unread.
+bool read_cell(py::handle v, Cells& cells, long long& whole, double& real) {
+  PyObject* o = v.ptr();
+  if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o)) return false;
+  if (PyFloat_Check(o)) {
+    cells.exact = false;
+    real = PyFloat_AS_DOUBLE(o);
+    return std::isfinite(real);
+  }
+  py::object number;
+  if (PyLong_Check(o)) {
+    number = py::reinterpret_borrow<py::object>(v);
+  } else {
+    number = py::reinterpret_steal<py::object>(PyIndex_Check(o) ? PyNumber_Index(o)
+                                                                 : PyNumber_Float(o));
+    if (!number) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+        rethrow();
+      PyErr_Clear();
+      return false;
+    }
+    if (PyFloat_Check(number.ptr())) return read_cell(number, cells, whole, real);
+  }
+  int overflow = 0;
+  whole = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (whole == -1 && PyErr_Occurred()) rethrow();
+  real = PyLong_AsDouble(number.ptr());
+  if (real == -1.0 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+    PyErr_Clear();
+    return false;  // a count beyond 1e308 is no count of anything
+  }
+  if (overflow) cells.exact = false;
+  return true;
 }
 
-// Whether `total` is the sum of `parts`, to the rounding of the sum.
-bool adds_up(const std::vector<double>& parts, double total) {
-  double sum = 0.0, size = 0.0;
-  for (double v : parts) {
-    sum += v;
-    size += std::fabs(v);
-  }
-  return std::fabs(sum - total) <= 1e-9 * std::max(size, 1.0);
-}
-
-// A frame as pd.crosstab(..., margins=True) gives it: its last row and its
-// last column labelled "All", holding the totals of the other rows and
-// columns. Counted as a category, the totals would double every count and
-// the degrees of freedom: refused before anything is printed. A frame whose
-// labels are not those, or whose "All" holds other values, is a table like
-// any other.
-void refuse_margins(const char* function, py::handle x) {
-  if (!instance_of(x, PEL_GLOBAL_ATTR("pd", "DataFrame"))) return;
-  if (!labelled_all(x.attr(PEL_ID("index"))) || !labelled_all(x.attr(PEL_ID("columns")))) return;
-  py::object values;
-  try {
-    values = x.attr(PEL_ID("to_numpy"))(py::arg("dtype") = py::str("float64"))
-                 .attr(PEL_ID("tolist"))();
-  } catch (py::error_already_set& e) {
-    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
-    return;  // counts that are not numbers: the count checks say so
-  }
-  // The values as doubles, row by row; anything else is no table of totals.
-  std::vector<std::vector<double>> cells;
-  if (!PyList_Check(values.ptr())) return;
-  for (py::handle row : values) {
-    if (!PyList_Check(row.ptr())) return;
-    cells.emplace_back();
-    for (py::handle v : row) {
-      if (!PyFloat_Check(v.ptr())) return;
-      cells.back().push_back(PyFloat_AS_DOUBLE(v.ptr()));
+// The cells of a table computed by position (our own frame); false when one
+// of them is no finite number.
+bool read_cells(py::handle frame, Cells& cells) {
+  py::object values = frame.attr(PEL_ID("to_numpy"))().attr(PEL_ID("tolist"))();
+  if (!PyList_Check(values.ptr())) return false;
+  py::tuple rows = items_of(values);
+  cells.rows = static_cast<std::size_t>(PyTuple_GET_SIZE(rows.ptr()));
+  for (std::size_t i = 0; i < cells.rows; ++i) {
+    py::handle row = PyTuple_GET_ITEM(rows.ptr(), static_cast<Py_ssize_t>(i));
+    if (!PyList_Check(row.ptr())) return false;
+    py::tuple items = items_of(row);
+    const std::size_t c = static_cast<std::size_t>(PyTuple_GET_SIZE(items.ptr()));
+    if (i == 0) cells.columns = c;
+    if (c != cells.columns) return false;
+    for (std::size_t j = 0; j < c; ++j) {
+      poll_signals();
+      long long whole = 0;
+      double real = 0.0;
+      if (!read_cell(PyTuple_GET_ITEM(items.ptr(), static_cast<Py_ssize_t>(j)), cells, whole,
+                     real))
+        return false;
+      cells.whole.push_back(whole);
+      cells.real.push_back(real);
     }
   }
-  const std::size_t r = cells.size(), c = cells.empty() ? 0 : cells[0].size();
-  if (r < 2 || c < 2) return;
-  for (const std::vector<double>& row : cells)
-    if (row.size() != c) return;
-  for (std::size_t i = 0; i < r; ++i) {
-    std::vector<double> row(cells[i].begin(), cells[i].end() - 1);
-    if (!adds_up(row, cells[i][c - 1])) return;
+  return true;
+}
+
+// The cells picked by `at` for k = 0 .. n - 1 add up to `total`. Whole
+// numbers are added exactly (false on an overflow: no total of ours, then).
+// Doubles are compared within (n + 1) * DBL_EPSILON of the sum of their
+// magnitudes: whoever added the totals, in whatever order, rounded each of
+// n - 1 additions by at most half an epsilon of that sum, and so did we; the
+// bound holds both roundings and the total's own. It is no looser than it
+// must be: counts are whole numbers (added exactly in doubles below 2^53),
+// and a last column that is not the row totals misses some total by 1 or
+// more, which the bound lets through only when the counts add up to more
+// than 4 * 10^15 / (n + 1), and then in every row and every column at once.
+template <class At>
+bool adds_up(const Cells& cells, std::size_t n, At at, std::size_t total) {
+  if (cells.exact) {
+    long long sum = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      if (__builtin_add_overflow(sum, cells.whole[at(k)], &sum)) return false;
+    return sum == cells.whole[total];
   }
-  for (std::size_t j = 0; j < c; ++j) {
-    std::vector<double> column;
-    for (std::size_t i = 0; i + 1 < r; ++i) column.push_back(cells[i][j]);
-    if (!adds_up(column, cells[r - 1][j])) return;
+  double sum = 0.0, size = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    sum += cells.real[at(k)];
+    size += std::fabs(cells.real[at(k)]);
   }
+  return std::fabs(sum - cells.real[total]) <= static_cast<double>(n + 1) * DBL_EPSILON * size;
+}
+
+// Whether the last row holds the sums of the rows above it and the last
+// column the sums of the columns before it (the corner the grand total,
+// both ways).
+bool holds_its_totals(const Cells& cells) {
+  const std::size_t r = cells.rows, c = cells.columns;
+  for (std::size_t i = 0; i < r; ++i)
+    if (!adds_up(cells, c - 1, [&](std::size_t j) { return i * c + j; }, i * c + c - 1))
+      return false;
+  for (std::size_t j = 0; j < c; ++j)
+    if (!adds_up(cells, r - 1, [&](std::size_t i) { return i * c + j; }, (r - 1) * c + j))
+      return false;
+  return true;
+}
+
+// Whether the counts left of and above the totals are in exact proportion,
+// each count its row total times its column total over the grand total (a
+// table of one row or column in use, or of zeros, among them). Such a table
+// with its totals is as proportional: its statistic is 0, and the test retains,
+// with the totals or without. And a table of real counts can be one (say
+// [[10, 20, 30], [20, 40, 60], [30, 60, 90]], a teacher's table of perfect
+// independence), so the sums alone do not tell its totals from its counts.
+bool proportional(const Cells& cells) {
+  const std::size_t r = cells.rows - 1, c = cells.columns - 1;
+  // The sums of whole numbers are exact: each is one of the totals, within
+  // 64 bits (they added up), so every product below fits in 128.
+  std::vector<double> row(r, 0.0), column(c, 0.0);
+  std::vector<__int128> row_exact(r, 0), column_exact(c, 0);
+  __int128 n_exact = 0;
+  double n = 0.0;
+  for (std::size_t i = 0; i < r; ++i)
+    for (std::size_t j = 0; j < c; ++j) {
+      if (cells.exact) {
+        const long long v = cells.whole[i * cells.columns + j];
+        row_exact[i] += v;
+        column_exact[j] += v;
+        n_exact += v;
+      }
+      row[i] += cells.at(i, j);
+      column[j] += cells.at(i, j);
+      n += cells.at(i, j);
+    }
+  for (std::size_t i = 0; i < r; ++i)
+    for (std::size_t j = 0; j < c; ++j) {
+      if (cells.exact) {
+        if (cells.whole[i * cells.columns + j] * n_exact != row_exact[i] * column_exact[j])
+          return false;
+        continue;
+      }
+      // Doubles: in proportion within 1e-9, generous on purpose, since a
+      // table let through here has the statistic 0 however it is read.
+      const double observed = cells.at(i, j) * n, expected = row[i] * column[j];
+      if (std::fabs(observed - expected) >
+          1e-9 * std::max(std::fabs(observed), std::fabs(expected)))
+        return false;
+    }
+  return true;
+}
+
+// The label pd.crosstab(..., margins=True) gives its margins (margins_name,
+// "All" unless told otherwise), when the last label of both axes is one text.
+py::object margins_label(const CountTable& t) {
+  if (!t.rows) return py::object();
+  const Py_ssize_t r = py_len(t.rows), c = py_len(t.columns);
+  if (r < 2 || c < 2) return py::object();
+  py::object row = item(t.rows, r - 1);
+  py::object column = item(t.columns, c - 1);
+  if (!PyUnicode_Check(row.ptr()) || !PyUnicode_Check(column.ptr())) return py::object();
+  const int order = PyUnicode_Compare(row.ptr(), column.ptr());
+  if (order == -1 && PyErr_Occurred()) rethrow();
+  return order == 0 ? row : py::object();
+}
+
+// A table typed with its totals, as textbooks print it, or a frame as
+// pd.crosstab(..., margins=True) gives it: its last row holds the sums of
+// the rows above it and its last column the sums of the columns before it.
+// Counted as one more category each, the totals double every count and
+// inflate the degrees of freedom (a 3 x 2 table with its totals would be
+// tested on 6 of them instead of 2, and can retain where its counts reject):
+// refused before anything is printed, whatever the form and the labels.
+//
+// The sums are told from counts when the table has two rows and two columns
+// or more besides them, whose counts are not in exact proportion (see
+// `proportional`). A frame whose last row and last column share a label,
+// as pd.crosstab names its margins, is refused on the sums alone. A table
+// where only one of the two holds (a last column that is the sum of the
+// others, say) can be real counts, and is tested.
+void refuse_totals(const char* function, py::handle x, const CountTable& t) {
+  Cells cells;
+  if (!read_cells(t.frame, cells)) return;
+  if (cells.rows < 2 || cells.columns < 2 || !holds_its_totals(cells)) return;
+  py::object margins = margins_label(t);
+  const bool data_frame = instance_of(x, PEL_GLOBAL_ATTR("pd", "DataFrame"));
+  if (!(data_frame && margins)) {
+    if (cells.rows < 3 || cells.columns < 3 || proportional(cells)) return;
+  }
+  if (data_frame && margins)
+    raise_format(PyExc_ValueError,
+                 "%s(): x is a table with its margins: its last row and its last column, "
+                 "labelled \"%U\", hold the totals of the others, as pd.crosstab(..., "
+                 "margins=True) adds them, and they would be counted as one more category; "
+                 "leave out margins=True (or pass x.iloc[:-1, :-1])",
+                 function, margins.ptr());
+  const char* leave_out = "pass the counts alone";
+  if (data_frame)
+    leave_out = "pass x.iloc[:-1, :-1]";
+  else if (instance_of(x, PEL_GLOBAL_ATTR("np", "ndarray")))
+    leave_out = "pass x[:-1, :-1]";
+  else if (PyList_Check(x.ptr()) || PyTuple_Check(x.ptr()))
+    leave_out = "each inner list is a column of the table: drop the last inner list, and the "
+                "last count of each of the others";
   raise_format(PyExc_ValueError,
-               "%s(): x is a table with its margins: its last row and its last column, "
-               "labelled \"All\", hold the totals of the others, as pd.crosstab(..., "
-               "margins=True) adds them, and they would be counted as one more category; "
-               "leave out margins=True (or pass x.iloc[:-1, :-1])",
-               function);
+               "%s(): x is a table with its totals: its last row holds the sums of the rows "
+               "above it and its last column the sums of the columns before it, and they would "
+               "be counted as one more category each, doubling every count; leave the totals "
+               "out (%s)",
+               function, leave_out);
 }
 
 // A table of counts given as inner lists, each a column of the table (a list
@@ -296,9 +456,9 @@ void add_totals(py::handle frame) {
 
 py::object chi_ind_Ts(const Args& a) {
   py::handle x = a[0];
-  refuse_margins("chi_ind_Ts", x);
   require_count_table(x);
   CountTable t = count_table(x);
+  refuse_totals("chi_ind_Ts", x, t);
   require_categories_in_use("chi_ind_Ts", t.frame);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
@@ -378,9 +538,9 @@ py::object proportions_frame(py::handle row_indices, py::handle column_indices,
 
 py::object bi_equal_Ht(const Args& a) {
   py::handle x = a[0];
-  refuse_margins("bi_equal_Ht", x);
   require_count_table(x);
   CountTable t = count_table(x);
+  refuse_totals("bi_equal_Ht", x, t);
   require_categories_in_use("bi_equal_Ht", t.frame);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
