@@ -98,6 +98,7 @@ def every_function(request):
 
 @pytest.mark.parametrize("finished", range(CHUNKS))
 def test_every_function(every_function, finished):
+    # the next chunk to finish, whichever it is: a failure names its functions
     mode, done = every_function
     chunk, proc = next(done).result()
     assert proc.returncode == 0, f"{chunk}: exit {proc.returncode}\n{proc.stderr[-4000:]}"
