@@ -248,7 +248,7 @@ def test_rounded_probability_tables_are_probability_tables(pv, capsys, p):
     assert capsys.readouterr().out == ""
 
 
-def test_rounded_tables_of_the_examples(pv):
+def test_textbook_tables_rounded_to_three_decimals_answer(pv):
     # hand: 0.333 + 0.333 and 0.34 + 0.34
     assert pv.dis_cpdf({0: .333, 1: .333, 2: .333}, 1) == pytest.approx(0.666, abs=1e-15)
     assert pv.dis_cpdf({0: .34, 1: .34, 2: .33}, 1) == pytest.approx(0.68, abs=1e-15)

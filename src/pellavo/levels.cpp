@@ -360,6 +360,24 @@ void check_degree(const Row& row, py::handle v) {
                  row.name, v.ptr(), Py_TYPE(v.ptr())->tp_name);
 }
 
+// One number that is NaN, or infinite, where `name` (`what` it is) takes a
+// finite one: the ValueError naming it.
+[[noreturn]] void refuse_nan(const char* function, const char* name, PyObject* v,
+                             const char* what) {
+  raise_format(PyExc_ValueError,
+               "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
+               "computed from NaN",
+               function, name, v, name, what);
+}
+
+[[noreturn]] void refuse_infinite(const char* function, const char* name, PyObject* v,
+                                  const char* what) {
+  raise_format(PyExc_ValueError,
+               "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
+               "computed from an infinity",
+               function, name, v, name, what);
+}
+
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
   if (p.kind == Kind::degree) return check_degree(row, v);
@@ -379,22 +397,15 @@ void check(const Row& row, const Args& args, const Parameter& p) {
       return;
     d = decimal_value(v);
   }
-  if ((p.kind == Kind::finite || p.kind == Kind::variance || p.kind == Kind::count ||
-       (p.kind == Kind::size && p.what)) &&
+  if ((p.kind == Kind::finite || p.kind == Kind::variance || p.kind == Kind::count) &&
       std::isnan(d))
-    raise_format(PyExc_ValueError,
-                 "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
-                 "computed from NaN",
-                 row.name, p.name, v.ptr(), p.name, p.what);
+    refuse_nan(row.name, p.name, v.ptr(), p.what);
   // an int is never infinite, however far beyond a double's range
   const bool big_count = p.kind == Kind::count && PyLong_Check(v.ptr());
   if (std::isinf(d) && p.kind != Kind::size && p.kind != Kind::successes &&
       p.kind != Kind::proportion && !(p.kind == Kind::deviation && d < 0) && !big_count)
-    raise_format(PyExc_ValueError,
-                 "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
-                 "computed from an infinity",
-                 row.name, p.name, v.ptr(), p.name,
-                 p.what ? p.what : "the population's standard deviation");
+    refuse_infinite(row.name, p.name, v.ptr(),
+                    p.what ? p.what : "the population's standard deviation");
   switch (p.kind) {
     case Kind::finite: case Kind::bounded: case Kind::degree: case Kind::coefficient:
       return;
@@ -538,16 +549,8 @@ void require_coefficient(const char* function, const std::string& name, py::hand
       Py_DECREF(f);
     }
   }
-  if (std::isnan(d))
-    raise_format(PyExc_ValueError,
-                 "%s(): %s = %R is NaN, not a number: %s is %s, and no result can be "
-                 "computed from NaN",
-                 function, name.c_str(), o, name.c_str(), what);
-  if (std::isinf(d))
-    raise_format(PyExc_ValueError,
-                 "%s(): %s = %R is infinite: %s is %s, a finite number, and no result can be "
-                 "computed from an infinity",
-                 function, name.c_str(), o, name.c_str(), what);
+  if (std::isnan(d)) refuse_nan(function, name.c_str(), o, what);
+  if (std::isinf(d)) refuse_infinite(function, name.c_str(), o, what);
 }
 
 void require_parameters(const Row& row, const Args& args) {

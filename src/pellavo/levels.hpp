@@ -31,8 +31,10 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // - a sample size is a whole number of 1 or more;
 // - a count of successes is a whole number; a fraction below 1 is said to be
 //   a proportion, with the count it stands for out of its sample size;
-// - a count of a distribution or a sampling formula (the k of po_pmf, the
-//   n of bi_mean, the N of sim_variance) is a whole number of 0 or more;
+// - a count whose factorial is taken (the k of po_pmf and po_bi_*) is a
+//   whole number of 0 or more; a size or a number of trials that a formula
+//   only multiplies or divides by (the n of bi_mean, the N and n of
+//   sim_variance) is 0 or more, a fraction computed with as given;
 // - a variance (the v of ChiVar_* and sim_*) is not negative;
 // - one number of a model or a hypothesis (a mean, a variance, an intercept,
 //   a distribution's parameter) is not NaN and not infinite (a Decimal one
