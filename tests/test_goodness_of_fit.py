@@ -569,9 +569,16 @@ NAN = float("nan")
     # proportions rounded to three decimals add up to 1 within rounding
     ("Po1_Ts2([30, 50, 20], [0.333, 0.333, 0.333])", "y holds proportions, and expected counts "
      "are wanted (each proportion times 100)"),
-    ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 28.25])",
-     "the expected counts y add up to 59.0, the observed counts x to 58: the two totals must agree within 1 %"),
-    ("Po1_Ts2([30, 50, 20], [33, 33, 32.9])", "add up to 98.9, the observed counts x to 100"),
+    # totals further apart than 1 % of the observed total and half a unit per class
+    ("Po1_Ts2([12, 7, 9, 30], [11.5, 9.25, 10, 30.25])",
+     "the expected counts y add up to 61.0, the observed counts x to 58: the two totals must "
+     "agree within 1 % of the observed total or half a unit per class, whichever is more "
+     "(2 for these 4 classes)"),
+    ("Po1_Ts2([30, 50, 20], [33, 33, 32])", "add up to 98, the observed counts x to 100"),
+    ("Po1_Ts2([10, 10], [10.5, 10.6])", "add up to 21.1, the observed counts x to 20"),
+    ("Po1_Ts2([300, 500, 200], [303, 503, 205])", "(10 for these 3 classes)"),
+    ("Po1_Ts2([27, 23, 18, 19, 24, 40, 29], [1 / 7] * 7)",
+     "y holds proportions, and expected counts are wanted (each proportion times 180)"),
     ("Po1_Ts2([30, -5, 20], [20, 10, 15])", "x[1] = -5 is negative"),
     ("Po1_Ts2([30, 50, 20], [40, NAN, 20])", "y has a missing value (NaN) at position 1"),
     ("Po1_Ts2([30, 50, 20], [50, 50])", "x and y are paired by position but have 3 and 2"),
@@ -665,12 +672,24 @@ def test_counts_of_every_numeric_kind_pass(pv):
     assert pv.fit_chi(x, p) == pytest.approx(expected, rel=1e-12)
 
 
-@pytest.mark.parametrize("e", [[33.3, 33.3, 33.3], [33, 33, 33], [34, 34, 33]])
-def test_expected_counts_within_1_percent_of_the_total_pass(pv, capsys, e):
-    # 100 observed against 99.9, 99 and 101 expected
-    out, _ = run(capsys, pv, "Po1_Ts2", [30, 50, 20], e)
-    chi = st.chisquare([30, 50, 20], e, sum_check=False).statistic
-    assert float(fields(out)["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+@pytest.mark.parametrize("x, e", [
+    # within 1 % of the observed total: 100 against 99.9, 99 and 101
+    ([30, 50, 20], [33.3, 33.3, 33.3]), ([30, 50, 20], [33, 33, 33]),
+    ([30, 50, 20], [34, 34, 33]), ([300, 500, 200], [303, 503, 204]),
+    # expected counts rounded to whole numbers, within half a unit per class:
+    # 25 against 24 (25 / 3 = 8.33 each), 180 against 182 (180 / 7 = 25.7 each)
+    ([7, 12, 6], [8, 8, 8]), ([27, 23, 18, 19, 24, 40, 29], [26] * 7),
+    ([10, 10], [10.5, 10.5]),
+])
+def test_expected_counts_within_the_allowance_pass(pv, capsys, x, e):
+    out, verdict = run(capsys, pv, "Po1_Ts2", x, e)
+    # [7, 12, 6] against [8] * 3: 2.625 by hand, 1/8 + 16/8 + 4/8; against [26] * 7:
+    # 332 / 26 = 12.7692307, above chi2.ppf(0.95, 6) = 12.592
+    chi = st.chisquare(x, e, sum_check=False).statistic
+    got = fields(out)  # printed to six digits
+    assert float(got["검정통계량"]) == pytest.approx(chi, rel=1e-5)
+    assert got["자유도"] == str(len(x) - 1)
+    assert verdict == (REJECT if chi > st.chi2.ppf(0.95, len(x) - 1) else RETAIN)
 
 
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])

@@ -1,8 +1,10 @@
 """Bayes' theorem, discrete distributions, binomial and Poisson distributions."""
+import collections
 import math
 import random
 
 import numpy as np
+import pandas as pd
 import pytest
 import scipy.special
 import scipy.stats
@@ -285,6 +287,33 @@ def test_tables_that_are_no_probabilities_are_refused(pv, capsys, call, words):
     for word in words:
         assert word in str(info.value)
     assert capsys.readouterr().out == ""
+
+
+class Table:
+    """A table of one's own: anything whose items() gives (value, probability)."""
+
+    def items(self):
+        return iter(TABLE.items())
+
+
+# P(X <= 2) by hand: 0.25 + 0.5 of TABLE; 3 of the 8 values counted below
+@pytest.mark.parametrize("table, expected", [
+    (lambda: collections.OrderedDict(TABLE), 0.75), (Table, 0.75),
+    # a Series' index holds the values, whatever their order
+    (lambda: pd.Series([0.25, 0.5, 0.25], index=[1, 2, 3]), 0.75),
+    (lambda: pd.Series([0.25, 0.25, 0.5], index=[3, 1, 2]), 0.75),
+    (lambda: pd.Series([1, 2, 2, 3, 9, 8, 9, 9]).value_counts(normalize=True), 0.375),
+], ids=["OrderedDict", "own items()", "Series", "Series out of order", "value_counts"])
+def test_dis_cpdf_reads_any_table_through_its_items(pv, table, expected):
+    assert pv.dis_cpdf(table(), 2) == expected
+
+
+def test_a_series_table_meets_the_rounding_rule(pv):
+    # hand: 0.333 + 0.333; a Series of counts is refused as the dict of them is
+    assert pv.dis_cpdf(pd.Series([.333] * 3, index=[0, 1, 2]), 1) == pytest.approx(0.666,
+                                                                                 abs=1e-15)
+    with pytest.raises(ValueError, match=r"^pmf\[1\] = 5 is not a probability.*pmf adds up to 8"):
+        pv.dis_cpdf(pd.Series([5, 3], index=[1, 2]), 1)
 
 
 def test_dis_cpdf_of_a_table_with_repeated_values(pv):

@@ -323,6 +323,15 @@ bool names_collide(py::handle table) {
   return any_series && PySet_GET_SIZE(names.ptr()) < n;
 }
 
+// Parameters read through the object's own interface, which the list of its
+// values would not have: the probability table of dis_cpdf is any object
+// whose items() gives (value, probability) pairs, a Series among them
+// (value_counts(normalize=True)), whose index holds the values.
+bool read_as_given(const char* function, PyObject* param) {
+  return std::strcmp(function, "dis_cpdf") == 0 &&
+         PyUnicode_CompareWithASCIIString(param, "pmf") == 0;
+}
+
 Reading reading_of(const char* function) {
   for (const Kept& k : kKept)
     if (std::strcmp(function, k.function) == 0) return k.reading;
@@ -400,6 +409,7 @@ DataArguments::DataArguments(const char* name, PyObject* params, PyObject* const
     PyObject* param = PyTuple_GET_ITEM(params, static_cast<Py_ssize_t>(i));
     if (is_a(value, data_types().frame) && holds_predictors(name, param))
       refuse_frame_as_predictors(name, param);
+    if (read_as_given(name, param)) continue;
     Reading reading = how;
     if (how.unnamed_series) reading.unnamed_series = names_collide(value);
     py::object read = data_as_read(value, false, reading);

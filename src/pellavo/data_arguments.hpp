@@ -29,7 +29,8 @@
 //   the elements of a list as given, `missing_value` and `my_get_dummies`
 //   hand back or code a frame's columns as given, and the tables of counts
 //   read Series rows by position, without their names unless each row has a
-//   name of its own;
+//   name of its own; the table of `dis_cpdf`, read through its items(), is
+//   passed on as given (a Series' index holds its values);
 // - a pandas DataFrame given where a list of predictors is expected (`x_list`,
 //   and `x` of the equation writers of the multiple regression) is refused
 //   with a TypeError that says how to pass its columns;

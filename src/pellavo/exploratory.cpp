@@ -48,6 +48,33 @@ py::object fillna(py::handle df, py::handle value) {
 
 bool equals(py::handle a, const char* text) { return truth(compare(a, py::str(text), Py_EQ)); }
 
+// A column of pandas' own dtypes with a gap takes its mean where the gap is
+// only if the dtype can hold it: nullable integers (Int64, ...) and booleans
+// hold no fraction, and the frame's fill would raise pandas' TypeError
+// ("Invalid value '2.5' for dtype Int64"), naming no column. The column is
+// filled alone first: that TypeError is raised naming the column, with the
+// conversion that makes room for the mean. numpy's dtypes take it as they
+// are (a gap in numpy data is a float NaN, or None among objects).
+void require_fill_holds(py::handle column, py::handle label, py::handle mean) {
+  static PyObject* const numpy_dtype = held_attr("numpy", "dtype");
+  py::object dtype = column.attr(PEL_ID("dtype"));
+  if (PyObject_TypeCheck(dtype.ptr(), reinterpret_cast<PyTypeObject*>(numpy_dtype))) return;
+  try {
+    fillna(column, mean);
+    return;
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_TypeError)) throw;
+  }
+  py::str shown_dtype(dtype);
+  py::str name = PyUnicode_Check(label.ptr()) ? py::str("\"{!s}\"").format(label)
+                                              : py::str(py::repr(label));
+  raise_format(PyExc_TypeError,
+               "missing_value(): column %R has a missing value, and its dtype %U cannot hold "
+               "its mean %S in its place: convert the column to floats first, "
+               "df.astype({%U: \"Float64\"}), or use \"drop\" or \"zero\"",
+               label.ptr(), shown_dtype.ptr(), mean.ptr(), name.ptr());
+}
+
 // The mean of every column that has a gap, by label, for fillna: a column
 // without a gap is left as it is, whatever it holds. A gap in a column that
 // has no mean (text) is a TypeError naming the column, before anything is
@@ -74,7 +101,9 @@ py::dict gap_means(py::handle df) {
                    "yourself, or use \"drop\" or \"zero\"",
                    label.ptr(), position.ptr());
     }
-    means[label] = steal(mean);
+    py::object value = steal(mean);
+    require_fill_holds(column, label, value);
+    means[label] = value;
   }
   return means;
 }
@@ -98,6 +127,57 @@ py::object missing_value(const Args& a) {
                method.ptr());
 }
 
+// df[y] for target_EDA. y given as the values of a column (df["price"]
+// itself, an array, a list) selects columns by those values, and pandas'
+// KeyError lists them: a KeyError (the type pandas raises) saying that y is
+// the name of the column, the Series' own name shown when df has a column of
+// that name. Any other failure is pandas' own.
+py::object column_named(py::handle df, py::handle y, py::handle given_y) {
+  static PyObject* const series = held_attr("pandas", "Series");
+  static PyObject* const index = held_attr("pandas", "Index");
+  static PyObject* const ndarray = held_attr("numpy", "ndarray");
+  PyObject* selected = PyObject_GetItem(df.ptr(), y.ptr());
+  if (selected) return steal(selected);
+  PyObject* g = given_y.ptr();
+  const bool values = PyList_Check(g) ||
+                      PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(series)) ||
+                      PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(index)) ||
+                      PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(ndarray));
+  if (!values || !PyErr_ExceptionMatches(PyExc_KeyError)) rethrow();
+  PyErr_Clear();
+  py::object columns = df.attr(PEL_ID("columns"));
+  // the label to suggest: the Series' name when it is a column of df, else
+  // the first column's
+  py::object label;
+  if (PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(series))) {
+    py::object name = given_y.attr(PEL_ID("name"));
+    int found = name.is_none() ? 0 : PySequence_Contains(columns.ptr(), name.ptr());
+    if (found < 0) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+      PyErr_Clear();
+    } else if (found) {
+      label = name;
+    }
+  }
+  if (!label && py_len(columns) > 0) label = item(columns.attr(PEL_ID("tolist"))(), 0);
+  const char* kind = PyList_Check(g) ? "a list"
+                     : PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(series)) ? "a Series"
+                     : PyObject_TypeCheck(g, reinterpret_cast<PyTypeObject*>(index)) ? "an Index"
+                                                                                       : "an array";
+  const Py_ssize_t n = PyObject_Size(g);
+  if (n < 0) rethrow();
+  // a text label in double quotes, as df["price"] is written
+  py::str shown("target_EDA(df, \"price\")");
+  if (label && PyUnicode_Check(label.ptr()))
+    shown = py::str("target_EDA(df, \"{!s}\")").format(label);
+  else if (label)
+    shown = py::str("target_EDA(df, {!r})").format(label);
+  raise_format(PyExc_KeyError,
+               "target_EDA(): y is %s of %zd values, where the name of one column of df goes: "
+               "pass its name instead, %U",
+               kind, n, shown.ptr());
+}
+
 // The column df[y] that target_EDA describes and draws, checked before the
 // summary is printed: the box plot draws only columns of numbers (pandas
 // leaves every other column out of it), the histogram's range must be
@@ -105,10 +185,10 @@ py::object missing_value(const Args& a) {
 // through numpy's histogram. A label that selects several columns (a list
 // of labels) is no column. What is not a Series (a label missing from df)
 // is left to the reading of the column, which fails as it always did.
-void require_target(py::handle df, py::handle y) {
+void require_target(py::handle df, py::handle y, py::handle given_y) {
   static PyObject* const frame = held_attr("pandas", "DataFrame");
   static PyObject* const series = held_attr("pandas", "Series");
-  py::object column = subscript(df, y);
+  py::object column = column_named(df, y, given_y);
   if (PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(frame))) {
     raise_format(PyExc_TypeError,
                  "target_EDA(): y = %R selects a DataFrame of columns of df, where the name of "
@@ -166,7 +246,7 @@ py::object target_EDA(const Args& a) {
     raise(PyExc_TypeError,
           "target_EDA(): y is a DataFrame, where the name of one column of df goes, such as "
           "\"price\"");
-  require_target(df, y);
+  require_target(df, y, a.given(1));
   py::object y_desc = subscript(df, y).attr(PEL_ID("describe"))();
   pel::print(y_desc);
   py::object figure = PEL_GLOBAL_ATTR("plt", "subplots")(

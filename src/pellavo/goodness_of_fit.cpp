@@ -317,25 +317,33 @@ py::object Po1_Ts(const Args& a) {
 // --- fit to given expected counts ---------------------------------------------------
 
 // The expected counts y share the total of the observed counts x, within 1 %
-// of it (room for expected counts rounded to a decimal): ValueError giving
-// both totals otherwise, and saying so when y holds proportions (adding up
-// to 1 as rounded probabilities do, within rounding_allowance).
+// of it or half a unit per class, whichever is more: room for expected counts
+// rounded to a decimal, or to whole numbers (each off by half a unit at
+// most), and a billionth of the observed total beside for the rounding of the
+// sums themselves. ValueError giving both totals otherwise, and saying so
+// when y holds proportions (adding up to 1 as rounded probabilities do,
+// within rounding_allowance).
 void require_same_total(py::handle x, py::handle y) {
   py::object observed = py_sum(x);
   py::object expected = py_sum(y);
   py::object gap = abs_of(sub(expected, observed));
-  py::object allowed = mul(py_float(0.01), observed);
-  if (!compare_bool(gap, allowed, Py_GT)) return;
+  py::object percent = mul(py_float(0.01), observed);
+  py::object half_units = py_float(0.5 * static_cast<double>(py_len(y)));
+  py::object allowed = compare_bool(percent, half_units, Py_GT) ? percent : half_units;
+  py::object slack = mul(py_float(1e-9), abs_of(observed));
+  if (!compare_bool(gap, add(allowed, slack), Py_GT)) return;
   py::object from_one = abs_of(sub(expected, py_int(1)));
   if (compare_bool(from_one, py_float(rounding_allowance(py_len(y))), Py_LE))
     raise_format(PyExc_ValueError,
                  "y adds up to %S, the observed counts x to %S: y holds proportions, and "
                  "expected counts are wanted (each proportion times %S)",
                  expected.ptr(), observed.ptr(), observed.ptr());
+  py::str shown_allowed = py::str("{:.12g}").format(allowed);
   raise_format(PyExc_ValueError,
                "the expected counts y add up to %S, the observed counts x to %S: the two "
-               "totals must agree within 1 %% of the observed total",
-               expected.ptr(), observed.ptr());
+               "totals must agree within 1 %% of the observed total or half a unit per "
+               "class, whichever is more (%U for these %zd classes)",
+               expected.ptr(), observed.ptr(), shown_allowed.ptr(), py_len(y));
 }
 
 // Every class expects some count, and there are at least 2 of them (the

@@ -33,8 +33,10 @@
 // contingency table) or the samples given as the extra positional arguments
 // (`*A`). An entry whose name ends in `*` covers every function whose name
 // starts with what comes before it. A parameter marked `?` takes values of
-// any kind (they are counted, coded or plotted as given): there only a dict
-// or a groupby object is refused, as everywhere a sample goes. A parameter
+// any kind (they are counted, coded or plotted as given): there only a dict,
+// a groupby object and a DataFrame (whose column labels would be counted;
+// the dummy coding takes a frame of one column) are refused, as everywhere
+// a sample goes. A parameter
 // marked `!` holds values the function only plots or pairs, whatever their
 // kind: it is refused when it is a dict, a groupby object or no sample at all
 // (see below), and None is its default, not given.
@@ -74,6 +76,10 @@ struct Entry {
   const char* name;    // a function name, or a prefix followed by '*'
   const char* params;  // the data parameters, separated by blanks
   Check check = Check::decide;
+  // The samples are read (copied) when the call begins, as a test's are,
+  // although the function only does arithmetic on them: it prints before it
+  // reads them, and what cannot be read fails before the first line.
+  bool prints_first = false;
 };
 
 constexpr Entry kEntries[] = {
@@ -120,7 +126,7 @@ constexpr Entry kEntries[] = {
     {"CodeR2", "x y"}, {"E_con_interval", "x y"}, {"E_pre_interval", "x y"},
     {"residuals_i", "x y"},
     // the fitted equations evaluated at x, which their y does not enter
-    {"simple_linear_Reg_equation", "x", Check::arithmetic},
+    {"simple_linear_Reg_equation", "x", Check::arithmetic, true},
     {"multiple_linear_Reg_equation", "x[]", Check::arithmetic},
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
@@ -165,6 +171,7 @@ struct DataParam {
 struct Plan {
   std::vector<DataParam> params;
   Check check = Check::decide;
+  bool prints_first = false;
 };
 
 // The entry for a function name: its own, else the longest prefix entry.
@@ -208,6 +215,7 @@ Plan make_plan(const Row& row) {
   const Entry* entry = find_entry(row.name);
   if (!entry) return plan;
   plan.check = entry->check;
+  plan.prints_first = entry->prints_first;
   // The named parameters and the star parameter of the signature. A default
   // holding a comma is not met among the functions of the table.
   std::vector<std::string> named;
@@ -1029,6 +1037,11 @@ void refuse_missing_values(const Row& row, const Args& args) {
       const bool is_frame = m.is(args[p.index].ptr(), m.frame);
       if (p.name == "df" && !is_frame) continue;
       refuse_sample_container(row.name, p.name, args[p.index]);
+      // Values counted as given are one sample too: a frame would be
+      // counted as its column labels. The dummy coding takes a frame of one
+      // column as that column, and refuses a wider one itself.
+      if (is_frame && p.containers_only && std::strcmp(row.name, "my_get_dummies") != 0)
+        refuse_frame(row.name, p.name, args[p.index]);
       if (p.containers_only) continue;
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
@@ -1073,6 +1086,16 @@ py::object scalar_of(PyObject* v, const EntryTypes& t) {
   return array.attr(PEL_ID("item"))();
 }
 
+// A list as a new list of its items: a list of the built-in type copied as
+// it is, a list of a class of its own read through its iteration, as every
+// reading of it by the body would go (its __iter__ may give other values
+// than its items, or fail: then the call fails here, before anything is
+// printed).
+py::object list_copy(PyObject* v) {
+  if (PyList_CheckExact(v)) return steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+  return steal(PySequence_List(v));
+}
+
 // One sample as the call reads it: a copy of a list, an array or a Series,
 // the values of an iterator read once; an empty object where the caller's
 // own object serves (a tuple, a text, a number, a range, ...).
@@ -1082,7 +1105,7 @@ py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
                           !m.is(v, m.frame);
     return iterator ? steal(PySequence_List(v)) : py::object();
   }
-  if (PyList_Check(v)) return steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+  if (PyList_Check(v)) return list_copy(v);
   if (PyTuple_Check(v) || PyUnicode_Check(v) || PyBytes_Check(v)) return py::object();
   if (m.is(v, m.ndarray)) {
     py::handle array(v);
@@ -1106,7 +1129,7 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
   if (!copies) {
     return snapshot(v, m, false);
   } else if (PyList_Check(v)) {
-    outer = steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
+    outer = list_copy(v);
   } else if (PyTuple_Check(v)) {
     outer = steal(PySequence_List(v));
   } else if (PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
@@ -1145,11 +1168,12 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
   const EntryTypes& m = entry_types();
   if (!own_row(row)) return;
   const Plan& plan = plan_of(row);
-  // The tests, estimates and fits read copies of their samples; the building
-  // blocks (sums, moments, order statistics) and what counts values as given
-  // read each sample once already, and hand the caller's own list on to the
-  // functions they look up. Iterators are read once everywhere.
-  const bool copies = plan.check == Check::decide;
+  // The tests, estimates and fits read copies of their samples, and so does
+  // a function that prints before it reads them; the building blocks (sums,
+  // moments, order statistics) read each sample once already, and hand the
+  // caller's own list on to the functions they look up. Iterators are read
+  // once everywhere.
+  const bool copies = plan.check == Check::decide || plan.prints_first;
   for (std::size_t i = 0; i < count; ++i) {
     if (!slots[i]) continue;
     py::object read = scalar_of(slots[i], m);
@@ -1179,9 +1203,16 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     if (changed) star_ = steal(PyList_AsTuple(items.ptr()));
   }
   for (const DataParam& p : plan.params) {
-    if (p.shape == Shape::star || p.shape_only || p.containers_only || p.index >= count) continue;
+    if (p.shape == Shape::star || p.shape_only || p.index >= count) continue;
     PyObject* v = (own_.empty() ? given_ : own_.data())[p.index];
     if (!v) continue;
+    if (p.containers_only) {
+      // Values counted as given are counted in a list of their own, which a
+      // signal handler rewriting the caller's list cannot change halfway
+      // through the count: a shallow copy, the caller's own elements.
+      if (PyList_Check(v)) set(p.index, list_copy(v));
+      continue;
+    }
     py::object read = p.shape == Shape::samples ? snapshot_of_samples(v, m, copies)
                                                 : snapshot(v, m, copies);
     if (read) set(p.index, std::move(read));

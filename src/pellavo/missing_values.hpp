@@ -29,7 +29,8 @@ namespace pel {
 //   (each sample of a sequence of samples included): a dict would be read
 //   as its keys, a groupby object as its (key, group) pairs. Parameters
 //   marked so in the table (the values that `Mode` and `dis_pmf` count, what
-//   the dummies code, the variables plotted) are refused for these two only.
+//   the dummies code, the variables plotted) are refused for these two only,
+//   and for a DataFrame where values are counted (its column labels would be).
 // - TypeError for what is no sample at all where one sample goes: a number,
 //   a text, None, or an object that holds no values (an iterator is read by
 //   the function, once).
@@ -45,12 +46,18 @@ void refuse_missing_values(const Row& row, const Args& args);
 //   (a date or a duration stays numpy's scalar, which the checks name), and
 //   an iterator (a generator) given as an argument is read once, into a
 //   list: a statistic reads its data more than once.
-// - Where the table of data parameters names a sample: a list, an array or
-//   a Series is copied, and an iterator (a generator) is read once into a
+// - Where the table of data parameters names a sample of a function that
+//   tests, estimates or fits, or that prints before it reads the sample
+//   (the fitted line at the mean of x): a list, an array or a Series is
+//   copied, and an iterator (a generator) is read once into a
 //   list; so are the samples of a list of samples and of the extra
-//   positional arguments. A DataFrame is read as given (a copy would lay
-//   its columns out anew, and pandas would sum them in another order), and
-//   so are the values that are plotted or counted as given (`!`, `?`).
+//   positional arguments. A list of the built-in type is copied as it is,
+//   a list of a class of its own read through its iteration, as the body
+//   would read it (a failure of that reading comes before anything is
+//   printed). A DataFrame is read as given (a copy would lay its columns
+//   out anew, and pandas would sum them in another order), and so are the
+//   values that are plotted (`!`). Values counted as given (`?`) are
+//   counted in a shallow copy of a list: the caller's own elements.
 // Nothing else is copied: the caller's own objects are passed on.
 class ArgumentsAtEntry {
  public:

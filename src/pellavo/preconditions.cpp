@@ -578,8 +578,17 @@ struct Caller {
   std::string hint() const {
     return p_form.empty() ? std::string() : "; or use " + p_form + ", which reads no table";
   }
+  // What to use beyond the rows or columns of a table: the p-value form, or
+  // for the t interval of a mean the z interval with the sample's standard
+  // deviation, whose critical value the t table's approaches from 1000
+  // degrees of freedom on (1.962 against 1.960 at a = 0.05). The regression
+  // intervals and Tukey's comparisons have no such form in the library.
   std::string limit_hint() const {
-    return p_form.empty() ? std::string() : "; use " + p_form + ", which has no such limit";
+    if (!p_form.empty()) return "; use " + p_form + ", which has no such limit";
+    if (std::strcmp(function, "con_interval_t") == 0)
+      return "; for a sample that large use con_interval_z(Std(x), x, a), the interval "
+             "from the normal table with the sample's standard deviation";
+    return std::string();
   }
 };
 
