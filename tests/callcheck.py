@@ -18,6 +18,8 @@ with it):
     python callcheck.py shortened NAME...  statistics of lists a signal handler
                                         cuts once answer for the list before
                                         or after the cut, never a mix
+    python callcheck.py rewritten NAME...  counts of lists a signal handler
+                                        rewrites once answer likewise
 
 The last line printed is a summary; a crash shows as a non-zero exit status.
 """
@@ -905,6 +907,51 @@ def shortened(pv, names):
           f"{mixed} mixed")
 
 
+# --- values counted in a list a signal handler rewrites once while they count it ---------
+
+REWRITTEN_CASES = ("Mode", "Mode_dup")
+
+
+def rewritten(pv, names):
+    """Each count of a list that a signal handler rewrites in place once (the
+    same length, every value moved on by 1), at one of eight moments of the
+    call: the answer is the count of the list as the call was given it, or
+    as it is after the rewrite, or an exception; never a count that mixes the
+    two. Prints the calls that mix."""
+    quiet()
+    calls = during = refused = mixed = 0
+    for name in names:
+        f = getattr(pv, name)
+        for form in SHORTENED_FORMS:
+            (whole,) = _shortened_samples(form, 1)
+            moved = [v + 1 for v in whole]
+            start = time.perf_counter()
+            before = f(whole)
+            full = time.perf_counter() - start
+            after = f(moved)
+            for i in range(SHORTENED_MOMENTS):
+                sample = list(whole)
+
+                def rewrite():
+                    sample[:] = moved
+
+                delay = max(1e-4, full * (i + 0.5) / SHORTENED_MOMENTS)
+                result = []
+                outcome, ran = _timed(lambda: result.append(f(sample)), (), delay, rewrite)
+                calls += 1
+                during += ran
+                if not result:
+                    refused += 1
+                elif result[0] != before and result[0] != after:
+                    mixed += 1
+                    print(f"MIXED {name} ({form}, rewritten after {delay:.4f} s): "
+                          f"{result[0]!r:.80} is neither {before!r:.80} nor {after!r:.80}",
+                          file=sys.__stdout__)
+    sys.stdout = sys.__stdout__
+    print(f"rewritten check: {calls} calls, {during} rewritten while running, {refused} "
+          f"refused, {mixed} mixed")
+
+
 def main():
     signal.signal(signal.SIGALRM, _alarm)
     import Quenlor.Pellavo as pv
@@ -912,6 +959,7 @@ def main():
     mode, names = sys.argv[1], sys.argv[2:]
     modes = {"crash": crash, "leak": leak, "hostile": hostile, "emptied": emptied,
              "interrupted": interrupted, "cut": cut, "shortened": shortened,
+             "rewritten": rewritten,
              "clear": lambda pv, names: shrink(pv, names, "clear"),
              "halve": lambda pv, names: shrink(pv, names, "halve")}
     modes[mode](pv, names)

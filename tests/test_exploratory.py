@@ -101,6 +101,12 @@ def test_a_gap_in_a_column_without_a_mean_is_refused(pv, capsys, df, column, pos
     assert capsys.readouterr().out == "" and df.equals(before)
 
 
+def test_nullable_columns_whose_means_fit_are_filled_as_pandas_fills(pv):
+    # Int64 with a whole mean (of 1 and 3: 2) beside Float64: pandas' own fill
+    df = pd.DataFrame({"n": [1, None, 3], "f": [0.5, None, 1.0]}).convert_dtypes()
+    pd.testing.assert_frame_equal(pv.missing_value(df, "mean"), df.fillna(df.mean()))
+
+
 # --- target_EDA -----------------------------------------------------------------------------
 
 

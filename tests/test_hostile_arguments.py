@@ -224,10 +224,19 @@ HOSTILE.update({
     "ragged nesting": lambda: [[1.0, [2.0]], [3.0]],
     "a label that is not a column": lambda: "no such column",
 })
+class Unreadable(list):
+    """A list whose items are there but whose iteration fails."""
+
+    def __iter__(self):
+        raise RuntimeError("no iteration")
+
+
 # ... and where a sample or a group goes (an argument whose valid value is data).
 HOSTILE_FOR_DATA = {
     "a groupby column": groupby_column,
     "a groupby frame": groupby_frame,
+    "a DataFrame of one column": lambda: pd.DataFrame({"v": [1.0, 1.0, 2.0, 3.0]}),
+    "a list whose iteration fails": lambda: Unreadable([1.0, 2.0, 4.0, 7.0, 3.0, 5.0]),
 }
 
 
@@ -403,6 +412,10 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
      ["x holds a value that is not a number at position 1"]),
     (lambda pv: pv.simple_linear_Reg_equation([1, object(), 3], y, 2.2, 0.6), TypeError,
      ["x holds a value that is not a number"]),
+    # a sample read through its iteration when the call begins, as the body reads it
+    (lambda pv: pv.simple_linear_Reg_equation(Unreadable([1, 2, 3, 4, 5]), [2, 4, 5, 4, 5],
+                                              2.2, 0.6), RuntimeError, ["no iteration"]),
+    (lambda pv: pv.T1_Ts(0.05, Unreadable(x), 3.0), RuntimeError, ["no iteration"]),
     (lambda pv: pv.q_ci(x, [1, FloatRaises(), 3], y), TypeError, ["sample 2 (A[1])"]),
     (lambda pv: pv.PearsonCor(x, [1, 2, object(), 4, 5, 6]), TypeError, ["sample 2 (X[1])"]),
     (lambda pv: pv.Corcoeff_Test(x, [1, 2, "x", 4, 5, 6]), TypeError, ["sample 2 (X[1])"]),

@@ -161,6 +161,8 @@ def test_decimal_levels_still_compute(pv, capsys):
                                             "and 1 was given", "Tukey(a, g1, g2, ...)"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, list(range(1003)), [i % 7 for i in range(1003)]),
      ["no row for len(y) - 2 = 1001", "use Beta_F_Rp"]),
+    (lambda pv: pv.con_interval_t(list(range(1002)), 0.05),
+     ["no row for len(x) - 1 = 1001", "for a sample that large use con_interval_z(Std(x), x, a)"]),
     # 3 x 4 cells of 100 replicates: 4 * 99 * 3 = 1188 error degrees of freedom
     (lambda pv: pv.Tw_AOV(0.05, [[float(i % 7) for i in range(400)]] * 3,
                           [pd.DataFrame([[float((i * j) % 5)] * 3 for i in range(100)])
@@ -684,6 +686,23 @@ WIDE = pd.DataFrame({"a": L, "b": Y})
     # ... where one sample goes, or beside other groups, one column
     (lambda pv: pv.T1_Ts(0.05, WIDE, 3), TypeError, ['for example df["a"]']),
     (lambda pv: pv.Ow_AOV(0.05, L, WIDE), TypeError, ["sample 2 (A[1])", 'for example df["a"]']),
+    # values counted as given: a frame would be counted as its column labels
+    (lambda pv: pv.Mode(pd.DataFrame({"v": [1, 1, 2, 3]})), TypeError,
+     ["Mode(): x is a DataFrame", 'for example df["v"]']),
+    (lambda pv: pv.Mode_dup(pd.DataFrame({"v": [1, 1, 2, 3]})), TypeError,
+     ["Mode_dup(): x is a DataFrame"]),
+    (lambda pv: pv.dis_pmf(pd.DataFrame({"x": [1, 2, 3]}), [.25, .5, .25]), TypeError,
+     ["dis_pmf(): x is a DataFrame", 'for example df["x"]']),
+    # a column's values where its name goes: pandas' KeyError, with the name
+    (lambda pv: pv.target_EDA(WIDE, WIDE["b"]), KeyError,
+     ["target_EDA(): y is a Series of 6 values, where the name of one column of df goes",
+      'target_EDA(df, "b")']),
+    (lambda pv: pv.target_EDA(WIDE, np.array(L)), KeyError, ["y is an array of 6 values"]),
+    # a nullable integer column cannot hold its mean 2.5: pandas' TypeError, named
+    (lambda pv: pv.missing_value(pd.DataFrame({"n": [1, None, 4], "f": [.5, None, 1.]})
+                                 .convert_dtypes(), "mean"), TypeError,
+     ["missing_value(): column 'n' has a missing value, and its dtype Int64 cannot hold its "
+      "mean 2.5", 'df.astype({"n": "Float64"})']),
     # the threshold dummy coding replaces x_list[i]
     (lambda pv: pv.dummy_sel(1, 3, (XL[0], XL[1]), YL), TypeError,
      ["dummy_sel(): x_list is a tuple, whose items cannot be replaced: dummy_sel replaces "

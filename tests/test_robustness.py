@@ -165,6 +165,20 @@ def test_statistics_of_a_list_shortened_by_a_signal_handler():
     assert during * 4 >= calls  # the handler did run inside many of the calls
 
 
+@pytest.mark.slow
+def test_counts_of_a_list_rewritten_by_a_signal_handler():
+    # Mode and Mode_dup count a copy taken when the call begins: a handler
+    # that rewrites the list in place (every value moved on by 1) at one of
+    # eight moments leaves the answer that of the list as given (or as
+    # rewritten, when the handler ran first), never counts of both mixed.
+    proc = run_driver("rewritten", list(callcheck.REWRITTEN_CASES))
+    calls, during, _, _ = summary(proc, "rewritten")
+    mixed = [line for line in proc.stdout.splitlines() if line.startswith("MIXED")]
+    assert not mixed, "\n".join(mixed)
+    assert calls == len(callcheck.REWRITTEN_CASES) * 2 * callcheck.SHORTENED_MOMENTS
+    assert during * 4 >= calls  # the handler did run inside many of the calls
+
+
 def test_predictors_emptied_by_a_signal_handler():
     # A handler empties x_list[0] of a fit of 10**6 rows at three moments,
     # the first while the design matrix is filled.
