@@ -222,6 +222,42 @@ def test_scatter_relation_draws_what_seaborn_draws(pv, figures, x_val, y_val):
     same_points(drawn(fig), ax.collections[0].get_offsets())
 
 
+# Complex values are drawn as pyplot and seaborn draw them: as their real
+# parts, with numpy's warning that the imaginary parts are dropped.
+C = [1 + 2j, 2 + 0j, 4 - 1j, 7 + 0j, 3 + 5j, 5 + 0j]
+
+
+@pytest.mark.parametrize("call, real", [
+    (lambda pv: pv.scatter_plots(L, C), lambda pv: pv.scatter_plots(L, np.real(C))),
+    (lambda pv: pv.residual_independence_check(L, C),
+     lambda pv: pv.residual_independence_check(L, np.real(C))),
+    (lambda pv: pv.scatter_relation(pd.DataFrame({"x": L, "c": C}), "x", "c"),
+     lambda pv: pv.scatter_relation(pd.DataFrame({"x": L, "c": np.real(C)}), "x", "c")),
+], ids=["scatter_plots", "residual_independence_check", "scatter_relation"])
+def test_complex_values_are_drawn_as_their_real_parts(pv, figures, call, real):
+    import matplotlib.pyplot as plt
+
+    with pytest.warns(np.exceptions.ComplexWarning):
+        call(pv)
+    (fig,) = [plt.figure(n) for n in plt.get_fignums()]
+    plt.figure()
+    real(pv)  # oracle: the real parts given as real numbers
+    same_points(drawn(fig), drawn(plt.figure(plt.get_fignums()[-1])))
+
+
+# target_EDA's summary of a complex column is pandas' TypeError, before the
+# summary is printed and before the figure.
+def test_target_eda_of_a_complex_column_prints_and_draws_nothing(pv, capsys, figures):
+    import matplotlib.pyplot as plt
+
+    # pandas' summary warns on the way: the imaginary parts dropped from the
+    # mean, the square root of a negative variance
+    with pytest.raises(TypeError, match="a must be an array of real numbers"), \
+            pytest.warns((np.exceptions.ComplexWarning, RuntimeWarning)):
+        pv.target_EDA(pd.DataFrame({"c": C}), "c")
+    assert capsys.readouterr().out == "" and plt.get_fignums() == [] and figures == []
+
+
 @pytest.mark.parametrize("column", [
     pd.Series([1, None, 3, 4], dtype="Int64"),
     pd.Series([0.5, None, 2.5, 4.0], dtype="Float64"),

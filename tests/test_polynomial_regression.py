@@ -134,35 +134,49 @@ def exact_values(coefficients, x):
     return [sum(Fraction(b) * Fraction(v) ** p for p, b in enumerate(coefficients)) for v in x]
 
 
+def largest_move(coefficients, beta, x):
+    """How far the equation with `coefficients` moves a fitted value of beta,
+    exactly, as a share of the range of the fitted values."""
+    fitted = exact_values([float(b) for b in beta], x)
+    shown = exact_values(coefficients, x)
+    return max(abs(a - b) for a, b in zip(shown, fitted)) / (max(fitted) - min(fitted))
+
+
+def three_decimals(beta):
+    return [Fraction(format(float(b), ".3f")) for b in beta]
+
+
 # Three decimals of the cubic over 2010-2023 printed -745296317.859*X^0 + ... +
-# 0.091*X^3, which gives 2,132,459 at 2010 where the fit is 390.34. Read
-# exactly, the printed equation now moves no fitted value of the returned
-# coefficients (also read exactly) by more than 0.1 % of their range.
+# 0.091*X^3, which gives 2,132,459 at 2010 where the fit is 390.34. Where three
+# decimals move a fitted value of the returned coefficients (all read exactly)
+# by more than a tenth of the range of the fitted values, the printed equation
+# moves none by more than 0.1 % of it.
 @pytest.mark.parametrize("x, y, degree", [
     (YEARS, SALES, 3),
     (YEARS, SALES, 2),
     ([float(v) for v in YEARS], SALES, 4),
     (list(range(1990, 2025)), [300 + 4 * i + 0.3 * (i - 17) ** 2 + (i % 3) for i in range(35)], 5),
     ([0, 10000, 20000, 30000, 40000, 50000, 60000], [1.5, 2.0, 5.5, 10.0, 17.5, 26.0, 37.5], 2),
+    ([0, 1, 2, 3, 4], [0.0036 * v for v in range(5)], 1),  # 0.004 for 0.0036: 11 % off
 ])
 def test_printed_equation_reproduces_its_fit(pv, capsys, x, y, degree):
     out, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, degree)
-    fitted = exact_values([float(b) for b in beta], x)
-    shown = exact_values(printed_coefficients(out), x)
-    tolerance = (max(fitted) - min(fitted)) / 1000
-    assert max(abs(a - b) for a, b in zip(shown, fitted)) <= tolerance
+    assert largest_move(three_decimals(beta), beta, x) > Fraction(1, 10)
+    assert largest_move(printed_coefficients(out), beta, x) <= Fraction(1, 1000)
     # never fewer than the three decimals of the plain text
     assert all(len(t.split("*X^")[0].split(".")[1]) >= 3 for t in out.split("Y = ")[1].split(" + "))
 
 
-# Where three decimals reproduce the fit, the text is the plain one.
+# Where three decimals move no fitted value by more than a tenth of their
+# range, the text is the plain one.
 @pytest.mark.parametrize("x, y, degree", [
     ([1.0, 2.0, 3.0, 4.0, 5.0], [2.1, 3.9, 6.2, 7.8, 10.1], 1),
     ([-2, -1, 0, 1, 2, 3, 4], [-7.9, 0.2, 1.1, 2.0, 8.8, 28.1, 65.3], 3),
     ([0.5, 1.5, 2.5, 3.5], [10.0, 40.0, 35.0, 80.0], 2),
+    ([0, 1, 2, 3, 4], [0.0044 * v for v in range(5)], 1),  # 0.004 for 0.0044: 9 % off
     ([1, 2, 3], [4, 4, 4], 1),                   # a horizontal line
 ])
-def test_short_x_keeps_three_decimals(pv, capsys, x, y, degree):
+def test_three_decimals_stand_within_a_tenth(pv, capsys, x, y, degree):
     out, beta = run(capsys, pv, "nonlinear_Reg_equation", x, y, degree)
     assert out == "다항회귀 추정식: Y = " + " + ".join(
         "%s*X^%d" % (format(float(b), ".3f"), p) for p, b in enumerate(beta)) + "\n"

@@ -56,9 +56,11 @@ py::list powers_of(py::handle v, py::handle degree) {
 // of modest size. Where x is large (calendar years), the fit is a difference
 // of huge terms, and three decimals of each can move the curve far off the
 // data: the equation must then print as many digits as it takes to reproduce
-// its fit. The measure is the fitted values at the x of the data: the printed
-// equation, read exactly, may move none of them by more than 0.1 % of their
-// range.
+// its fit. The measure is the fitted values at the x of the data, and the
+// printed equation read exactly. Three decimals stand unless they move one of
+// them by more than a tenth of their range: below that the text is the plain
+// ".3f" one, whose small misses on textbook data are no fault. Past it, the
+// digits printed may move none of them by more than 0.1 % of their range.
 //
 // When three decimals do not do, every coefficient is printed with one count d
 // of significant digits, the smallest that does, and never with fewer than
@@ -67,7 +69,8 @@ py::list powers_of(py::handle v, py::handle degree) {
 // are of one size, so one relative precision serves them all and the equation
 // reads evenly. At most 17 digits, which tell a double exactly.
 
-constexpr double kFitTolerance = 0.001;  // of the range of the fitted values
+constexpr double kPlainTolerance = 0.1;  // of the range of the fitted values
+constexpr double kFitTolerance = 0.001;  // of the same range, once more digits are printed
 constexpr int kMostDigits = 17;
 
 std::string fixed(double value, int decimals) {
@@ -153,8 +156,8 @@ std::vector<std::string> printed_coefficients(py::handle X, const std::vector<do
   const double range = high - low;
   // a horizontal line has no range to measure by
   if (!(range > 0.0) || !std::isfinite(range)) return plain;
+  if (reproduces(rows, b, plain, kPlainTolerance * range)) return plain;
   const double tolerance = kFitTolerance * range;
-  if (reproduces(rows, b, plain, tolerance)) return plain;
   for (int d = 1; d < kMostDigits; ++d) {
     std::vector<std::string> texts = with_digits(b, d);
     if (texts != plain && reproduces(rows, b, texts, tolerance)) return texts;
