@@ -1,5 +1,6 @@
 """Sampling formulas for the sample mean and the sample proportion, and the
 point estimators with their unbiasedness and consistency checks."""
+import itertools
 import math
 import random
 import statistics
@@ -36,6 +37,10 @@ def test_expected_values_return_their_argument(pv):
     assert pv.sim_expected_value(marker) is marker
     assert pv.sim_re_expected_value(marker) is marker
     assert pv.sam_pro_mean(None, marker) is marker
+    # the very object, also for a non-number: None, or an iterator left unread
+    endless = itertools.count()
+    assert pv.sim_expected_value(None) is None and pv.sim_re_expected_value(endless) is endless
+    assert next(endless) == 0
 
 
 @pytest.mark.parametrize("call, error", [
@@ -95,8 +100,8 @@ def test_whole_floats_and_a_variance_of_0_answer(pv):
 
 @pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
 def test_the_correction_factor_forms_n_minus_n_first(pv, name):
-    with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
-        getattr(pv, name)(None, 2.5, 1)
+    with pytest.raises(TypeError, match=r"for -: 'object' and 'float'"):   # N - n, not N - 1
+        getattr(pv, name)(object(), 2.5, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------

@@ -239,7 +239,15 @@ struct Parameter {
   // count: whole numbers only; else any number of 0 or more (a size that
   // the formulas divide by or multiply with, which a fraction leaves defined)
   bool whole = true;
+  // the function returns or ignores the object, whatever it is: a missing
+  // value or an iterator passes (unread)
+  bool as_given = false;
 };
+
+constexpr Parameter as_given(Parameter p) {
+  p.as_given = true;
+  return p;
+}
 
 // One number that this check refuses only when it is no number at all.
 constexpr Parameter number(std::size_t position, const char* name) {
@@ -328,9 +336,9 @@ const std::vector<Family>& families() {
       {{"sim_re_variance", "sim_re_std_err"},
        {amount(0, "n", kSampleSize, true), variance(1, "v", kPopulationVariance)}},
       {{"sim_expected_value", "sim_re_expected_value"},
-       {finite(0, "m", "the mean of the population")}},
+       {as_given(finite(0, "m", "the mean of the population"))}},
       // the mean of a sample proportion is p whatever the size
-      {{"sam_pro_mean"}, {finite(0, "n", kSampleSize), number(1, "p")}},
+      {{"sam_pro_mean"}, {as_given(finite(0, "n", kSampleSize)), as_given(number(1, "p"))}},
       {{"sam_pro_variance", "sam_pro_std_err"},
        {amount(0, "n", kSampleSize, true), number(1, "p")}},
       {{"bi_mean", "bi_variance"}, {amount(0, "n", kTrials), number(1, "p")}},
@@ -456,7 +464,7 @@ void require_one_number(const char* function, const char* name, py::handle v,
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
   // a coefficient names its missing value itself
-  require_one_number(row.name, p.name, v, p.kind == Kind::coefficient);
+  if (!p.as_given) require_one_number(row.name, p.name, v, p.kind == Kind::coefficient);
   if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
   if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
