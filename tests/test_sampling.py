@@ -43,13 +43,22 @@ def test_expected_values_return_their_argument(pv):
     assert next(endless) == 0
 
 
+# A sample size of 0 that the formula divides by: the division's
+# ZeroDivisionError ("float division by zero" before), naming n = 0.
+@pytest.mark.parametrize("name, args", [
+    ("sam_pro_variance", (0, 0.3)), ("sam_pro_std_err", (0, 0.3)),
+    ("sim_re_variance", (0, 4)), ("sim_re_std_err", (0.0, 4)),
+    ("sim_variance", (5, 0, 2)), ("sim_std_err", (5, 0, 2)),
+])
+def test_a_sample_size_of_0_is_named(pv, name, args):
+    with pytest.raises(ZeroDivisionError, match=r"^%s\(\): n = 0(\.0)?: the sample size is 0, "
+                                                r"and the formula divides by it" % name):
+        getattr(pv, name)(*args)
+
+
 @pytest.mark.parametrize("call, error", [
     (("sim_variance", 1, 1, 2), ZeroDivisionError),   # N - 1 == 0
-    (("sim_variance", 5, 0, 2), ZeroDivisionError),
     (("sim_std_err", 5, 6, 4), ValueError),           # n > N: a negative variance
-    (("sim_re_variance", 0, 2), ZeroDivisionError),
-    (("sim_re_std_err", 0, 2), ZeroDivisionError),
-    (("sam_pro_variance", 0, 0.5), ZeroDivisionError),
     (("sam_pro_mean_list", [1, "a"], [0.5, 0.5]), TypeError),
     (("sam_pro_variance_list", [1, 2], 3), TypeError),
 ])
