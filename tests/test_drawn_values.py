@@ -104,8 +104,9 @@ REFUSED = [
     (lambda pv: pv.plot_residuals(L, ["a", 1, 2, 3, 4, 5], "x"), TypeError, ["y holds"]),
     (lambda pv: pv.m_plot_residuals(XL, YL[:-1] + [pd.NA], "x"), ValueError, ["y has"]),
     (lambda pv: pv.nonlinear_Reg_model(L, [1, 2, 3, 4, 5, np.inf], 2), ValueError, ["y has"]),
-    # the coefficients of the printed equations
-    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, pd.NA, 3.0]), ValueError,
+    # the coefficients of the printed equations: a missing one fails the
+    # formatting with a TypeError, NaN and infinities are ValueErrors
+    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, pd.NA, 3.0]), TypeError,
      ["multiple_linear_Reg_model(): B[1] = <NA> is a missing value",
       "B[1] is the coefficient of x1"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, np.nan, 3.0]), ValueError,
@@ -114,7 +115,7 @@ REFUSED = [
      ["B[1] = inf is infinite"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, np.array(np.nan), 3.0]), ValueError,
      ["B[1] = array(nan) is NaN"]),
-    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [None, 2.0, 3.0]), ValueError,
+    (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [None, 2.0, 3.0]), TypeError,
      ["B[0] = None is a missing value: B[0] is the intercept"]),
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, np.array([1.0, 2.0, -np.inf])), ValueError,
      ["B[2] = np.float64(-inf) is infinite"]),
@@ -123,17 +124,17 @@ REFUSED = [
     (lambda pv: pv.multiple_linear_Reg_equation(XL, YL, [1.0, np.nan, 3.0]), ValueError,
      ["multiple_linear_Reg_equation(): B[1] = nan is NaN"]),
     (lambda pv: pv.multiple_linear_Reg_equation(
-        XL, YL, pd.Series([1.0, None, 3.0], dtype="Float64")), ValueError,
+        XL, YL, pd.Series([1.0, None, 3.0], dtype="Float64")), TypeError,
      ["multiple_linear_Reg_equation(): B[1] = <NA> is a missing value"]),
     (lambda pv: pv.simple_linear_Reg_model(L, L, 1.0, np.inf), ValueError,
      ["simple_linear_Reg_model(): B1 = inf is infinite"]),
-    (lambda pv: pv.simple_linear_Reg_model(L, L, pd.NA, 1.0), ValueError,
+    (lambda pv: pv.simple_linear_Reg_model(L, L, pd.NA, 1.0), TypeError,
      ["simple_linear_Reg_model(): B0 = <NA> is a missing value: B0 is the intercept"]),
-    (lambda pv: pv.simple_linear_Reg_model(L, L, 1.0, None), ValueError,
+    (lambda pv: pv.simple_linear_Reg_model(L, L, 1.0, None), TypeError,
      ["B1 = None is a missing value: B1 is the slope"]),
-    (lambda pv: pv.simple_linear_Reg_equation(L, L, 1.0, pd.NA), ValueError,
+    (lambda pv: pv.simple_linear_Reg_equation(L, L, 1.0, pd.NA), TypeError,
      ["simple_linear_Reg_equation(): B1 = <NA> is a missing value"]),
-    (lambda pv: pv.predict(pd.NA, 1.0, 2.0), ValueError, ["predict(): a = <NA> is a missing value"]),
+    (lambda pv: pv.predict(pd.NA, 1.0, 2.0), TypeError, ["predict(): a = <NA> is a missing value"]),
 ]
 
 

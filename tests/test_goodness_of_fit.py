@@ -4,6 +4,7 @@ classify_age2, chi_ind_Ts, bi_equal_Ht, and the two age-grouping reports the
 module prints when it loads."""
 import math
 import random
+import re
 
 import numpy as np
 import pandas as pd
@@ -657,6 +658,42 @@ def test_integer_valued_float_counts_are_counts(pv, capsys, name, ints, floats):
     assert result_floats == result
     if out:
         assert fields(out_floats)["검정통계량"] == fields(out)["검정통계량"]
+
+
+# Counts made from percentages (0.07 * 100 is 7.000000000000001, 0.55 * 100
+# is 55.00000000000001) are counts, computed with as given.
+PERCENT_COUNTS = [0.07 * 100, 0.55 * 100, 0.38 * 100]
+
+
+@pytest.mark.parametrize("name, args, oracle", [
+    # scipy.stats.chi2_contingency([[7, 12], [55, 50], [38, 38]], correction=False): 1.55388
+    ("chi_ind_Ts", ([PERCENT_COUNTS, [12, 50, 38]],),
+     st.chi2_contingency([[7, 12], [55, 50], [38, 38]], correction=False)[0]),
+    ("bi_equal_Ht", ([PERCENT_COUNTS, [12, 50, 38]],),
+     st.chi2_contingency([[7, 12], [55, 50], [38, 38]], correction=False)[0]),
+    # scipy.stats.chisquare([7, 55, 38], [10, 50, 40]): 0.9 + 0.5 + 0.1 = 1.5
+    ("Po1_Ts2", (PERCENT_COUNTS, [10, 50, 40]), st.chisquare([7, 55, 38], [10, 50, 40])[0]),
+    ("fit_chi", (PERCENT_COUNTS, [0.1, 0.5, 0.4]), st.chisquare([7, 55, 38], [10, 50, 40])[0]),
+    ("pea_res", (PERCENT_COUNTS, [0.1, 0.5, 0.4]), math.sqrt(1.5)),   # the root of fit_chi
+    ("fit_expected_value", (PERCENT_COUNTS, [0.1, 0.5, 0.4], 1), 10.0),   # 100 * 0.1
+])
+def test_counts_made_from_percentages_are_counts(pv, capsys, name, args, oracle):
+    out, result = run(capsys, pv, name, *args)
+    got = float(fields(out)["검정통계량"]) if out else result
+    assert got == pytest.approx(oracle, rel=1e-5 if out else 1e-12)
+    if out:
+        assert result == RETAIN
+
+
+@pytest.mark.parametrize("call, shown", [
+    (lambda pv: pv.chi_ind_Ts([[7.01, 55, 38], [12, 50, 38]]), "x[0][0] = 7.01"),
+    (lambda pv: pv.Po1_Ts2([7.01, 55, 38], [10, 50, 40]), "x[0] = 7.01"),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3], [10, 20.5, 30, 15]), "y[1] = 20.5"),
+])
+def test_counts_off_a_whole_number_are_still_refused(pv, capsys, call, shown):
+    with pytest.raises(ValueError, match=r"^%s is not a whole number: " % re.escape(shown)):
+        call(pv)
+    assert capsys.readouterr().out == ""
 
 
 @pytest.mark.parametrize("i", [0, -1, np.int64(0)])

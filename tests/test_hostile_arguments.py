@@ -8,6 +8,7 @@ pool. The results of all calls are collected once, and each function reports
 its calls that spoke first, as one list."""
 import copy
 import datetime
+import inspect
 import io
 import math
 import sys
@@ -223,12 +224,36 @@ HOSTILE.update({
     "a list holding pd.NA": holding(pd.NA),
     "ragged nesting": lambda: [[1.0, [2.0]], [3.0]],
     "a label that is not a column": lambda: "no such column",
+    # complex numbers of numpy's other widths, and missing values given whole
+    "np.complex64(3+5j)": lambda: np.complex64(3 + 5j),
+    "np.clongdouble(3)": lambda: np.clongdouble(3),
+    "None": lambda: None,
+    "pd.NA": lambda: pd.NA,
 })
+
+
 class Unreadable(list):
     """A list whose items are there but whose iteration fails."""
 
     def __iter__(self):
         raise RuntimeError("no iteration")
+
+
+class Endless:
+    """An iterator that never ends (as itertools.count()), which fails instead
+    of hanging when it is read past `limit` items; `read` counts its items."""
+
+    def __init__(self, limit=1000):
+        self.read, self.limit = 0, limit
+
+    def __iter__(self):
+        return self
+
+    def __next__(self):
+        self.read += 1
+        if self.read > self.limit:
+            raise RuntimeError("an endless iterator was read")
+        return float(self.read)
 
 
 # ... and where a sample or a group goes (an argument whose valid value is data).
@@ -242,6 +267,10 @@ HOSTILE_FOR_DATA = {
 
 def is_data(value):
     return isinstance(value, (list, tuple, dict, np.ndarray, pd.Series, pd.DataFrame))
+
+
+def is_one_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
 class Prompts:
@@ -273,6 +302,8 @@ def hostile_calls(name):
     base = valid_args(name)
     for i, value in enumerate(base):
         pool = dict(HOSTILE, **HOSTILE_FOR_DATA) if is_data(value) else HOSTILE
+        if is_one_number(value):
+            pool = dict(pool, **{"an endless iterator": Endless})
         for label, hostile in pool.items():
             def args(i=i, hostile=hostile):
                 a = list(valid_args(name))
@@ -352,6 +383,26 @@ def test_a_refusal_comes_before_anything_is_said(outcomes, name):
     assert outcomes[name] == []
 
 
+# The functions that return or ignore the object given there, whatever it is.
+AS_GIVEN = {"sim_expected_value", "sim_re_expected_value", "sam_pro_mean"}
+ONE_NUMBER = [(name, i) for name in NAMES for i, v in enumerate(VALID[name]())
+              if is_one_number(v)]
+
+
+@pytest.mark.parametrize("name, position", ONE_NUMBER)
+def test_an_iterator_where_one_number_goes_is_refused_unread(pv, capsys, name, position):
+    f = getattr(pv, name)
+    parameter = list(inspect.signature(f).parameters)[position]
+    args = list(valid_args(name))
+    args[position] = endless = Endless()
+    if name in AS_GIVEN:   # the argument returned: p by sam_pro_mean(n, p), else the iterator
+        assert f(*args) is (args[1] if name == "sam_pro_mean" else endless)
+    else:
+        with pytest.raises(TypeError, match=r"\b%s = " % parameter):
+            f(*args)
+    assert endless.read == 0 and capsys.readouterr().out == ""
+
+
 # --- calls that spoke before they failed ---------------------------------------------------
 
 x = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
@@ -425,6 +476,39 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
      ["s = np.complex128(1j) is a complex number"]),
     (lambda pv: pv.Z1_Ts(0.05, [1.0, Decimal("NaN"), 2.0], 3.0, 1.0), ValueError,
      ["x has a missing value (NaN) at position 1"]),
+    # every complex type is complex (complex64 gave -1.64, a report with the
+    # imaginary part dropped; clongdouble printed, then RecursionError)
+    (lambda pv: pv.po_pmf(np.complex64(3 + 5j), 3), TypeError,
+     ["lambd = np.complex64(3+5j) is a complex number"]),
+    (lambda pv: pv.T1_Ts(0.05, x, np.complex64(3 + 5j)), TypeError, ["m = np.complex64(3+5j)"]),
+    (lambda pv: pv.Z1_Ts(0.05, x, np.clongdouble(3), 2.0), TypeError,
+     ["m = np.clongdouble('3+0j') is a complex number"]),
+    (lambda pv: pv.Z1_Ts(0.05, x, np.array(3, dtype=np.clongdouble), 2.0), TypeError, ["m = "]),
+    (lambda pv: pv.T1_Ts(0.05, np.array(x, dtype=np.complex64), 3.0), TypeError,
+     ["x holds complex numbers"]),
+    (lambda pv: pv.Mean([1.0, np.clongdouble(1j)]), TypeError, ["x holds complex numbers"]),
+    # an iterator where one number goes is not read (itertools.count() filled
+    # the memory; iter([2.0]) was read into a list)
+    (lambda pv: pv.exp_variance(iter([2.0])), TypeError,
+     ["exp_variance(): lambd = <list_iterator", "is an iterator, not a number"]),
+    (lambda pv: pv.exp_variance(Endless()), TypeError, ["lambd = <", "Endless object"]),
+    # None or pd.NA for one number: the TypeError of the arithmetic, named
+    (lambda pv: pv.T1_Ts(0.05, x, None), TypeError,
+     ["T1_Ts(): m = None: a number is wanted"]),
+    (lambda pv: pv.T1_Ts(0.05, x, pd.NA), TypeError, ["m = <NA>: a number is wanted"]),
+    (lambda pv: pv.P1_Ts(0.05, 100, 40, pd.NA), TypeError, ["P1_Ts(): p0 = <NA>"]),
+    (lambda pv: pv.bi_pmf(10, pd.NA, 3), TypeError, ["bi_pmf(): p = <NA>"]),   # gave <NA>
+    (lambda pv: pv.Z1_Up(0.05, x, 3.0, None), TypeError, ["s = None"]),
+    (lambda pv: pv.ChiVar_L(0.05, x, pd.NA), TypeError, ["v = <NA>"]),
+    (lambda pv: pv.E_pre_interval(0.05, x, y, None), TypeError, ["x0 = None"]),
+    (lambda pv: pv.sim_variance(pd.NA, 25, 4.0), TypeError, ["sim_variance(): N = <NA>"]),
+    (lambda pv: pv.sam_pro_std_err(None, 0.3), TypeError, ["n = None"]),
+    (lambda pv: pv.nor_pdf(1.0, 0.0, pd.NA), TypeError, ["nor_pdf(): s = <NA>"]),
+    (lambda pv: pv.po_pmf(2, None), TypeError, ["po_pmf(): k = None"]),
+    (lambda pv: pv.simple_linear_Reg_equation(x, y, None, 0.6), TypeError,
+     ["B0 = None is a missing value"]),
+    # NaN stays a ValueError
+    (lambda pv: pv.bi_pmf(10, math.nan, 3), ValueError, ["p = nan is not a probability"]),
 ], ids=lambda v: "" if callable(v) else None)
 def test_refused_before_the_first_line(pv, capsys, figures, monkeypatch, call, error, words):
     import matplotlib.pyplot as plt

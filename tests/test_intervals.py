@@ -156,6 +156,14 @@ def test_con_interval_p_counts_outside_the_sample_are_refused(pv, n, x, message)
         pv.con_interval_p(n, x, 0.05)
 
 
+def test_con_interval_p_takes_a_count_made_from_a_percentage(pv):
+    # 0.07 * 100 is 7.000000000000001: the interval of 7 successes in 100,
+    # p = 0.07 +- 1.96 * sqrt(0.07 * 0.93 / 100) by hand (0.02, 0.12)
+    assert pv.con_interval_p(100, 0.07 * 100, 0.05) == pv.con_interval_p(100, 7, 0.05)
+    assert pv.con_interval_p(100, 7, 0.05) == pytest.approx(
+        (0.07 - 1.96 * math.sqrt(0.07 * 0.93 / 100), 0.07 + 1.96 * math.sqrt(0.07 * 0.93 / 100)))
+
+
 @pytest.mark.parametrize("call, message", [
     # a negative deviation used to give the interval with its ends swapped
     (lambda pv: pv.con_interval_z(-2, [1, 2, 3], 0.05),

@@ -2,6 +2,7 @@
 import collections
 import math
 import random
+from fractions import Fraction
 
 import numpy as np
 import pandas as pd
@@ -392,10 +393,7 @@ def test_bi_coefficient_recurses_through_a_rebound_name(pv, monkeypatch):
     ("po_pmf", (0, 0), 1.0),
     ("po_pmf", (0, 2), 0.0),
     ("po_pmf", (np.float64(2), 3), 0.1804470443154836),
-    # a whole float is the count it holds: the very value of the int
-    ("po_pmf", (2, 3.0), 0.1804470443154836),
-    ("po_pmf", (2, np.float64(3)), 0.1804470443154836),
-    ("po_bi_mean", (2, 3.0, 100.0), 100 * 0.1804470443154836),
+    ("po_bi_mean", (2, 3, 100.0), 100 * 0.1804470443154836),
     ("po_bi_mean", (2, 3, 100), 100 * 0.1804470443154836),
     ("po_bi_variance", (2, 3, 100), 100 * 0.1804470443154836 * (1 - 0.1804470443154836)),
 ])
@@ -406,6 +404,7 @@ def test_binomial_and_poisson_values(pv, fn, args, expected):
 
 @pytest.mark.parametrize("fn, args, error", [
     ("po_pmf", (2, 2.5), TypeError),           # what math.factorial(2.5) raises
+    ("po_pmf", (2, 2.0), TypeError),           # and math.factorial(2.0)
     ("po_pmf", (2, -1), ValueError),
     ("po_bi_mean", (2, 1.5, 10), TypeError),
     ("bi_pmf", (5, 0.5, 2.5), ValueError),
@@ -416,11 +415,7 @@ def test_binomial_and_poisson_errors(pv, fn, args, error):
         getattr(pv, fn)(*args)
 
 
-def test_a_whole_float_is_a_count(pv):
-    # oracle: scipy.stats.poisson.pmf(3, 2.5) = 0.21376301724973645
-    assert pv.po_pmf(2.5, 3.0) == pytest.approx(scipy.stats.poisson.pmf(3, 2.5), rel=1e-14)
-    assert pv.po_pmf(2.5, 3.0) == pv.po_pmf(2.5, 3)
-    assert pv.po_bi_variance(2.5, 3.0, 10.0) == pv.po_bi_variance(2.5, 3, 10)
+def test_a_whole_float_is_a_size(pv):
     # oracle: scipy.stats.binom.mean(12, 0.3) = 3.6 and binom.var(12, 0.3) = 2.52
     assert pv.bi_mean(12.0, 0.3) == pytest.approx(scipy.stats.binom.mean(12, 0.3))
     assert pv.bi_variance(12.0, 0.3) == pytest.approx(scipy.stats.binom.var(12, 0.3))
@@ -430,6 +425,29 @@ def test_a_whole_float_is_a_count(pv):
         scipy.stats.norm.cdf(0.5 / math.sqrt(2.5)), rel=1e-14)
 
 
+# A float within 1e-9 of a whole number, as a percentage times n makes one
+# (0.14 * 50 is 7.000000000000001, 0.29 * 100 is 28.999999999999996), is
+# that whole number for Pascal's rule: the very result of the int.
+@pytest.mark.parametrize("fn, near, whole, oracle", [
+    # scipy.stats.binom.pmf(7, 50, 0.3) = 0.004770480981935479
+    ("bi_pmf", (50, 0.3, 0.14 * 50), (50, 0.3, 7), scipy.stats.binom.pmf(7, 50, 0.3)),
+    # scipy.stats.binom.pmf(2, 29, 0.5)
+    ("bi_pmf", (0.29 * 100, 0.5, 2), (29, 0.5, 2), scipy.stats.binom.pmf(2, 29, 0.5)),
+    ("bi_coefficient", (0.29 * 100, 2), (29, 2), 406),            # 29 * 28 / 2
+    ("bi_coefficient", (0.07 * 100, 0.14 * 50), (7, 7), 1),
+])
+def test_a_count_made_from_a_percentage_is_whole(pv, fn, near, whole, oracle):
+    result = getattr(pv, fn)(*near)
+    assert result == getattr(pv, fn)(*whole) == pytest.approx(oracle, rel=1e-13)
+    assert type(result) is type(getattr(pv, fn)(*whole))
+
+
+@pytest.mark.parametrize("k", [2.5, 0.3, 7.01])
+def test_a_binomial_count_that_is_not_whole_is_still_refused(pv, k):
+    with pytest.raises(ValueError, match="argument 'k' must be a whole number, not %r" % k):
+        pv.bi_pmf(50, 0.3, k)
+
+
 # A count that is not whole, or negative, is refused naming it, before
 # anything: the k of the Poisson functions with math.factorial's TypeError.
 @pytest.mark.parametrize("call, error, words", [
@@ -437,7 +455,16 @@ def test_a_whole_float_is_a_count(pv):
      ["po_pmf(): k = 3.5 is not a whole number: k is the number of occurrences"]),
     (lambda pv: pv.po_bi_mean(2.5, np.float64(1.5), 10), TypeError, ["po_bi_mean(): k = 1.5"]),
     (lambda pv: pv.po_pmf(2, -1), ValueError, ["po_pmf(): k = -1 is negative"]),
-    (lambda pv: pv.po_pmf(2, -1.0), ValueError, ["k = -1.0 is negative"]),
+    # any float k is math.factorial's TypeError, a whole one too (1e308 was
+    # computed until interrupted)
+    (lambda pv: pv.po_pmf(2.5, 3.0), TypeError,
+     ["po_pmf(): k = 3.0 is not an int: k is the number of occurrences", "pass int(k)"]),
+    (lambda pv: pv.po_pmf(2, 1e308), TypeError, ["k = 1e+308 is not an int"]),
+    (lambda pv: pv.po_pmf(2, -1.0), TypeError, ["k = -1.0 is not an int"]),
+    (lambda pv: pv.po_bi_mean(2, 3.0, 100.0), TypeError, ["po_bi_mean(): k = 3.0", "int(k)"]),
+    (lambda pv: pv.po_bi_variance(2.5, np.float64(3), 10), TypeError,
+     ["po_bi_variance(): k = 3.0 is not an int"]),
+    (lambda pv: pv.po_pmf(2, Fraction(3)), TypeError, ["k = 3 is not an int"]),
     (lambda pv: pv.po_bi_variance(2, 3, -10), ValueError,
      ["n = -10 is negative: n is the number of observations"]),
     (lambda pv: pv.bi_variance(-3, 0.3), ValueError,                # gave -0.63

@@ -130,6 +130,34 @@ def test_integer_valued_float_counts_are_counts(pv, capsys, name, ints, floats):
     assert run(capsys, pv, name, *floats) == expected
 
 
+# A count made from a percentage (0.07 * 100 is 7.000000000000001) is a
+# count, computed with as given: here the very report of the whole count.
+@pytest.mark.parametrize("name, near, whole", [
+    ("P1_Ts", (0.05, 100, 0.07 * 100, 0.05), (0.05, 100, 7, 0.05)),
+    ("P2_Ts", (0.05, 50, 0.14 * 50, 50, 10), (0.05, 50, 7, 50, 10)),
+    ("P1_Uncr", (0.05, 100, 0.29 * 100, 0.3), (0.05, 100, 29, 0.3)),   # 28.999999999999996
+])
+def test_a_count_made_from_a_percentage_is_a_count(pv, capsys, name, near, whole):
+    assert run(capsys, pv, name, *near) == run(capsys, pv, name, *whole)
+
+
+def test_a_percentage_count_gives_the_statistic_of_the_count(pv, capsys):
+    # hand calculation: (0.07 - 0.05) / sqrt(0.05 * 0.95 / 100) = 0.917663
+    out, verdict = run(capsys, pv, "P1_Ts", 0.05, 100, 0.07 * 100, 0.05)
+    assert fields(out)["검정통계량"] == "%g" % ((0.07 - 0.05) / math.sqrt(0.05 * 0.95 / 100))
+    assert verdict == RETAIN
+
+
+@pytest.mark.parametrize("args, shown", [
+    ((0.05, 100, 7.01, 0.05), "x = 7.01"), ((0.05, 100, 3.5, 0.05), "x = 3.5"),
+])
+def test_a_count_off_a_whole_number_is_still_refused(pv, capsys, args, shown):
+    with pytest.raises(ValueError, match=r"^P1_Ts\(\): %s is not a whole number: counts of "
+                                         r"successes are whole numbers$" % shown):
+        pv.P1_Ts(*args)
+    assert capsys.readouterr().out == ""
+
+
 @pytest.mark.parametrize("name, args", [
     ("P1_Tscr", (0.05, 20, 0, 0.5)), ("P1_Up", (0.05, 20, 20, 0.5)),
     ("P2_Ts", (0.05, 20, 0, 30, 30)), ("P2_Uncr", (0.05, 20, 20, 30, 0)),

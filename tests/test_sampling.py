@@ -1,5 +1,6 @@
 """Sampling formulas for the sample mean and the sample proportion, and the
 point estimators with their unbiasedness and consistency checks."""
+import itertools
 import math
 import random
 import statistics
@@ -36,15 +37,28 @@ def test_expected_values_return_their_argument(pv):
     assert pv.sim_expected_value(marker) is marker
     assert pv.sim_re_expected_value(marker) is marker
     assert pv.sam_pro_mean(None, marker) is marker
+    # the very object, also for a non-number: None, or an iterator left unread
+    endless = itertools.count()
+    assert pv.sim_expected_value(None) is None and pv.sim_re_expected_value(endless) is endless
+    assert next(endless) == 0
+
+
+# A sample size of 0 that the formula divides by: the division's
+# ZeroDivisionError ("float division by zero" before), naming n = 0.
+@pytest.mark.parametrize("name, args", [
+    ("sam_pro_variance", (0, 0.3)), ("sam_pro_std_err", (0, 0.3)),
+    ("sim_re_variance", (0, 4)), ("sim_re_std_err", (0.0, 4)),
+    ("sim_variance", (5, 0, 2)), ("sim_std_err", (5, 0, 2)),
+])
+def test_a_sample_size_of_0_is_named(pv, name, args):
+    with pytest.raises(ZeroDivisionError, match=r"^%s\(\): n = 0(\.0)?: the sample size is 0, "
+                                                r"and the formula divides by it" % name):
+        getattr(pv, name)(*args)
 
 
 @pytest.mark.parametrize("call, error", [
     (("sim_variance", 1, 1, 2), ZeroDivisionError),   # N - 1 == 0
-    (("sim_variance", 5, 0, 2), ZeroDivisionError),
     (("sim_std_err", 5, 6, 4), ValueError),           # n > N: a negative variance
-    (("sim_re_variance", 0, 2), ZeroDivisionError),
-    (("sim_re_std_err", 0, 2), ZeroDivisionError),
-    (("sam_pro_variance", 0, 0.5), ZeroDivisionError),
     (("sam_pro_mean_list", [1, "a"], [0.5, 0.5]), TypeError),
     (("sam_pro_variance_list", [1, 2], 3), TypeError),
 ])
@@ -95,8 +109,8 @@ def test_whole_floats_and_a_variance_of_0_answer(pv):
 
 @pytest.mark.parametrize("name", ["sim_variance", "sim_std_err"])
 def test_the_correction_factor_forms_n_minus_n_first(pv, name):
-    with pytest.raises(TypeError, match=r"for -: 'NoneType' and 'float'"):   # N - n, not N - 1
-        getattr(pv, name)(None, 2.5, 1)
+    with pytest.raises(TypeError, match=r"for -: 'object' and 'float'"):   # N - n, not N - 1
+        getattr(pv, name)(object(), 2.5, 1)
 
 
 # --- the sample proportion ----------------------------------------------------------------

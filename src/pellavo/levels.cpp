@@ -92,6 +92,11 @@ bool is_numpy_bool(py::handle v) {
   return instance_of_loaded(v, PEL_ID("numpy"), PEL_ID("bool_"));
 }
 
+// A float: Python's, or one of numpy's (float32 and longdouble among them).
+bool is_float(py::handle v) {
+  return PyFloat_Check(v.ptr()) || instance_of_loaded(v, PEL_ID("numpy"), PEL_ID("floating"));
+}
+
 // Whether the real number `v` lies in (0, 0.5]. No integer does.
 bool within_levels(py::handle v) {
   if (PyLong_Check(v.ptr())) return false;
@@ -105,6 +110,12 @@ bool within_levels(py::handle v) {
 }
 
 }  // namespace
+
+bool is_complex(py::handle v) {
+  if (PyComplex_Check(v.ptr())) return true;
+  if (PyFloat_CheckExact(v.ptr()) || PyLong_CheckExact(v.ptr())) return false;
+  return instance_of_loaded(v, PEL_ID("numpy"), PEL_ID("complexfloating"));
+}
 
 // A decimal.Decimal (it is no numbers.Real, yet a level all the same).
 bool is_decimal(py::handle v) {
@@ -207,9 +218,11 @@ namespace {
 // function's own check of the parameter; degree: a polynomial's degree, an
 // int of 0 or more; coefficient: a coefficient of a line, finite and not
 // missing (require_coefficient); variance: a finite number of 0 or more;
-// count: a whole number of 0 or more (an integer-valued float is one), finite.
+// count: a whole number of 0 or more, finite; number: one number whose range
+// the function checks itself, if at all (only what is no number at all, an
+// iterator or a missing value, is refused here).
 enum class Kind { proportion, deviation, squared_deviation, size, successes, finite, bounded,
-                  degree, coefficient, variance, count };
+                  degree, coefficient, variance, count, number };
 
 struct Parameter {
   std::size_t position;  // among the named parameters
@@ -226,7 +239,30 @@ struct Parameter {
   // count: whole numbers only; else any number of 0 or more (a size that
   // the formulas divide by or multiply with, which a fraction leaves defined)
   bool whole = true;
+  // the function returns or ignores the object, whatever it is: a missing
+  // value or an iterator passes (unread)
+  bool as_given = false;
+  // a point compared with the values of a table, which may be of any kind:
+  // only an iterator is refused (an empty table gives 0.0 at any point)
+  bool point = false;
 };
+
+constexpr Parameter as_given(Parameter p) {
+  p.as_given = true;
+  return p;
+}
+
+// One number that this check refuses only when it is no number at all.
+constexpr Parameter number(std::size_t position, const char* name) {
+  return Parameter{position, name, Kind::number};
+}
+
+// A point of a table whose values may be of any kind.
+constexpr Parameter point(std::size_t position, const char* name) {
+  Parameter p{position, name, Kind::number};
+  p.point = true;
+  return p;
+}
 
 constexpr Parameter finite(std::size_t position, const char* name, const char* what,
                            Kind kind = Kind::finite) {
@@ -247,9 +283,12 @@ constexpr Parameter count(std::size_t position, const char* name, const char* wh
 }
 
 // A size or a number of trials, `what` it is: 0 or more (a negative one
-// makes a variance negative), a fraction computed with as given.
-constexpr Parameter amount(std::size_t position, const char* name, const char* what) {
-  return Parameter{position, name, Kind::count, 0, nullptr, false, what, false, false};
+// makes a variance negative), a fraction computed with as given; `divides`:
+// the formula divides by it, so that 0 is the ZeroDivisionError of that
+// division, told as what it is.
+constexpr Parameter amount(std::size_t position, const char* name, const char* what,
+                           bool divides = false) {
+  return Parameter{position, name, Kind::count, 0, nullptr, divides, what, false, false};
 }
 
 struct Family {
@@ -290,7 +329,8 @@ const std::vector<Family>& families() {
        {variance(2, "v", "the variance of the null hypothesis", true)}},
       {{"con_interval_z"}, {{0, "s", Kind::deviation}}},
       {{"nor_pdf"},
-       {finite(1, "m", "the mean of the distribution"), {2, "s", Kind::deviation, 0, nullptr, true}}},
+       {number(0, "x"), finite(1, "m", "the mean of the distribution"),
+        {2, "s", Kind::deviation, 0, nullptr, true}}},
       {{"con_interval_p"}, {{0, "n", Kind::size}, {1, "x", Kind::successes, 0, "n"}}},
       {{"E_con_interval", "E_pre_interval"},
        {finite(3, "x0", "the value of x at which y is estimated")}},
@@ -299,31 +339,59 @@ const std::vector<Family>& families() {
         finite(3, "B1", "the slope", Kind::coefficient)}},
       {{"predict"},
        {finite(0, "a", "the intercept", Kind::coefficient),
-        finite(1, "b", "the slope", Kind::coefficient)}},
+        finite(1, "b", "the slope", Kind::coefficient), number(2, "x")}},
       {{"sim_variance", "sim_std_err"},
-       {amount(0, "N", "the size of the population"), amount(1, "n", kSampleSize),
+       {amount(0, "N", "the size of the population"), amount(1, "n", kSampleSize, true),
         variance(2, "v", kPopulationVariance)}},
       {{"sim_re_variance", "sim_re_std_err"},
-       {amount(0, "n", kSampleSize), variance(1, "v", kPopulationVariance)}},
+       {amount(0, "n", kSampleSize, true), variance(1, "v", kPopulationVariance)}},
       {{"sim_expected_value", "sim_re_expected_value"},
-       {finite(0, "m", "the mean of the population")}},
+       {as_given(finite(0, "m", "the mean of the population"))}},
       // the mean of a sample proportion is p whatever the size
-      {{"sam_pro_mean"}, {finite(0, "n", kSampleSize)}},
-      {{"sam_pro_variance", "sam_pro_std_err"}, {amount(0, "n", kSampleSize)}},
-      {{"bi_mean", "bi_variance", "nor_bi_ap"}, {amount(0, "n", kTrials)}},
-      // k's factorial is taken: a whole float is the count it holds
+      {{"sam_pro_mean"}, {as_given(finite(0, "n", kSampleSize)), as_given(number(1, "p"))}},
+      {{"sam_pro_variance", "sam_pro_std_err"},
+       {amount(0, "n", kSampleSize, true), number(1, "p")}},
+      {{"bi_mean", "bi_variance"}, {amount(0, "n", kTrials), number(1, "p")}},
+      {{"nor_bi_ap"}, {amount(0, "n", kTrials), number(1, "p"), number(2, "x")}},
+      // the recursion of Pascal's rule ends only at a whole k and n
+      {{"bi_coefficient"}, {number(0, "n"), number(1, "k")}},
+      {{"bi_pmf"}, {number(0, "n"), number(1, "p"), number(2, "k")}},
+      // k's factorial is taken: math.factorial takes an int only
       {{"po_pmf"},
        {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true)}},
       {{"po_bi_mean", "po_bi_variance"},
        {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true),
         amount(2, "n", kObservations)}},
-      {{"exp_pdf", "exp_cdf", "exp_mean", "exp_variance"},
+      {{"exp_mean", "exp_variance"},
        {finite(0, "lambd", "the rate of the exponential distribution", Kind::bounded)}},
-      {{"uni_cdf"}, {finite(1, "a", kLowerEnd, Kind::bounded), finite(2, "b", kUpperEnd, Kind::bounded)}},
+      {{"exp_pdf", "exp_cdf"},
+       {finite(0, "lambd", "the rate of the exponential distribution", Kind::bounded),
+        number(1, "x")}},
+      {{"uni_cdf"},
+       {number(0, "x"), finite(1, "a", kLowerEnd, Kind::bounded),
+        finite(2, "b", kUpperEnd, Kind::bounded)}},
       {{"uni_mean", "uni_variance"},
        {finite(0, "a", kLowerEnd, Kind::bounded), finite(1, "b", kUpperEnd, Kind::bounded)}},
+      {{"sta_nor_pdf", "sta_nor_cdf", "norm_cdf"}, {number(0, "x")}},
+      {{"sta_nor_cdf_ab"}, {number(0, "a"), number(1, "b")}},
+      // the limits of integration (sympy's oo among them)
+      {{"con_cdf", "con_mean", "con_variance"}, {number(1, "l"), number(2, "u")}},
       {{"calculate_cpr"}, {finite(0, "cp3_val", "the cumulative probability whose z is sought")}},
       {{"nonlinear_Reg_equation", "nonlinear_Reg_model"}, {{2, "degree", Kind::degree}}},
+      // the other numbers: probabilities, a point, an index, a threshold, a count
+      {{"bayes_theorem"},
+       {number(0, "prior_A"), number(1, "prior_A_2"), number(2, "B_A"), number(3, "B_A_2")}},
+      {{"dis_cpdf"}, {point(1, "x")}},
+      {{"P_per"}, {number(1, "p")}},
+      {{"check_unbiasedness"}, {number(0, "x"), number(1, "y")}},
+      {{"check_consistency"}, {number(2, "num")}},
+      {{"fit_expected_value"}, {number(2, "i")}},
+      {{"residuals_i"}, {number(2, "i")}},
+      {{"create_row"}, {number(0, "i")}},
+      {{"Beta_j_T_Tscr", "Beta_j_T_Tsp"}, {number(1, "j")}},
+      {{"recursive_combinations"}, {number(0, "i"), number(1, "j"), number(2, "n")}},
+      {{"dummy_sel", "dummy_sel0", "dummy_sel1", "dummy_multiple_linear_AOVtbl"},
+       {number(0, "i"), number(1, "t")}},
   };
   return table;
 }
@@ -378,12 +446,41 @@ void check_degree(const Row& row, py::handle v) {
                function, name, v, name, what);
 }
 
+// None, pd.NA, pd.NaT or numpy's masked value: a value that is missing.
+bool missing_scalar(PyObject* o) {
+  static PyObject* const na = held_attr("pandas", "NA");
+  static PyObject* const nat = held_attr("pandas", "NaT");
+  static PyObject* const masked = held_attr("numpy.ma", "masked");
+  return o == Py_None || o == na || o == nat || o == masked;
+}
+
+// What is no number at all where one number goes: an iterator, which is
+// refused without being read (itertools.count() never ends), and, unless
+// `missing_allowed`, a missing value. TypeError naming the parameter, the
+// type the arithmetic would raise.
+void require_one_number(const char* function, const char* name, py::handle v,
+                        bool missing_allowed) {
+  PyObject* o = v.ptr();
+  if (PyIter_Check(o))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s = %R is an iterator, not a number: %s is one number, and an "
+                 "iterator is not read for it",
+                 function, name, o, name);
+  if (!missing_allowed && missing_scalar(o))
+    raise_format(PyExc_TypeError, "%s(): %s = %R: a number is wanted, not a missing value",
+                 function, name, o);
+}
+
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
+  // a coefficient names its missing value itself
+  if (!p.as_given)
+    require_one_number(row.name, p.name, v, p.kind == Kind::coefficient || p.point);
+  if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
   if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
   // numpy's complex scalars compare and print their way into a report
-  if (PyComplex_Check(v.ptr()))
+  if (is_complex(v))
     raise_format(PyExc_TypeError,
                  "%s(): %s = %R is a complex number: %s is a real number (pass its real "
                  "part, %s.real, if that is what was meant)",
@@ -408,6 +505,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                     p.what ? p.what : "the population's standard deviation");
   switch (p.kind) {
     case Kind::finite: case Kind::bounded: case Kind::degree: case Kind::coefficient:
+    case Kind::number:
       return;
     case Kind::variance:
       if (!(d < 0.0)) return;
@@ -421,8 +519,25 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                    row.name, p.name, v.ptr(), p.name, p.what);
     case Kind::count:
       if (!p.whole) {
-        if (d >= 0.0) return;
+        if (d > 0.0 || (d == 0.0 && !p.divides)) return;
+        if (d == 0.0)
+          raise_format(PyExc_ZeroDivisionError,
+                       "%s(): %s = %S: %s is 0, and the formula divides by it (a sample "
+                       "holds one value or more)",
+                       row.name, p.name, v.ptr(), p.what);
         raise_format(PyExc_ValueError, "%s(): %s = %S is negative: %s is %s, 0 or more",
+                     row.name, p.name, v.ptr(), p.name, p.what);
+      }
+      // math.factorial takes an int (or what has __index__), a whole float
+      // no more than any other
+      if (p.factorial && !PyIndex_Check(v.ptr())) {
+        if (std::isfinite(d) && d == std::floor(d))
+          raise_format(PyExc_TypeError,
+                       "%s(): %s = %S is not an int: %s is %s, an int of 0 or more, whose "
+                       "factorial math.factorial takes from an int only: pass int(%s)",
+                       row.name, p.name, v.ptr(), p.name, p.what, p.name);
+        raise_format(PyExc_TypeError,
+                     "%s(): %s = %S is not a whole number: %s is %s, an int of 0 or more",
                      row.name, p.name, v.ptr(), p.name, p.what);
       }
       if (whole_number(v, d)) {  // an int beyond a double's range: d is its infinity
@@ -431,7 +546,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                      "%s(): %s = %S is negative: %s is %s, a whole number of 0 or more",
                      row.name, p.name, v.ptr(), p.name, p.what);
       }
-      raise_format(p.factorial ? PyExc_TypeError : PyExc_ValueError,
+      raise_format(PyExc_ValueError,
                    "%s(): %s = %S is not a whole number: %s is %s, a whole number of 0 or "
                    "more (3.0 is one, 3.5 is not)",
                    row.name, p.name, v.ptr(), p.name, p.what);
@@ -463,7 +578,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
                    row.name, p.name, v.ptr());
     case Kind::successes:
       // NaN is no count at all: the range check of the count refuses it
-      if (std::isnan(d) || whole_number(v, d)) return;
+      if (std::isnan(d) || whole_count(v, d)) return;
       refuse_fractional_count(row.name, p.name, v, "counts of successes", args[p.size],
                               p.size_name);
   }
@@ -475,6 +590,27 @@ bool whole_number(py::handle v, double& value) {
   if (!real_number(v, value)) return false;
   if (PyLong_Check(v.ptr())) return true;  // beyond a double's range too
   return std::isfinite(value) && value == std::floor(value);
+}
+
+bool near_whole(double value) {
+  if (!std::isfinite(value)) return false;
+  return std::fabs(value - std::round(value)) <= 1e-9 * std::max(1.0, std::fabs(value));
+}
+
+bool whole_count(py::handle v, double& value) {
+  if (whole_number(v, value)) return true;
+  if (!real_number(v, value)) return false;
+  return is_float(v) && near_whole(value);
+}
+
+py::object as_whole_count(py::handle v) {
+  double d;
+  if (!real_number(v, d) || !is_float(v) || d == std::floor(d) || !near_whole(d))
+    return py::reinterpret_borrow<py::object>(v);
+  // of the caller's float type (a numpy float stays one)
+  py::object whole = py_float(std::round(d));
+  if (PyFloat_CheckExact(v.ptr())) return whole;
+  return steal(PyObject_CallOneArg(reinterpret_cast<PyObject*>(Py_TYPE(v.ptr())), whole.ptr()));
 }
 
 void refuse_fractional_count(const char* function_name, const std::string& name, py::handle v,
@@ -510,7 +646,7 @@ bool require_counts(py::handle values, const std::string& name, const char* what
     py::object v = py::reinterpret_steal<py::object>(raw);
     poll_signals();
     double d;
-    if (real_number(v, d) && !whole_number(v, d))
+    if (real_number(v, d) && !whole_count(v, d))
       refuse_fractional_count(nullptr, name + "[" + std::to_string(i) + "]", v, what);
     ++i;
   }
@@ -520,12 +656,10 @@ bool require_counts(py::handle values, const std::string& name, const char* what
 
 void require_coefficient(const char* function, const std::string& name, py::handle v,
                          const char* what) {
-  static PyObject* const na = held_attr("pandas", "NA");
-  static PyObject* const nat = held_attr("pandas", "NaT");
-  static PyObject* const masked = held_attr("numpy.ma", "masked");
   PyObject* o = v.ptr();
-  if (o == Py_None || o == na || o == nat || o == masked)
-    raise_format(PyExc_ValueError,
+  // a missing value fails the formatting of the equation with a TypeError
+  if (missing_scalar(o))
+    raise_format(PyExc_TypeError,
                  "%s(): %s = %R is a missing value: %s is %s, and no result can be computed "
                  "from a missing value",
                  function, name.c_str(), o, name.c_str(), what);
@@ -533,7 +667,7 @@ void require_coefficient(const char* function, const std::string& name, py::hand
   if (!real_number(v, d)) {
     if (is_decimal(v)) {
       d = decimal_value(v);
-    } else if (PyComplex_Check(o) || PyUnicode_Check(o)) {
+    } else if (is_complex(v) || PyUnicode_Check(o)) {
       return;  // left to the arithmetic and the formatting
     } else {
       // another value float() reads (a 0-d array among the coefficients)
@@ -551,6 +685,17 @@ void require_coefficient(const char* function, const std::string& name, py::hand
   }
   if (std::isnan(d)) refuse_nan(function, name.c_str(), o, what);
   if (std::isinf(d)) refuse_infinite(function, name.c_str(), o, what);
+}
+
+bool one_number_parameter(const char* function, std::size_t position) {
+  std::size_t level;
+  const char* name;
+  if (level_parameter(function, level, name) && level == position) return true;
+  const std::vector<Parameter>* parameters = parameters_of(function);
+  if (!parameters) return false;
+  for (const Parameter& p : *parameters)
+    if (p.position == position) return true;
+  return false;
 }
 
 void require_parameters(const Row& row, const Args& args) {

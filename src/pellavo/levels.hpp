@@ -23,32 +23,65 @@ void require_level(const Row& row, const Args& args);
 // among the named parameters and its name. False for a function without one.
 bool level_parameter(const char* function, std::size_t& position, const char*& name);
 
-// Before the body of `row` runs, each of its parameters that is one of these
-// and is given a real number is checked, in parameter order; ValueError
-// naming the parameter otherwise:
+// Before the body of `row` runs, each of its parameters that is one number
+// is checked, in parameter order. What is no number at all is a TypeError
+// naming the parameter: an iterator (refused unread), a missing value (None,
+// pd.NA, pd.NaT, numpy's masked value: "m = None: a number is wanted"), and
+// a complex number of any type where a real one goes. Then, when it is given
+// a real number, ValueError naming the parameter otherwise:
 // - a proportion of the null hypothesis (p0) lies strictly between 0 and 1;
 // - a population standard deviation is greater than 0;
 // - a sample size is a whole number of 1 or more;
-// - a count of successes is a whole number; a fraction below 1 is said to be
-//   a proportion, with the count it stands for out of its sample size;
-// - a count whose factorial is taken (the k of po_pmf and po_bi_*) is a
-//   whole number of 0 or more; a size or a number of trials that a formula
-//   only multiplies or divides by (the n of bi_mean, the N and n of
-//   sim_variance) is 0 or more, a fraction computed with as given;
+// - a count of successes is a whole number (a float within 1e-9 of one,
+//   relative to its size, is one: 0.07 * 100); a fraction below 1 is said to
+//   be a proportion, with the count it stands for out of its sample size;
+// - a count whose factorial is taken (the k of po_pmf and po_bi_*) is an int
+//   of 0 or more (a float, 2.0 too, is the TypeError math.factorial gives
+//   it); a size or a number of trials that a formula only multiplies or
+//   divides by (the n of bi_mean, the N and n of sim_variance) is 0 or more,
+//   a fraction computed with as given, and a sample size that it divides by
+//   is not 0 (ZeroDivisionError);
 // - a variance (the v of ChiVar_* and sim_*) is not negative;
 // - one number of a model or a hypothesis (a mean, a variance, an intercept,
 //   a distribution's parameter) is not NaN and not infinite (a Decimal one
 //   either);
 // - a polynomial's degree is an int of 0 or more (TypeError for a float).
-// An integer-valued float is a whole number. A Decimal is read as its value
+// The other numbers (a probability, a point, an index) are checked for
+// their kind only, here; their ranges where the function reads them. An
+// integer-valued float is a whole number. A Decimal is read as its value
 // where a mean, a variance or a deviation goes. Anything else that is not a
 // real number passes here and fails, if it fails, where it always did.
 void require_parameters(const Row& row, const Args& args);
+
+// Whether the parameter at `position` (among the named parameters) of
+// `function` is one number: its significance level, or a parameter that
+// require_parameters checks. An iterator given there is not read when the
+// call begins.
+bool one_number_parameter(const char* function, std::size_t position);
 
 // The value of a real number when it is a whole number (an int, or an
 // integer-valued float, finite): false otherwise, or for anything that is
 // not a real number.
 bool whole_number(py::handle v, double& value);
+
+// Whether a finite double lies within 1e-9 of a whole number, relative to
+// its size: |v - round(v)| <= 1e-9 * max(1, |v|).
+bool near_whole(double value);
+
+// A count as the module checks it: a whole number, or a float (numpy's
+// too) near_whole, as a percentage times n gives one (0.07 * 100 is
+// 7.000000000000001). `value` is the real number's value, as given.
+bool whole_count(py::handle v, double& value);
+
+// A float that whole_count takes and that is not exactly whole, as the whole
+// number it stands for, a float of its type (7.000000000000001 as 7.0);
+// anything else as given.
+py::object as_whole_count(py::handle v);
+
+// Whether v is a complex number of any type: Python's complex (numpy's
+// complex128 among them) or another numpy complex scalar (complex64,
+// clongdouble).
+bool is_complex(py::handle v);
 
 // The message for a count that is not a whole number: "<function>(): <name> =
 // <v> is not a whole number" (without the function when it is null), with, for a fraction between 0 and 1, that it looks like a
@@ -59,16 +92,16 @@ bool whole_number(py::handle v, double& value);
                                           const char* size_name = nullptr);
 
 // Observed counts: require_non_negative(values, name, what), then every
-// element that is a real number a whole number, refused as above
+// element that is a real number a whole count (whole_count), refused as above
 // ("x[1] = 0.25 is not a whole number: counts are whole numbers, ..."). Returns whether
 // every element was a real number.
 bool require_counts(py::handle values, const std::string& name, const char* what = "counts");
 
 // One coefficient of a line or an equation (`what`: "the intercept", "the
 // slope", "the coefficient of x1"), before the line is printed or used: a
-// missing value (None, pd.NA, pd.NaT, a masked value), NaN or an infinity
-// (a float, a numpy float or a Decimal one) is a ValueError naming it as
-// `function`(): `name`. Anything else that is not a real number passes here
+// missing value (None, pd.NA, pd.NaT, a masked value) is a TypeError, NaN
+// or an infinity (a float, a numpy float or a Decimal one) a ValueError,
+// naming it as `function`(): `name`. Anything else that is not a real number passes here
 // and fails, if it fails, where it always did.
 void require_coefficient(const char* function, const std::string& name, py::handle v,
                          const char* what);

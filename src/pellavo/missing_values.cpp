@@ -1177,7 +1177,10 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
   for (std::size_t i = 0; i < count; ++i) {
     if (!slots[i]) continue;
     py::object read = scalar_of(slots[i], m);
-    if (!read && PyIter_Check(slots[i])) read = steal(PySequence_List(slots[i]));
+    // An iterator where one number goes is refused unread (it may never
+    // end): the parameter checks name it.
+    if (!read && PyIter_Check(slots[i]) && !one_number_parameter(row.name, i))
+      read = steal(PySequence_List(slots[i]));
     if (read) set(i, std::move(read));
   }
   // The extra positional arguments: each 0-d array as its scalar, and each

@@ -45,7 +45,9 @@ void refuse_missing_values(const Row& row, const Args& args);
 // - A 0-d numpy array is the scalar it holds, wherever an argument is one
 //   (a date or a duration stays numpy's scalar, which the checks name), and
 //   an iterator (a generator) given as an argument is read once, into a
-//   list: a statistic reads its data more than once.
+//   list: a statistic reads its data more than once. Where one number goes
+//   (one_number_parameter, levels.hpp) an iterator is left unread, for the
+//   parameter checks to refuse.
 // - Where the table of data parameters names a sample of a function that
 //   tests, estimates or fits, or that prints before it reads the sample
 //   (the fitted line at the mean of x): a list, an array or a Series is

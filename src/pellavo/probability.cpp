@@ -1,6 +1,7 @@
 // Bayes' theorem, discrete random variables given by values and probabilities
 // or frequencies, and the binomial and Poisson distributions.
 #include "families.hpp"
+#include "levels.hpp"
 #include "shared.hpp"
 
 #include <cmath>
@@ -249,14 +250,15 @@ py::object dis_standard_deviation_frequency(const Args& a) {
 // --- binomial and Poisson distributions ---------------------------------------------------
 
 // The value of n or k as an exact int: an int (bool included), a float with a
-// whole value, an object with __index__, or another number equal to its int().
+// whole value or within 1e-9 of one (near_whole: 0.14 * 50 is 7), an object
+// with __index__, or another number equal to its int().
 py::object whole_number(py::handle v, const char* name) {
   PyObject* o = v.ptr();
   if (PyLong_Check(o) || (!PyFloat_Check(o) && PyIndex_Check(o))) return steal(PyNumber_Index(o));
   if (PyFloat_Check(o)) {
     double d = PyFloat_AsDouble(o);
     if (d == -1.0 && PyErr_Occurred()) rethrow();
-    if (std::isfinite(d) && std::floor(d) == d) return steal(PyLong_FromDouble(d));
+    if (near_whole(d)) return steal(PyLong_FromDouble(std::round(d)));
   } else if (PyNumber_Check(o) && !PyComplex_Check(o)) {
     py::object i = int_of(v);
     if (truth(compare(i, v, Py_EQ))) return i;
@@ -352,7 +354,10 @@ bool overflowed(const py::error_already_set& e) { return e.matches(PyExc_Overflo
 // an int of 601 digits) makes the product overflow although the probability
 // is an ordinary number: there it is formed from logarithms instead.
 py::object bi_pmf(const Args& a) {
-  py::handle n = a[0], p = a[1], k = a[2];
+  // n and k within 1e-9 of whole numbers are those numbers, in the
+  // coefficient and in the powers alike
+  py::object whole_n = as_whole_count(a[0]), whole_k = as_whole_count(a[2]);
+  py::handle n = whole_n, p = a[1], k = whole_k;
   require_probability(p, "p");
   py::object c = PEL_GLOBAL("bi_coefficient")(n, k);
   try {
@@ -395,27 +400,10 @@ void require_poisson_mean(py::handle lambd) {
   require_not_negative(lambd, "lambd", kPoissonMean);
 }
 
-// A count as math.factorial takes it: a whole real number that is no int
-// (3.0, np.float64(3.0), Fraction(3)) as the int it holds, so that po_pmf(2.5,
-// 3.0) is po_pmf(2.5, 3); anything else as given. The parameter check has
-// refused real numbers that are not whole.
-py::object as_count(py::handle k) {
-  PyObject* o = k.ptr();
-  double d;
-  if (PyLong_Check(o) || PyIndex_Check(o) || !real_number(k, d) || !std::isfinite(d) ||
-      std::floor(d) != d)
-    return py::reinterpret_borrow<py::object>(k);
-  if (PyFloat_Check(o)) return steal(PyLong_FromDouble(d));
-  py::object whole = int_of(k);
-  if (truth(compare(whole, k, Py_EQ))) return whole;
-  return py::reinterpret_borrow<py::object>(k);
-}
-
 py::object po_pmf(const Args& a) {
   py::handle lambd = a[0];
   require_poisson_mean(lambd);
-  py::object k_count = as_count(a[1]);
-  py::handle k = k_count;
+  py::handle k = a[1];
   try {
     py::object exp = PEL_GLOBAL_ATTR("math", "exp");
     py::object e = exp(neg(lambd));
