@@ -99,6 +99,8 @@ TABLE = {1: 0.25, 2: 0.5, 3: 0.25}
     (lambda pv: pv.dis_cpdf(TABLE, 2.5), 0.75),
     (lambda pv: pv.dis_cpdf(TABLE, 0), 0.0),
     (lambda pv: pv.dis_cpdf({}, 1), 0.0),
+    (lambda pv: pv.dis_cpdf({}, None), 0.0),                            # nothing to compare with
+    (lambda pv: pv.dis_cpdf({"a": .5, "b": .5}, "a"), 0.5),            # values of any kind
     (lambda pv: pv.dis_cpdf({1: 1, 2: 0}, 5), 1.0),                     # an int sum becomes a float
     (lambda pv: pv.dis_expected_value([1, 2, 3], [0.25, 0.5, 0.25]), 2.0),
     (lambda pv: pv.dis_expected_value([1, 2], [0, 1]), 2),        # int probabilities, int sum
