@@ -186,7 +186,7 @@ Fault judge(py::handle v, Kind k, Placed placed, Reader reader, Axis axis) {
   if (k == Kind::missing)
     return fault(PyExc_ValueError, "a missing value that cannot be drawn", kDropMissing);
   if (k == Kind::signalling)
-    return fault(PyExc_ValueError, "a signalling NaN, which cannot be drawn", kDropMissing);
+    return fault(PyExc_ValueError, "a signalling NaN (a Decimal) that cannot be drawn", kDropMissing);
   if (k == Kind::big)
     return fault(PyExc_ValueError, "an int beyond a float's range",
                  "an axis places its values as floats");
