@@ -27,6 +27,17 @@
 // the residuals of the residual checks are refused for those kinds and
 // shapes only.
 //
+// A number that float() reads is a number to these checks, but the body's
+// arithmetic may still not take it: a Decimal adds to ints and Decimals and
+// to no float, and an object with only __float__ adds to nothing. Each entry
+// says which of them its arithmetic takes (Mix): the order statistics and
+// the counts take Decimals, the sums whose float mean alone meets other
+// numbers take them where no float is summed with them, and everywhere else
+// each value meets a float. An int beyond a float's range, and in the
+// reports that square distances from a mean after their first line a value
+// whose square leaves a float's range, raise the arithmetic's OverflowError
+// there: refused first, naming the position.
+//
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
 // groups `A[]` and `B[]` of the two-way and block designs, the rows of a
@@ -1419,7 +1430,8 @@ void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
   py::object x = items_of_sample(args[px.index], m);
   py::object y = items_of_sample(args[py_.index], m);
   if (!x || !y) return;
-  const Py_ssize_t n = std::min(py_len(x), py_len(y));
+  const Py_ssize_t nx = py_len(x);
+  const Py_ssize_t n = std::min(nx, py_len(y));
   for (Py_ssize_t i = 0; i < n; ++i) {
     py::object a = item(x, i);
     py::object b = item(y, i);
