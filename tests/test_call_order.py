@@ -198,11 +198,15 @@ SIZELESS = Sizeless()
 
 
 class NoSum:
-    """A value float() reads, which the checks take for a number, but which
-    has no arithmetic of its own: sum() fails on it."""
+    """A value float() reads and that adds to a float, which the checks take
+    for a number, but not to the int 0 that sum() starts from: sum() fails
+    on it."""
 
     def __float__(self):
         return 1.0
+
+    def __radd__(self, other):
+        return other + 1.0 if isinstance(other, float) else NotImplemented
 
 
 NO_SUM = NoSum()

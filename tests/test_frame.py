@@ -185,10 +185,15 @@ def test_a_missing_global_is_a_name_error(pv, monkeypatch):
 
 
 class NoSum:
-    """float() reads it, so the checks take it for a number; sum() fails on it."""
+    """A value float() reads and that adds to a float, which the checks take
+    for a number, but not to the int 0 that sum() starts from: sum() fails
+    on it."""
 
     def __float__(self):
         return 1.0
+
+    def __radd__(self, other):
+        return other + 1.0 if isinstance(other, float) else NotImplemented
 
 
 def test_failing_function_has_named_traceback_entries(pv):

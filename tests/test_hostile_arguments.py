@@ -204,6 +204,13 @@ class FloatRaises:
         raise RuntimeError("no float here")
 
 
+class FloatOnly:
+    """A number for float() only, without arithmetic of its own."""
+
+    def __float__(self):
+        return 3.0
+
+
 def holding(value):
     """A list of numbers with `value` among them."""
     return lambda: [1.0, 2.0, value() if callable(value) else value, 4.0, 5.0, 6.0]
@@ -223,6 +230,20 @@ HOSTILE.update({
     "a list holding a text": holding("x"),
     "a list holding pd.NA": holding(pd.NA),
     "ragged nesting": lambda: [[1.0, [2.0]], [3.0]],
+    # numbers that float() reads but that the arithmetic may not mix with floats
+    "a list holding Decimal('2.5')": holding(lambda: Decimal("2.5")),
+    "a list of Decimals": lambda: [Decimal(v) for v in ("1.5", "2.5", "4", "7", "3", "5")],
+    "a list holding a float()-only object": holding(FloatOnly),
+    "a list holding Decimal('sNaN')": holding(lambda: Decimal("sNaN")),
+    "a list holding a bytearray": holding(lambda: bytearray(b"1")),
+    # arrays of no numbers
+    "a void array": lambda: np.zeros(3, dtype="V8"),
+    "a structured array": lambda: np.zeros(3, dtype=[("a", "f8")]),
+    "a list holding a void scalar": holding(lambda: np.zeros(1, dtype="V8")[0]),
+    # values beyond what the float arithmetic holds
+    "a list holding 1e308": holding(1e308),
+    "a list holding 1e160": holding(1e160),
+    "a list holding 10**400": holding(10**400),
     "a label that is not a column": lambda: "no such column",
     # complex numbers of numpy's other widths, and missing values given whole
     "np.complex64(3+5j)": lambda: np.complex64(3 + 5j),
@@ -509,6 +530,17 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
      ["B0 = None is a missing value"]),
     # NaN stays a ValueError
     (lambda pv: pv.bi_pmf(10, math.nan, 3), ValueError, ["p = nan is not a probability"]),
+    # what the figures cannot place
+    (lambda pv: pv.residual_independence_check([1, Decimal("sNaN"), 2, 0, -2]), ValueError,
+     ["residuals holds a signalling NaN (a Decimal) that cannot be drawn at position 1"]),
+    (lambda pv: pv.residual_independence_check([1, bytearray(b"1"), 2, 0, -2]), TypeError,
+     ["residuals holds a sequence where one value per point goes at position 1"]),
+    (lambda pv: pv.residual_independence_check(x[:5], [1, Decimal("sNaN"), 3, 4, 5]),
+     ValueError, ["variable holds a signalling NaN"]),
+    (lambda pv: pv.scatter_plots(x, [1, 2, Decimal("sNaN"), 4, 5, 6]), ValueError,
+     ["args[1] (List 2) holds a signalling NaN (a Decimal) that cannot be drawn at position 2"]),
+    (lambda pv: pv.scatter_plots(x, [1, 2, bytearray(b"1"), 4, 5, 6]), TypeError,
+     ["args[1] (List 2) holds a sequence where one value per point goes at position 2"]),
 ], ids=lambda v: "" if callable(v) else None)
 def test_refused_before_the_first_line(pv, capsys, figures, monkeypatch, call, error, words):
     import matplotlib.pyplot as plt

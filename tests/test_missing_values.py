@@ -7,6 +7,7 @@ orders an infinity; the arithmetic building blocks keep giving nan and inf."""
 import io
 import math
 import re
+import sys
 
 import numpy as np
 import pandas as pd
@@ -530,4 +531,147 @@ def test_equations_refuse_dates_before_printing(pv, capsys, call, where):
         call(pv, DATES.values)
     with pytest.raises(TypeError, match=rf"^{where} holds a value that is not a number"):
         call(pv, ["1", "2", "3", "4"])
+    assert capsys.readouterr().out == ""
+
+
+# --- numbers that float() reads but the arithmetic of a statistic cannot mix ---------------
+
+from decimal import Decimal  # noqa: E402
+from fractions import Fraction  # noqa: E402
+
+DX = [Decimal("4.17"), Decimal("5.58"), Decimal("5.18"), Decimal("6.11")]
+DY = [Decimal("4.81"), Decimal("4.17"), Decimal("4.41"), Decimal("3.59")]
+DZ = [Decimal("6.31"), Decimal("5.12"), Decimal("5.54"), Decimal("5.50")]
+
+
+class FloatOnly:
+    """A number for float() only: no arithmetic of its own."""
+
+    def __init__(self, v):
+        self.v = v
+
+    def __float__(self):
+        return float(self.v)
+
+
+def floats(values):
+    return [float(v) for v in values]
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda pv: pv.Ow_AOV(0.05, DX, DY, DZ), TypeError,
+     ["sample 1 (A[0]) holds a Decimal at position 0", "[float(v) for v in d]"]),
+    (lambda pv: pv.Ow_AOVp(0.05, X, DY), TypeError, ["sample 2 (A[1]) holds a Decimal"]),
+    (lambda pv: pv.Tukey(0.05, DX, DY, DZ), TypeError, ["sample 1 (x[0]) holds a Decimal"]),
+    (lambda pv: pv.PearsonCor(DX, DY), TypeError, ["sample 1 (X[0]) holds a Decimal"]),
+    (lambda pv: pv.Corcoeff_Test(floats(DX), DY), TypeError, ["sample 2 (X[1])"]),
+    (lambda pv: pv.Po1_Ts2([10, 20, Decimal(15)], [12.0, 18.0, 15.0]), TypeError,
+     ["x[2] = Decimal('15') is a Decimal paired with y[2] = 15.0"]),
+    (lambda pv: pv.Po1_Ts2([10, FloatOnly(20), 15], [12, 18, 15]), TypeError,
+     ["x holds a value that float() reads but that adds to no float at position 1"]),
+    (lambda pv: pv.simple_linear_Reg_equation([1.0, Decimal("2.5"), 4.0], None, 1.0, 2.0),
+     TypeError, ["x holds Decimal('2.5') at position 1", "and 1.0 at position 0 besides"]),
+    (lambda pv: pv.multiple_linear_Reg_equation([DX, X[:4]], None, [1.0, 2.0, 0.5]),
+     TypeError, ["x[0] holds a Decimal at position 0"]),
+    (lambda pv: pv.T1_Ts(0.05, DX, 5), TypeError, ["x holds a Decimal at position 0"]),
+    (lambda pv: pv.Paired_Ts(0.05, X[:4], DY), TypeError, ["x2 holds a Decimal"]),
+    (lambda pv: pv.Z1_fit_Ts([FloatOnly(v) for v in range(30)]), TypeError,
+     ["x holds a value that float() reads but that adds to no float at position 0",
+      "FloatOnly"]),
+    (lambda pv: pv.Z1_Ts(0.05, [1.0, Decimal("2"), 3.0], 2.0, 1.0), TypeError,
+     ["x holds Decimal('2') at position 1"]),
+    (lambda pv: pv.Ow_AOV(0.05, [1.0, 2, 3], np.zeros(3, dtype="V8"), [3.0, 4, 5]), TypeError,
+     ["sample 2 (A[1]) holds a value that is not a number at position 0"]),
+    (lambda pv: pv.T1_Ts(0.05, np.zeros(3, dtype=[("a", "f8")]), 1.0), TypeError,
+     ["x holds a value that is not a number at position 0"]),
+    # values the float arithmetic cannot hold
+    (lambda pv: pv.Tukey(0.05, [1, 1e308, 3], [4, 5, 6], [7, 8, 9]), OverflowError,
+     ["sample 1 (x[0]) has a value at position 1", "1e+308"]),
+    (lambda pv: pv.Ow_AOVp(0.05, [1, 10**400, 3], [4, 5, 6]), OverflowError,
+     ["sample 1 (A[0]) has an int beyond a float's range at position 1", "401 digits"]),
+    (lambda pv: pv.Ow_AOVcr(0.05, [1, 2, 3], [4, 5, 10**400]), OverflowError,
+     ["sample 2 (A[1]) has an int beyond a float's range at position 2"]),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3, 4], [20, 1e308, 25, 15, 10]), OverflowError,
+     ["y has a value at position 1"]),
+    (lambda pv: pv.PearsonCor(X, [2.0, 1e308, 5.0, 4.0, 8.0]), OverflowError,
+     ["sample 2 (X[1]) has a value at position 1"]),
+    (lambda pv: pv.Corcoeff_Test([1e160, 2.0, 4.0, 5.0, 7.0], Y), OverflowError,
+     ["sample 1 (X[0]) has a value at position 0"]),
+    (lambda pv: pv.simple_linear_Reg_equation([1.0, 10**400], None, 1.0, 2.0), OverflowError,
+     ["x has an int beyond a float's range at position 1"]),
+], ids=lambda v: "" if callable(v) else None)
+def test_numbers_the_arithmetic_cannot_take_are_refused_first(pv, capsys, figures, monkeypatch,
+                                                              call, error, words):
+    asked = []
+    monkeypatch.setattr(sys, "stdin", type("Stdin", (), {
+        "readline": lambda self, *a: asked.append(1) or "a, b\n"})())
+    with pytest.raises(error) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value)
+    import matplotlib.pyplot as plt
+
+    assert capsys.readouterr().out == "" and asked == [] and plt.get_fignums() == []
+
+
+@pytest.mark.parametrize("call, oracle", [
+    # the sum of Decimals, then their mean as a float: (4.17 + 5.58 + 5.18 + 6.11) / 4
+    (lambda pv: pv.Mean(DX), 5.26),
+    (lambda pv: pv.est_mean([Decimal(1), 2, Decimal("3.5")]), 6.5 / 3),
+    (lambda pv: pv.Median(DX), Decimal("5.38")),  # (5.18 + 5.58) / 2, a Decimal
+    (lambda pv: pv.Q2(DX), Decimal("5.38")),
+    (lambda pv: pv.Q4(DX), Decimal("6.11")),
+    (lambda pv: pv.Mode(DX + [Decimal("5.18")]), [Decimal("5.18")]),
+    # Σ (v - m)² about the grand mean m = 4.7525 of DX and DY, in Decimals by hand
+    (lambda pv: pv.SST(DX, DY), float(sum((v - Decimal("4.7525")) ** 2 for v in DX + DY))),
+    # squares of 1e150 fit a float: SSTR = 13.5e300 and SSE = 4e300 over 4 degrees of
+    # freedom, by hand: F = 13.5
+    (lambda pv: pv.Fstt([1e150, 2e150, 3e150], [4e150, 5e150, 6e150]), 13.5),
+], ids=["Mean", "est_mean", "Median", "Q2", "Q4", "Mode", "SST", "large values"])
+def test_numbers_the_arithmetic_takes_are_computed(pv, call, oracle):
+    result = call(pv)
+    if isinstance(oracle, float):
+        assert result == pytest.approx(oracle, rel=1e-12)
+    else:
+        assert result == oracle and type(result) is type(oracle)
+
+
+@pytest.mark.parametrize("call", [
+    lambda pv, x: pv.Z1_Ts(0.05, x, 5.0, 1.0),
+    lambda pv, x: pv.con_interval_z(1.0, x, 0.05),
+], ids=["Z1_Ts", "con_interval_z"])
+def test_decimals_give_the_report_of_their_floats(pv, capsys, call):
+    # the oracle: the same call on the floats of the same values
+    result = call(pv, DX)
+    printed = capsys.readouterr().out
+    assert (result, printed) == (call(pv, floats(DX)), capsys.readouterr().out)
+
+
+@pytest.mark.parametrize("x, where", [
+    ([1.0, Decimal("2.5"), 4.0], "x holds Decimal('2.5') at position 1"),
+    ([1.0, 2, FloatOnly(4)], "x holds a value that float() reads but"),
+    (np.zeros(3, dtype="V8"), "x holds a value that is not a number at position 0"),
+], ids=["Decimal among floats", "float() only", "void"])
+@pytest.mark.parametrize("name", ["Mean", "est_mean", "Var", "Std", "skewness"])
+def test_building_blocks_name_what_they_cannot_add(pv, name, x, where):
+    if name not in ("Mean", "est_mean"):
+        where = where.replace("Decimal('2.5') at", "a Decimal at")
+    with pytest.raises(TypeError, match="^" + re.escape(where)):
+        getattr(pv, name)(x)
+
+
+def test_the_variance_of_decimals_names_the_first(pv):
+    with pytest.raises(TypeError, match=r"^x holds a Decimal at position 0 .*Decimal\('4.17'\)"):
+        pv.Var(DX)
+
+
+@pytest.mark.parametrize("value", [Decimal("NaN"), Decimal("-NaN"), Decimal("sNaN")])
+@pytest.mark.parametrize("call", [
+    lambda pv, x: pv.T1_Ts(0.05, x, 3.0),
+    lambda pv, x: pv.Median(x),
+    lambda pv, x: pv.Ow_AOV(0.05, x, X),
+], ids=["T1_Ts", "Median", "Ow_AOV"])
+def test_a_decimal_nan_is_a_missing_value(pv, capsys, call, value):
+    with pytest.raises(ValueError, match=r"has a missing value \(NaN\) at position 1"):
+        call(pv, [1.0, value, 3.0, 4.0])
     assert capsys.readouterr().out == ""

@@ -67,6 +67,7 @@ inline bool of_type(PyObject* v, PyObject* type) {
 enum class Kind {
   none,       // None
   nan,        // a NaN: float, numpy or Decimal
+  signalling, // a Decimal's signalling NaN, which float() and pandas refuse
   nat,        // numpy's datetime64 NaT
   missing,    // pd.NA, pd.NaT
   infinite,   // an infinite float, numpy float or Decimal
@@ -110,8 +111,9 @@ Kind kind_of(PyObject* v) {
     return truth(isnat(py::handle(v))) ? Kind::nat : Kind::date;
   }
   if (of_type(v, t.date)) return Kind::date;
+  // a bytearray is read as the sequence of its bytes, one value per byte
   if (PyList_Check(v) || PyTuple_Check(v) || PyDict_Check(v) || PyAnySet_Check(v) ||
-      of_type(v, t.series) || of_type(v, t.frame))
+      PyByteArray_Check(v) || of_type(v, t.series) || of_type(v, t.frame))
     return Kind::nested;
   if (of_type(v, t.ndarray))
     return py::cast<long>(py::handle(v).attr(PEL_ID("ndim"))) > 0 ? Kind::nested : Kind::other;
@@ -120,7 +122,7 @@ Kind kind_of(PyObject* v) {
     if (!f) {
       if (!PyErr_ExceptionMatches(PyExc_ValueError)) rethrow();
       PyErr_Clear();
-      return Kind::nan;
+      return Kind::signalling;
     }
     double d = PyFloat_AS_DOUBLE(f);
     Py_DECREF(f);
@@ -183,6 +185,8 @@ Fault judge(py::handle v, Kind k, Placed placed, Reader reader, Axis axis) {
     return {};  // dropped before it is drawn
   if (k == Kind::missing)
     return fault(PyExc_ValueError, "a missing value that cannot be drawn", kDropMissing);
+  if (k == Kind::signalling)
+    return fault(PyExc_ValueError, "a signalling NaN (a Decimal) that cannot be drawn", kDropMissing);
   if (k == Kind::big)
     return fault(PyExc_ValueError, "an int beyond a float's range",
                  "an axis places its values as floats");
@@ -233,6 +237,7 @@ Placed placed_by(const py::tuple& items, const std::vector<Kind>& kinds, Reader 
     const Kind k = kinds[i];
     switch (k) {
       case Kind::none: case Kind::nan: case Kind::nat: case Kind::missing: case Kind::nested:
+      case Kind::signalling:
         continue;
       case Kind::infinite:
         if (reader == Reader::pyplot) continue;

@@ -27,6 +27,17 @@
 // the residuals of the residual checks are refused for those kinds and
 // shapes only.
 //
+// A number that float() reads is a number to these checks, but the body's
+// arithmetic may still not take it: a Decimal adds to ints and Decimals and
+// to no float, and an object with only __float__ adds to nothing. Each entry
+// says which of them its arithmetic takes (Mix): the order statistics and
+// the counts take Decimals, the sums whose float mean alone meets other
+// numbers take them where no float is summed with them, and everywhere else
+// each value meets a float. An int beyond a float's range, and in the
+// reports that square distances from a mean after their first line a value
+// whose square leaves a float's range, raise the arithmetic's OverflowError
+// there: refused first, naming the position.
+//
 // The table below names, per function, the parameters that hold data, in one
 // of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
 // groups `A[]` and `B[]` of the two-way and block designs, the rows of a
@@ -53,11 +64,13 @@
 #include "function.hpp"
 #include "levels.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pel {
@@ -72,10 +85,42 @@ enum class Check {
   kinds,       // only dates, durations, periods, complex numbers, 2-D arrays, sets
 };
 
+// Which numbers the arithmetic of the body can take, beyond ints and floats.
+// A Decimal adds to ints and to Decimals, not to floats (nor to fractions),
+// and an object that float() reads but that has no arithmetic of its own
+// (only __float__) adds to nothing.
+enum class Mix {
+  automatic,   // `floats` where the function tests or computes, `numbers` where it
+               // orders, `any` where it only counts or pairs
+  any,         // nothing refused
+  numbers,     // objects without arithmetic
+  sum,         // and a Decimal in a sample that holds floats besides: the sample is
+               // summed, and only its float mean meets the other numbers
+  pooled_sum,  // the same over all the samples together, summed as one
+  pairs,       // and a Decimal paired by position with a float in the other sample
+  products,    // and, where the coefficients `B` hold a float, every Decimal (and
+               // every int beyond a float's range): each value is multiplied by
+               // its coefficient
+  floats,      // objects without arithmetic and every Decimal: each value meets a
+               // float mean, a float product or a float fraction
+};
+
+// The means whose distances from the values a function squares.
+enum class Squares {
+  none,
+  each,    // the mean of each sample
+  pooled,  // the mean of each group, and the mean of all of them
+};
+
 struct Entry {
   const char* name;    // a function name, or a prefix followed by '*'
   const char* params;  // the data parameters, separated by blanks
   Check check = Check::decide;
+  Mix mix = Mix::automatic;
+  // Each value meets the square of its distance from a mean after something
+  // is printed, prompted for or drawn: a float power that overflows raises
+  // there.
+  Squares squares = Squares::none;
   // The samples are read (copied) when the call begins, as a test's are,
   // although the function only does arithmetic on them: it prints before it
   // reads them, and what cannot be read fails before the first line.
@@ -84,15 +129,15 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     // arithmetic building blocks
-    {"Mean", "x", Check::arithmetic}, {"Var", "x", Check::arithmetic},
-    {"est_mean", "x", Check::arithmetic}, {"est_std", "x", Check::arithmetic},
+    {"Mean", "x", Check::arithmetic, Mix::sum}, {"Var", "x", Check::arithmetic},
+    {"est_mean", "x", Check::arithmetic, Mix::sum}, {"est_std", "x", Check::arithmetic},
     {"Std", "x", Check::arithmetic}, {"MVar", "x", Check::arithmetic},
     {"MStd", "x", Check::arithmetic}, {"skewness", "x", Check::arithmetic},
     {"kurtosis", "x", Check::arithmetic}, {"Cal_covariance", "x y", Check::arithmetic},
     {"Cal_sample_covariance", "x y", Check::arithmetic},
     {"SSTR", "*A", Check::arithmetic}, {"MSTR", "*A", Check::arithmetic},
     {"SSE", "*A", Check::arithmetic}, {"MSE", "*A", Check::arithmetic},
-    {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic},
+    {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic, Mix::pooled_sum},
     {"SST2", "*A", Check::arithmetic},
     // values counted as given
     {"Mode", "x?", Check::kinds}, {"Mode_dup", "x?", Check::kinds},
@@ -100,20 +145,27 @@ constexpr Entry kEntries[] = {
     {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
     {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
     // intervals and Z tests
-    {"con_interval_z", "x"}, {"con_interval_t", "x"},
-    {"Z1_*", "x"}, {"Z2_*", "x y"},
+    {"con_interval_z", "x", Check::decide, Mix::sum}, {"con_interval_t", "x"},
+    {"Z1_*", "x", Check::decide, Mix::sum},
+    {"Z2_*", "x y", Check::decide, Mix::sum},
     // t and paired tests
     {"T1_*", "x"}, {"T2_*", "x y"}, {"Paired_*", "x1 x2"},
     // variance tests
     {"ChiVar_*", "x"}, {"FVar2_*", "x y"},
     // goodness of fit and contingency tables
-    {"Po1_Ts", "x y"}, {"Po1_Ts2", "x y"}, {"Z1_fit_Ts", "x"},
-    {"fit_expected_value", "x p"}, {"fit_chi", "x p"}, {"pea_res", "x p"},
+    {"Po1_Ts", "x y", Check::decide, Mix::floats, Squares::each},
+    {"Po1_Ts2", "x y", Check::decide, Mix::pairs}, {"Z1_fit_Ts", "x"},
+    {"fit_expected_value", "x p", Check::decide, Mix::any},
+    {"fit_chi", "x p", Check::decide, Mix::numbers},
+    {"pea_res", "x p", Check::decide, Mix::numbers},
     {"classify_age", "x"}, {"classify_age2", "x"},
-    {"chi_ind_Ts", "x[]"}, {"bi_equal_Ht", "x[]"},
+    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers},
+    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers},
     // one-way analysis of variance
-    {"AOVtbl", "*A"}, {"FAOV*", "*A"}, {"Ow_AOV*", "*A"},
-    {"q", "*A"}, {"q_ci", "*A"}, {"Tukey", "*x"},
+    {"AOVtbl", "*A"}, {"FAOV*", "*A"}, {"Ow_AOV*", "*A", Check::decide, Mix::floats, Squares::pooled},
+    {"q", "*A", Check::decide, Mix::floats, Squares::pooled},
+    {"q_ci", "*A", Check::decide, Mix::floats, Squares::pooled},
+    {"Tukey", "*x", Check::decide, Mix::floats, Squares::pooled},
     // two-way analysis of variance and randomized blocks
     {"AOVtbl2", "A[] B[]"}, {"Tw_AOV", "A[] B[]"},
     {"BAOVtbl", "A[] B[]"}, {"B_AOV", "A[] B[]"},
@@ -126,8 +178,8 @@ constexpr Entry kEntries[] = {
     {"CodeR2", "x y"}, {"E_con_interval", "x y"}, {"E_pre_interval", "x y"},
     {"residuals_i", "x y"},
     // the fitted equations evaluated at x, which their y does not enter
-    {"simple_linear_Reg_equation", "x", Check::arithmetic, true},
-    {"multiple_linear_Reg_equation", "x[]", Check::arithmetic},
+    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Squares::none, true},
+    {"multiple_linear_Reg_equation", "x[]", Check::arithmetic, Mix::products},
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
     // counted, and may be any values)
@@ -155,7 +207,8 @@ constexpr Entry kEntries[] = {
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
     {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
-    {"PearsonCor", "*X"}, {"Corcoeff_Test", "*X"},
+    {"PearsonCor", "*X", Check::decide, Mix::floats, Squares::each},
+    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Squares::each},
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
 };
 
@@ -171,6 +224,8 @@ struct DataParam {
 struct Plan {
   std::vector<DataParam> params;
   Check check = Check::decide;
+  Mix mix = Mix::any;
+  Squares squares = Squares::none;
   bool prints_first = false;
 };
 
@@ -215,6 +270,12 @@ Plan make_plan(const Row& row) {
   const Entry* entry = find_entry(row.name);
   if (!entry) return plan;
   plan.check = entry->check;
+  plan.mix = entry->mix;
+  if (plan.mix == Mix::automatic)
+    plan.mix = entry->check == Check::kinds   ? Mix::any
+               : entry->check == Check::order ? Mix::numbers
+                                              : Mix::floats;
+  plan.squares = entry->squares;
   plan.prints_first = entry->prints_first;
   // The named parameters and the star parameter of the signature. A default
   // holding a comma is not met among the functions of the table.
@@ -278,6 +339,11 @@ enum class Fault {
   two_dimensional,
   unordered,
   not_sample,  // the whole argument: no sample at all
+  decimal,     // a Decimal where each value meets a float
+  decimal_mix, // a Decimal and a float in one sum
+  inert,       // float() reads it, but it has no arithmetic
+  too_large,   // an int beyond a float's range
+  square,      // a value whose squared distance from a mean leaves a float's range
 };
 
 // How a sample was given, for the conversion a message suggests.
@@ -296,6 +362,11 @@ struct Found {
   // The whole sample, where its type refuses it rather than one value (an
   // array of dates, a two-dimensional array, a set).
   py::object whole;
+  // A Decimal and a float in one sum: the value of the other kind, and its
+  // position in this sample (-1: in another sample).
+  py::object other;
+  Py_ssize_t other_position = -1;
+  double centre = 0.0;  // the mean whose distance is squared
 };
 
 // A module already imported, or an empty object: a value of its types can
@@ -389,6 +460,13 @@ bool is_unordered(PyObject* v) {
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
 struct Modules {
   Check check;
+  Mix mix = Mix::any;
+  // The first Decimal and the first float met in the values summed together
+  // (one sample, or all of them for a pooled sum), with their positions.
+  mutable py::object decimal_seen, real_seen, large_seen;
+  mutable Py_ssize_t decimal_at = -1, real_at = -1, large_at = -1;
+  mutable std::size_t large_sample = 0;
+  mutable std::size_t sample_number = 0, decimal_sample = 0, real_sample = 0;
   py::object numpy = loaded(PEL_ID("numpy"));
   py::object pandas = loaded(PEL_ID("pandas"));
   // The types are held here for the whole check, whatever code runs meanwhile.
@@ -398,13 +476,32 @@ struct Modules {
   py::object frame = type_in(pandas, PEL_ID("DataFrame"));
   py::object na = pandas ? py::object(pandas.attr(PEL_ID("NA"))) : py::object();
   py::object nat = pandas ? py::object(pandas.attr(PEL_ID("NaT"))) : py::object();
-  explicit Modules(Check c) : check(c) {}
+  explicit Modules(Check c, Mix x = Mix::any) : check(c), mix(x) {}
+  bool sums() const { return mix == Mix::sum || mix == Mix::pooled_sum; }
+  // A new sample begins: a sum of its own starts afresh.
+  void begin_sample() const {
+    ++sample_number;
+    large_seen = py::object();
+    large_at = -1;
+    large_sample = sample_number;
+    if (mix == Mix::pooled_sum) return;
+    decimal_seen = py::object();
+    real_seen = py::object();
+    decimal_at = real_at = -1;
+  }
   bool is(PyObject* v, const py::object& type) const {
     return type && PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type.ptr()));
   }
   bool refuses_missing() const { return check != Check::arithmetic && check != Check::kinds; }
   bool refuses_texts() const { return check != Check::kinds; }
   bool refuses_infinite() const { return check == Check::decide; }
+  // An int beyond a float's range: the means and the float arithmetic of
+  // the tests raise OverflowError on it.
+  bool refuses_large() const {
+    return (check == Check::decide && mix != Mix::any) || float_factors;
+  }
+  // Mix::products, where a coefficient is a float.
+  bool float_factors = false;
 };
 
 Fault float_fault(double d, const Modules& m) {
@@ -417,9 +514,48 @@ Fault float_fault(double d, const Modules& m) {
 // numpy's, fractions, decimals), and so do objects this check does not know:
 // their own arithmetic decides. A text, bytes, a container or None is not a
 // number.
+// An int beyond a float's range (float() of it raises OverflowError).
+bool beyond_float(PyObject* v) {
+  int overflow = 0;
+  PyLong_AsLongLongAndOverflow(v, &overflow);
+  if (overflow == 0) {
+    if (PyErr_Occurred()) rethrow();
+    return false;
+  }
+  PyLong_AsDouble(v);
+  if (!PyErr_Occurred()) return false;
+  if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+  PyErr_Clear();
+  return true;
+}
+
+// What the arithmetic of the body makes of a number that float() reads and
+// that is neither a float nor an int: a Decimal (Fault::decimal where every
+// value meets a float), or an object that adds to no float (Fault::inert).
+Fault arithmetic_fault(PyObject* v, const Modules& m) {
+  if (m.mix == Mix::any) return Fault::none;
+  if (is_decimal(v))
+    return m.mix == Mix::floats || m.float_factors ? Fault::decimal : Fault::none;
+  PyObject* zero = PyFloat_FromDouble(0.0);
+  if (!zero) rethrow();
+  PyObject* r = PyNumber_Add(zero, v);
+  Py_DECREF(zero);
+  if (r) {
+    Py_DECREF(r);
+    return Fault::none;
+  }
+  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+    rethrow();
+  const bool inert = PyErr_ExceptionMatches(PyExc_TypeError);
+  PyErr_Clear();
+  return inert ? Fault::inert : Fault::none;
+}
+
 Fault fault_of(PyObject* v, const Modules& m) {
   if (PyFloat_Check(v)) return float_fault(PyFloat_AS_DOUBLE(v), m);
-  if (PyLong_Check(v)) return Fault::none;
+  if (PyLong_Check(v))
+    return m.refuses_large() && m.mix != Mix::sum && beyond_float(v) ? Fault::too_large
+                                                                     : Fault::none;
   if (!m.refuses_texts()) return kind_fault(v);
   // A missing value (None, pd.NA, pd.NaT) is named as one, also where only
   // what is not a number is refused.
@@ -447,11 +583,71 @@ Fault fault_of(PyObject* v, const Modules& m) {
       rethrow();
     PyErr_Clear();
     // a Decimal's signalling NaN refuses float(), and is a NaN all the same
-    return is_decimal(v) ? float_fault(NAN, m) : Fault::not_number;
+    if (!is_decimal(v)) return Fault::not_number;
+    // where a NaN computes, the body's Decimal arithmetic signals on it,
+    // unless a float coefficient meets it first
+    const Fault nan = float_fault(NAN, m);
+    return nan == Fault::none && m.float_factors ? Fault::decimal : nan;
   }
   const double d = PyFloat_AS_DOUBLE(f);
   Py_DECREF(f);
-  return float_fault(d, m);
+  const Fault value = float_fault(d, m);
+  return value != Fault::none ? value : arithmetic_fault(v, m);
+}
+
+// How a number that passed adds up in a sum: an int (which mixes with
+// anything), a Decimal, or another number (a float, a fraction, ...).
+enum class Addend { whole, decimal, other };
+
+Addend addend_of(PyObject* v, const Modules& m) {
+  if (PyLong_Check(v)) return Addend::whole;
+  if (PyFloat_Check(v)) return Addend::other;
+  if (is_decimal(v)) return Addend::decimal;
+  if (instance_of(py::handle(v), m.numpy, PEL_ID("integer")) ||
+      instance_of(py::handle(v), m.numpy, PEL_ID("bool_")))
+    return Addend::whole;
+  return Addend::other;
+}
+
+// Whether the value at `position` of the current sample puts a Decimal and
+// a float into one sum (Mix::sum, Mix::pooled_sum): then `found` says so.
+bool mixes_in_sum(PyObject* v, Py_ssize_t position, const Modules& m, Found& found) {
+  const Addend a = addend_of(v, m);
+  // An int beyond a float's range and a float in one sum: the int is
+  // converted for the addition, and that raises OverflowError.
+  if (a == Addend::whole) {
+    if (!PyLong_Check(v) || !beyond_float(v)) return false;
+    if (!m.large_seen) {
+      m.large_seen = py::reinterpret_borrow<py::object>(v);
+      m.large_at = position;
+    }
+  }
+  if (m.large_seen && (a == Addend::other || m.real_seen) &&
+      m.large_sample == m.sample_number) {
+    found.fault = Fault::too_large;
+    found.position = m.large_at;
+    found.value = m.large_seen;
+    return true;
+  }
+  if (a == Addend::whole) return false;
+  py::object& mine = a == Addend::decimal ? m.decimal_seen : m.real_seen;
+  py::object& theirs = a == Addend::decimal ? m.real_seen : m.decimal_seen;
+  if (!mine) {
+    mine = py::reinterpret_borrow<py::object>(v);
+    (a == Addend::decimal ? m.decimal_at : m.real_at) = position;
+    (a == Addend::decimal ? m.decimal_sample : m.real_sample) = m.sample_number;
+  }
+  if (!theirs) return false;
+  const bool decimal_here = a == Addend::decimal;
+  const std::size_t their_sample = decimal_here ? m.real_sample : m.decimal_sample;
+  found.fault = Fault::decimal_mix;
+  found.position = position;
+  found.value = py::reinterpret_borrow<py::object>(v);
+  found.other = theirs;
+  found.other_position = their_sample == m.sample_number
+                             ? (decimal_here ? m.real_at : m.decimal_at)
+                             : -1;
+  return true;
 }
 
 // A numpy scalar shown as the Python value it holds (4, not np.int64(4)).
@@ -468,12 +664,22 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
     if (i >= n) return false;
     PyObject* v = is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i);
     if (PyFloat_CheckExact(v)) {
-      if (std::isfinite(PyFloat_AS_DOUBLE(v))) continue;
+      if (std::isfinite(PyFloat_AS_DOUBLE(v)) && (!m.sums() || m.real_seen)) continue;
     } else if (PyLong_CheckExact(v)) {
-      continue;
+      if (!m.refuses_large() && !m.sums()) continue;
+      int overflow = 0;
+      PyLong_AsLongLongAndOverflow(v, &overflow);
+      if (overflow == 0) {
+        if (PyErr_Occurred()) rethrow();
+        continue;
+      }
     }
     py::object held = py::reinterpret_borrow<py::object>(v);
     Fault fault = fault_of(held.ptr(), m);
+    if (fault == Fault::none && m.sums()) {
+      if (mixes_in_sum(held.ptr(), i, m, found)) return true;
+      continue;
+    }
     if (fault == Fault::none) continue;
     found.fault = fault;
     found.position = i;
@@ -523,6 +729,21 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
                                                            : Fault::complex_number;
     found.whole = array;
     return true;
+  }
+  if (kind == "V" && m.refuses_texts()) {
+    // void and structured records hold no numbers: float() of a record fails
+    // where the body adds it up
+    found.position = 0;
+    found.value = item(array, 0);
+    found.fault = Fault::not_number;
+    return true;
+  }
+  if (kind == "f" && m.sums()) {
+    py::object first = item(array, 0);
+    if (mixes_in_sum(first.ptr(), 0, m, found)) {
+      found.value = plain(found.value, m);
+      return true;
+    }
   }
   if (kind == "f") {
     if (!m.refuses_missing()) return false;
@@ -630,6 +851,7 @@ bool is_no_sample(PyObject* d, const Modules& m) {
 // is no sample at all, and a dict is read as Python iterates it, by its keys.
 bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argument = false) {
   PyObject* d = data.ptr();
+  m.begin_sample();
   if (PyList_Check(d) || PyTuple_Check(d)) return first_fault_item(d, m, found);
   if (PyIter_Check(d)) return false;
   if (!argument && (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) ||
@@ -794,6 +1016,63 @@ const char* kind_name(Fault fault) {
                    "or fill the missing values first, for example with missing_value",
                    where.c_str(), column.ptr(), shown.ptr(), found.position, label.ptr(),
                    arithmetic ? ", which no arithmetic can use" : "");
+      break;
+    }
+    case Fault::decimal:
+      PyErr_Format(PyExc_TypeError,
+                   "%s%U holds a Decimal at position %zd (counting from 0%U): %R, which the "
+                   "float arithmetic of this function cannot take (a Decimal does not mix with "
+                   "floats): pass the values as floats, for example [float(v) for v in d] for "
+                   "the sample d",
+                   where.c_str(), column.ptr(), found.position, label.ptr(), found.value.ptr());
+      break;
+    case Fault::decimal_mix: {
+      py::str besides = found.other_position >= 0
+                            ? py::str("{!r} at position {}").format(found.other,
+                                                                    found.other_position)
+                            : py::str("{!r} in another sample").format(found.other);
+      PyErr_Format(PyExc_TypeError,
+                   "%s%U holds %R at position %zd (counting from 0%U), and %U besides: the sum "
+                   "of the values cannot add a Decimal and a float (Decimals add up with "
+                   "Decimals and ints only): pass the values as floats, for example "
+                   "[float(v) for v in d] for the sample d",
+                   where.c_str(), column.ptr(), found.value.ptr(), found.position, label.ptr(),
+                   besides.ptr());
+      break;
+    }
+    case Fault::inert: {
+      py::str shown = py::repr(found.value);
+      if (PyUnicode_GET_LENGTH(shown.ptr()) > 60) shown = py::str("{!s}...").format(
+          py::str(steal(PyUnicode_Substring(shown.ptr(), 0, 57))));
+      PyErr_Format(PyExc_TypeError,
+                   "%s%U holds a value that float() reads but that adds to no float at position "
+                   "%zd (counting from 0%U): %U, of type %s; pass the values as floats, for "
+                   "example [float(v) for v in d] for the sample d",
+                   where.c_str(), column.ptr(), found.position, label.ptr(), shown.ptr(),
+                   Py_TYPE(found.value.ptr())->tp_name);
+      break;
+    }
+    case Fault::too_large: {
+      py::object bits = found.value.attr(PEL_ID("bit_length"))();
+      const double digits = std::floor(py::cast<double>(bits) * std::log10(2.0)) + 1;
+      PyErr_Format(PyExc_OverflowError,
+                   "%s%U has an int beyond a float's range at position %zd (counting from "
+                   "0%U), of %ld digits: the float arithmetic of the statistic cannot hold it; "
+                   "rescale the values first",
+                   where.c_str(), column.ptr(), found.position, label.ptr(),
+                   static_cast<long>(digits));
+      break;
+    }
+    case Fault::square: {
+      py::str shown = py::repr(found.value);
+      py::str centre = py::repr(py::float_(found.centre));
+      PyErr_Format(PyExc_OverflowError,
+                   "%s%U has a value at position %zd (counting from 0%U), %U, whose squared "
+                   "distance from the mean %U leaves a float's range (a float holds squares up "
+                   "to about 1.8e308): rescale the values first, for example divide them by a "
+                   "power of 10",
+                   where.c_str(), column.ptr(), found.position, label.ptr(), shown.ptr(),
+                   centre.ptr());
       break;
     }
     case Fault::infinite: {
@@ -1018,12 +1297,174 @@ void check_shape(const Row& row, const DataParam& p, const Args& args, const Mod
   }
 }
 
+// Whether the coefficients `B` of the call hold a number that is not an int
+// (a float, most often): the values multiplied by it are then met by float
+// arithmetic.
+bool float_coefficients(const Row& row, const Args& args) {
+  std::size_t k = 0;
+  for (std::string p : words(row.signature, ',')) {
+    if (p == "B") break;
+    ++k;
+  }
+  if (k >= args.size()) return false;
+  PyObject* b = args[k].ptr();
+  py::object items = py::reinterpret_borrow<py::object>(args[k]);
+  if (!PyList_Check(b) && !PyTuple_Check(b)) {
+    PyObject* copy = PySequence_List(b);
+    if (!copy) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+      PyErr_Clear();  // the coefficients' own check names what they are
+      return false;
+    }
+    items = steal(copy);
+  }
+  for (Py_ssize_t j = 0; j < py_len(items); ++j) {
+    py::object v = item(items, j);
+    if (!PyLong_Check(v.ptr()) && !is_decimal(v)) return true;
+  }
+  return false;
+}
+
+// The values of one sample as a list of their own objects (a list or tuple
+// as it is, an array or a Series through tolist()); empty for what is read
+// otherwise.
+py::object items_of_sample(py::handle sample, const Modules& m) {
+  PyObject* d = sample.ptr();
+  if (PyList_Check(d) || PyTuple_Check(d)) return py::reinterpret_borrow<py::object>(sample);
+  if (m.is(d, m.ndarray) || m.is(d, m.series)) return sample.attr(PEL_ID("tolist"))();
+  return py::object();
+}
+
+// The samples of a data parameter, each with the name a message gives it.
+std::vector<std::pair<std::string, py::object>> named_samples(const DataParam& p,
+                                                              const Args& args,
+                                                              const Modules& m) {
+  std::vector<std::pair<std::string, py::object>> out;
+  if (p.shape == Shape::sample) {
+    out.emplace_back(p.name, py::reinterpret_borrow<py::object>(args[p.index]));
+    return out;
+  }
+  const bool star = p.shape == Shape::star;
+  py::object list = star ? py::reinterpret_borrow<py::object>(args.star())
+                         : samples_of(args[p.index], m);
+  const Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())
+                                                : PyTuple_GET_SIZE(list.ptr());
+  for (Py_ssize_t j = 0; j < n; ++j) {
+    std::string where = p.name + "[" + std::to_string(j) + "]";
+    if (star) where = "sample " + std::to_string(j + 1) + " (" + where + ")";
+    out.emplace_back(where, item(list, j));
+  }
+  return out;
+}
+
+// The squares of the distances of the values from their sample's mean, and,
+// for several samples, from the mean of all of them, as the float power of
+// the body forms them: a finite distance whose square leaves a float's range
+// raises OverflowError there, after the first lines. Found here first. A
+// sample whose values are not all read as floats, or whose mean is not
+// finite, is left to the body.
+void refuse_overflowing_squares(const DataParam& p, const Args& args, const Modules& m,
+                                bool groups) {
+  auto samples = named_samples(p, args, m);
+  std::vector<py::object> lists;
+  std::vector<std::vector<double>> values;
+  double total = 0.0;
+  std::size_t count = 0;
+  for (auto& named : samples) {
+    py::object list = items_of_sample(named.second, m);
+    if (!list) return;
+    const Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())
+                                                  : PyTuple_GET_SIZE(list.ptr());
+    std::vector<double> v;
+    v.reserve(static_cast<std::size_t>(n));
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      PyObject* e = PyList_Check(list.ptr()) ? PyList_GET_ITEM(list.ptr(), i)
+                                             : PyTuple_GET_ITEM(list.ptr(), i);
+      const double d = PyFloat_AsDouble(e);
+      if (d == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+        PyErr_Clear();
+        return;
+      }
+      v.push_back(d);
+      total += d;
+    }
+    count += v.size();
+    lists.push_back(list);
+    values.push_back(std::move(v));
+  }
+  const bool pooled = groups && count > 0;
+  const double grand = pooled ? total / static_cast<double>(count) : 0.0;
+  auto overflows = [](double v, double centre) {
+    const double d = v - centre;
+    return std::isfinite(centre) && std::isfinite(d) && !std::isfinite(d * d);
+  };
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    const std::vector<double>& v = values[j];
+    if (v.empty()) continue;
+    double sum = 0.0;
+    for (double d : v) sum += d;
+    const double mean = sum / static_cast<double>(v.size());
+    // the value farthest from the mean its square overflows about
+    std::size_t worst = v.size();
+    double worst_distance = 0.0, centre = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      for (double c : {mean, grand}) {
+        if (c == grand && !pooled) continue;
+        if (!overflows(v[i], c) || std::fabs(v[i] - c) <= worst_distance) continue;
+        worst = i;
+        worst_distance = std::fabs(v[i] - c);
+        centre = c;
+      }
+    }
+    if (worst == v.size()) continue;
+    Found found;
+    found.fault = Fault::square;
+    found.position = static_cast<Py_ssize_t>(worst);
+    found.value = item(lists[j], static_cast<Py_ssize_t>(worst));
+    found.centre = centre;
+    refuse(samples[j].first, found);
+  }
+}
+
+// A Decimal paired by position with a float (Mix::pairs): the body takes
+// the difference of the two, which Python's arithmetic cannot form.
+void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
+                          const Modules& m) {
+  if (plan.params.size() != 2) return;
+  const DataParam& px = plan.params[0];
+  const DataParam& py_ = plan.params[1];
+  if (px.shape != Shape::sample || py_.shape != Shape::sample) return;
+  py::object x = items_of_sample(args[px.index], m);
+  py::object y = items_of_sample(args[py_.index], m);
+  if (!x || !y) return;
+  const Py_ssize_t nx = py_len(x);
+  const Py_ssize_t n = std::min(nx, py_len(y));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    py::object a = item(x, i);
+    py::object b = item(y, i);
+    const Addend ka = addend_of(a.ptr(), m);
+    const Addend kb = addend_of(b.ptr(), m);
+    const bool x_decimal = ka == Addend::decimal && kb == Addend::other;
+    if (!x_decimal && !(kb == Addend::decimal && ka == Addend::other)) continue;
+    const std::string& name = x_decimal ? px.name : py_.name;
+    raise_format(PyExc_TypeError,
+                 "%s(): %s[%zd] = %R is a Decimal paired with %s[%zd] = %R, a float: the "
+                 "difference of a Decimal and a float cannot be taken; pass the values as "
+                 "floats, for example [float(v) for v in %s]",
+                 row.name, name.c_str(), i, (x_decimal ? a : b).ptr(),
+                 (x_decimal ? py_.name : px.name).c_str(), i, (x_decimal ? b : a).ptr(),
+                 name.c_str());
+  }
+}
+
 }  // namespace
 
 void refuse_missing_values(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
   if (plan.params.empty()) return;
-  Modules m(plan.check);
+  Modules m(plan.check, plan.mix);
+  if (plan.mix == Mix::products) m.float_factors = float_coefficients(row, args);
   for (const DataParam& p : plan.params) {
     if (p.shape_only) {
       check_shape(row, p, args, m);
@@ -1048,6 +1489,11 @@ void refuse_missing_values(const Row& row, const Args& args) {
       if (find_in_sample(args[p.index], m, found, true)) refuse(row, p.name, found);
     }
   }
+  if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
+  if (plan.squares != Squares::none)
+    for (const DataParam& p : plan.params)
+      if (!p.shape_only && !p.containers_only)
+        refuse_overflowing_squares(p, args, m, plan.squares == Squares::pooled);
 }
 
 }  // namespace pel

@@ -22,6 +22,12 @@ namespace pel {
 //   array as one sample, a set or a dict view (which have no order);
 // - TypeError for dates, durations, periods and complex numbers (arrays,
 //   Series, Index, or values in a list), with a conversion to suggest;
+// - TypeError for a number the body's arithmetic cannot mix with the floats
+//   it computes (a Decimal, in the table's Mix rules; an object with only
+//   __float__), and for an array of void or structured records;
+// - OverflowError for an int beyond a float's range, and, where a report
+//   squares distances from a mean after its first line, for a value whose
+//   squared distance leaves a float's range;
 // - a masked value of a numpy masked array is a missing value; so is pd.NA
 //   in pandas' nullable dtypes where only arithmetic is done (a TypeError
 //   that says so).
