@@ -599,6 +599,16 @@ def floats(values):
      ["sample 1 (X[0]) has a value at position 0"]),
     (lambda pv: pv.simple_linear_Reg_equation([1.0, 10**400], None, 1.0, 2.0), OverflowError,
      ["x has an int beyond a float's range at position 1"]),
+    # ints alone add up exactly, and only their mean overflows
+    (lambda pv: pv.simple_linear_Reg_equation([10**400, 10**400], None, 1.0, 2.0),
+     OverflowError, ["x has an int beyond a float's range at position 0"]),
+    (lambda pv: pv.multiple_linear_Reg_equation([X[:4]], None, [Decimal("1.5"), 0.5]),
+     TypeError, ["B[0] = Decimal('1.5') is a Decimal", "[float(b) for b in B]"]),
+    (lambda pv: pv.multiple_linear_Reg_equation([X[:4]], None, [Decimal("1.5"), 2]),
+     TypeError, ["B[0] = Decimal('1.5') is a Decimal"]),
+    # the curve's range, np.linspace(min(x), max(x)), takes 64-bit integers only
+    (lambda pv: pv.nonlinear_Reg_model([1, 2, 3, 10**308], [1, 2, 3, 4], 1), TypeError,
+     ["x holds an int beyond numpy's 64-bit integers at position 3"]),
 ], ids=lambda v: "" if callable(v) else None)
 def test_numbers_the_arithmetic_cannot_take_are_refused_first(pv, capsys, figures, monkeypatch,
                                                               call, error, words):
@@ -627,7 +637,16 @@ def test_numbers_the_arithmetic_cannot_take_are_refused_first(pv, capsys, figure
     # squares of 1e150 fit a float: SSTR = 13.5e300 and SSE = 4e300 over 4 degrees of
     # freedom, by hand: F = 13.5
     (lambda pv: pv.Fstt([1e150, 2e150, 3e150], [4e150, 5e150, 6e150]), 13.5),
-], ids=["Mean", "est_mean", "Median", "Q2", "Q4", "Mode", "SST", "large values"])
+    # n = 7 gives M = 6.0: x(6) + 0.0 * (x(7) - x(6)), both floats, whatever x(3) is
+    (lambda pv: pv.Q3([1.0, 2.0, Decimal(3), 4.0, 5.0, 6.0, 7.0]), 6.0),
+    # Decimals times ints, added to a Decimal intercept: 1.5 + 0.5 * 1, 1.5 + 0.5 * 2
+    (lambda pv: pv.multiple_linear_Reg_equation([[1, 2]], None,
+                                                [Decimal("1.5"), Decimal("0.5")]),
+     [Decimal("2.0"), Decimal("2.5")]),
+    # the exact sum of the ints is 0: the line at x = 0.0 is B0
+    (lambda pv: pv.simple_linear_Reg_equation([10**400, -10**400], None, 1.0, 2.0), 1.0),
+], ids=["Mean", "est_mean", "Median", "Q2", "Q4", "Mode", "SST", "large values", "Q3",
+        "Decimal coefficients", "ints beyond floats"])
 def test_numbers_the_arithmetic_takes_are_computed(pv, call, oracle):
     result = call(pv)
     if isinstance(oracle, float):
@@ -658,6 +677,26 @@ def test_building_blocks_name_what_they_cannot_add(pv, name, x, where):
         where = where.replace("Decimal('2.5') at", "a Decimal at")
     with pytest.raises(TypeError, match="^" + re.escape(where)):
         getattr(pv, name)(x)
+
+
+@pytest.mark.parametrize("call, words", [
+    # the interpolation multiplies by a float fraction
+    (lambda pv: pv.Q1(list(DX)), "x holds a Decimal at position 0"),
+    (lambda pv: pv.P_per([1.0, 2.0, Decimal(3), 4.0], 40), "x holds a Decimal at position 2"),
+    # values times probabilities
+    (lambda pv: pv.dis_expected_value([Decimal(1), Decimal(2)], [0.5, 0.5]),
+     "x holds a Decimal at position 0"),
+    (lambda pv: pv.dis_variance([1, 2], [Decimal("0.5"), 0.5]), "y holds a Decimal at position 0"),
+    (lambda pv: pv.fit_chi([Decimal(10), Decimal(20)], [0.5, 0.5]),
+     "x holds a Decimal at position 0"),
+    (lambda pv: pv.normality_test([Decimal(1), 2.0, 3.0, -1.0, -2.0]),
+     "residuals holds a Decimal at position 0"),
+], ids=["Q1", "P_per", "dis_expected_value", "dis_variance", "fit_chi", "normality_test"])
+def test_arithmetic_that_meets_a_decimal_names_it(pv, capsys, call, words):
+    with pytest.raises(TypeError, match="^" + re.escape(words)) as info:
+        call(pv)
+    assert "[float(v) for v in d]" in str(info.value)
+    assert capsys.readouterr().out == ""
 
 
 def test_the_variance_of_decimals_names_the_first(pv):

@@ -177,10 +177,17 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     try {
       r = f->row->body(Args(data.slots(), count, data.star(), slots));
     } catch (py::error_already_set& e) {
-      // A division by zero that a sample with no spread explains says so.
-      if (!e.matches(PyExc_ZeroDivisionError)) throw;
-      e.restore();
-      explain_zero_division(*f->row, given);
+      // A division by zero that a sample with no spread explains says so,
+      // and the arithmetic's refusal of a Decimal names where it is.
+      if (e.matches(PyExc_ZeroDivisionError)) {
+        e.restore();
+        explain_zero_division(*f->row, given);
+      } else if (e.matches(PyExc_TypeError)) {
+        e.restore();
+        explain_decimal_arithmetic(*f->row, given);
+      } else {
+        throw;
+      }
       rethrow();
     }
     // A Ctrl-C that came after the body last looked for signals stops the

@@ -1496,6 +1496,77 @@ void refuse_missing_values(const Row& row, const Args& args) {
         refuse_overflowing_squares(p, args, m, plan.squares == Squares::pooled);
 }
 
+namespace {
+
+// The first Decimal among the values of `data` (one sample), by position.
+bool first_decimal(py::handle data, Py_ssize_t& position, py::object& value) {
+  if (!PyList_Check(data.ptr()) && !PyTuple_Check(data.ptr())) return false;
+  py::tuple items = items_of(data);
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(items.ptr()); ++i) {
+    py::handle v = PyTuple_GET_ITEM(items.ptr(), i);
+    if (!is_decimal(v)) continue;
+    position = i;
+    value = py::reinterpret_borrow<py::object>(v);
+    return true;
+  }
+  return false;
+}
+
+// Where the first Decimal of the data is, named as the refusals name it.
+bool find_decimal(const Plan& plan, const Args& args, std::string& where, Py_ssize_t& position,
+                  py::object& value) {
+  for (const DataParam& p : plan.params) {
+    if (p.shape == Shape::sample) {
+      if (p.index >= args.size() || !args[p.index]) continue;
+      where = p.name;
+      if (first_decimal(args[p.index], position, value)) return true;
+      continue;
+    }
+    py::handle samples = p.shape == Shape::star ? py::handle(args.star()) : args[p.index];
+    if (!samples || (!PyList_Check(samples.ptr()) && !PyTuple_Check(samples.ptr()))) continue;
+    py::tuple each = items_of(samples);
+    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(each.ptr()); ++j) {
+      where = p.name + "[" + std::to_string(j) + "]";
+      if (p.shape == Shape::star) where = "sample " + std::to_string(j + 1) + " (" + where + ")";
+      if (first_decimal(PyTuple_GET_ITEM(each.ptr(), j), position, value)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void explain_decimal_arithmetic(const Row& row, const Args& args) {
+  const Plan& plan = plan_of(row);
+  if (plan.params.empty()) return;
+  py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
+  std::string where;
+  Py_ssize_t position = 0;
+  py::object value;
+  bool found = false;
+  try {
+    // Only the arithmetic's own refusal of a Decimal beside a float.
+    py::str text(raised);
+    const std::string said = text.cast<std::string>();
+    found = said.rfind("unsupported operand type(s)", 0) == 0 &&
+            said.find("'decimal.Decimal'") != std::string::npos &&
+            find_decimal(plan, args, where, position, value);
+  } catch (py::error_already_set& e) {
+    // A Ctrl-C or a lack of memory meanwhile is what the caller gets.
+    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
+    found = false;
+  }
+  if (!found) {
+    PyErr_SetRaisedException(raised.release().ptr());
+    return;
+  }
+  PyErr_Format(PyExc_TypeError,
+               "%s holds a Decimal at position %zd (counting from 0): %R, which the float "
+               "arithmetic of this function cannot take (a Decimal does not mix with floats): "
+               "pass the values as floats, for example [float(v) for v in d] for the sample d",
+               where.c_str(), position, value.ptr());
+}
+
 }  // namespace pel
 
 namespace pel {

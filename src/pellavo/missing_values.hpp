@@ -44,6 +44,14 @@ namespace pel {
 // arguments in the table pass untouched.
 void refuse_missing_values(const Row& row, const Args& args);
 
+// The body of `row` raised the TypeError of Python's arithmetic meeting a
+// Decimal and a float (set as the current exception), where no check before
+// the body could tell (an order statistic reads only some of its values, a
+// table pairs values with probabilities): it is replaced by a TypeError that
+// names the argument and the position of the first Decimal of the data, and
+// says what to pass. Any other exception is left as it is.
+void explain_decimal_arithmetic(const Row& row, const Args& args);
+
 // The arguments of a call as it reads them, taken once when it starts, before
 // anything is checked: the checks and the body then see the same values,
 // whatever the caller's objects become meanwhile (a signal handler, or a

@@ -217,9 +217,61 @@ py::object nonlinear_Reg_equation(const Args& a) {
 }
 
 // The fitted curve over 100 points from min(x) to max(x), then the data.
+// The curve is drawn over np.linspace(min(x), max(x)) once the equation is
+// printed, and numpy takes an int there only within its 64-bit integers:
+// where x holds plain ints and floats (which run no code of their own), the
+// same range is tried first, and an int it cannot take is a TypeError (the
+// type of numpy's refusal) naming it before the equation is printed.
+void require_drawable_range(py::handle x) {
+  if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) return;
+  py::tuple items = items_of(x);
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  if (n == 0) return;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+    if (!PyFloat_CheckExact(v) && !PyLong_CheckExact(v)) return;
+  }
+  py::object low = builtin(Builtin::min)(items);
+  py::object high = builtin(Builtin::max)(items);
+  PyObject* range = nullptr;
+  {
+    py::object linspace = PEL_GLOBAL_ATTR("np", "linspace");
+    py::object args = py::make_tuple(low, high);
+    py::dict kwargs;
+    kwargs["num"] = 100;
+    range = PyObject_Call(linspace.ptr(), args.ptr(), kwargs.ptr());
+  }
+  if (range) {
+    Py_DECREF(range);
+    return;
+  }
+  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+    rethrow();
+  PyErr_Clear();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+    if ((v != low.ptr() && v != high.ptr()) || !PyLong_CheckExact(v)) continue;
+    int overflow = 0;
+    PyLong_AsLongLongAndOverflow(v, &overflow);
+    if (overflow == 0) continue;
+    if (overflow > 0) {
+      PyLong_AsUnsignedLongLong(v);
+      if (!PyErr_Occurred()) continue;
+      PyErr_Clear();
+    }
+    raise_format(PyExc_TypeError,
+                 "nonlinear_Reg_model(): x holds an int beyond numpy's 64-bit integers at "
+                 "position %zd (counting from 0), of %zu bits: the curve is drawn over "
+                 "np.linspace(min(x), max(x)), which cannot take it; pass the values as "
+                 "floats, [float(v) for v in x]",
+                 i, static_cast<std::size_t>(_PyLong_NumBits(v)));
+  }
+}
+
 py::object nonlinear_Reg_model(const Args& a) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
   py::handle x = xy.first, y = xy.second, degree = a[2];
+  require_drawable_range(x);
   py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
   py::object low = builtin(Builtin::min)(x);
   py::object high = builtin(Builtin::max)(x);
