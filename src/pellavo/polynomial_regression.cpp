@@ -261,10 +261,11 @@ void require_drawable_range(py::handle x) {
     }
     raise_format(PyExc_TypeError,
                  "nonlinear_Reg_model(): x holds an int beyond numpy's 64-bit integers at "
-                 "position %zd (counting from 0), of %zu bits: the curve is drawn over "
+                 "position %zd (counting from 0), of %ld digits: the curve is drawn over "
                  "np.linspace(min(x), max(x)), which cannot take it; pass the values as "
                  "floats, [float(v) for v in x]",
-                 i, static_cast<std::size_t>(_PyLong_NumBits(v)));
+                 i, static_cast<long>(std::floor(static_cast<double>(_PyLong_NumBits(v)) *
+                                                 std::log10(2.0))) + 1);
   }
 }
 

@@ -226,9 +226,10 @@ void require_mean_in_range(py::handle x) {
   PyErr_Clear();
   raise_format(PyExc_OverflowError,
                "simple_linear_Reg_equation(): x has an int beyond a float's range at position "
-               "%zd (counting from 0), of %zu bits: the mean of x, at which the line is "
+               "%zd (counting from 0), of %ld digits: the mean of x, at which the line is "
                "evaluated, is a float, which cannot hold it",
-               beyond, most_bits);
+               beyond, static_cast<long>(std::floor(static_cast<double>(most_bits) *
+                                                    std::log10(2.0))) + 1);
 }
 
 // The equation printed by simple_linear_Reg_model, then the line's value at
