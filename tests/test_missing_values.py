@@ -602,6 +602,8 @@ def floats(values):
     # ints alone add up exactly, and only their mean overflows
     (lambda pv: pv.simple_linear_Reg_equation([10**400, 10**400], None, 1.0, 2.0),
      OverflowError, ["x has an int beyond a float's range at position 0"]),
+    (lambda pv: pv.Z1_Ts(0.05, [1, 10**400, 3], 2.0, 1.0), OverflowError,
+     ["x has an int beyond a float's range at position 1"]),
     (lambda pv: pv.multiple_linear_Reg_equation([X[:4]], None, [Decimal("1.5"), 0.5]),
      TypeError, ["B[0] = Decimal('1.5') is a Decimal", "[float(b) for b in B]"]),
     (lambda pv: pv.multiple_linear_Reg_equation([X[:4]], None, [Decimal("1.5"), 2]),
@@ -645,8 +647,9 @@ def test_numbers_the_arithmetic_cannot_take_are_refused_first(pv, capsys, figure
      [Decimal("2.0"), Decimal("2.5")]),
     # the exact sum of the ints is 0: the line at x = 0.0 is B0
     (lambda pv: pv.simple_linear_Reg_equation([10**400, -10**400], None, 1.0, 2.0), 1.0),
+    (lambda pv: pv.Mean([10**400, 3, -10**400]), 1.0),                  # 3 / 3, exactly
 ], ids=["Mean", "est_mean", "Median", "Q2", "Q4", "Mode", "SST", "large values", "Q3",
-        "Decimal coefficients", "ints beyond floats"])
+        "Decimal coefficients", "ints beyond floats", "Mean of ints beyond floats"])
 def test_numbers_the_arithmetic_takes_are_computed(pv, call, oracle):
     result = call(pv)
     if isinstance(oracle, float):

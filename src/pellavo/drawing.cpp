@@ -263,9 +263,7 @@ py::str shown_value(py::handle v) {
   if (r) return py::reinterpret_steal<py::str>(r);
   if (!PyLong_Check(v.ptr()) || !PyErr_ExceptionMatches(PyExc_ValueError)) rethrow();
   PyErr_Clear();
-  py::object bits = v.attr(PEL_ID("bit_length"))();
-  const double digits = std::floor(py::cast<double>(bits) * std::log10(2.0)) + 1;
-  return py::str("an int of about {:.0f} digits").format(digits);
+  return py::str("an int of about {} digits").format(int_digits(v));
 }
 
 [[noreturn]] void refuse(const char* function, const std::string& where, Py_ssize_t position,

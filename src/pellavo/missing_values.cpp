@@ -656,12 +656,43 @@ py::object plain(py::object value, const Modules& m) {
   return value;
 }
 
+// A sample of ints alone (Mix::sum) that holds an int beyond a float's
+// range: the sum of ints is exact, and its mean, the quotient by the count,
+// raises OverflowError only when it is itself beyond a float's range (10**400
+// and -10**400 have the mean 0.0). Ints of the built-in type run no code of
+// their own, so the mean is tried here; `found` names the int met first.
+bool mean_beyond_float(PyObject* seq, const Modules& m, Found& found) {
+  if (m.mix != Mix::sum || !m.large_seen || m.large_sample != m.sample_number ||
+      m.real_seen || m.decimal_seen)
+    return false;
+  py::tuple items = items_of(seq);
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  py::object total = py_int(0);
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+    if (!PyLong_CheckExact(v) && !PyBool_Check(v)) return false;
+    total = steal(PyNumber_Add(total.ptr(), v));
+  }
+  py::object count = py_int(n);
+  PyObject* mean = PyNumber_TrueDivide(total.ptr(), count.ptr());
+  if (mean) {
+    Py_DECREF(mean);
+    return false;
+  }
+  if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+  PyErr_Clear();
+  found.fault = Fault::too_large;
+  found.position = m.large_at;
+  found.value = m.large_seen;
+  return true;
+}
+
 // The first value that cannot be used among the items of a list or tuple.
 bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
   const bool is_list = PyList_Check(seq);
   for (Py_ssize_t i = 0;; ++i) {
     Py_ssize_t n = is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq);
-    if (i >= n) return false;
+    if (i >= n) return mean_beyond_float(seq, m, found);
     PyObject* v = is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i);
     if (PyFloat_CheckExact(v)) {
       if (std::isfinite(PyFloat_AS_DOUBLE(v)) && (!m.sums() || m.real_seen)) continue;
@@ -1053,14 +1084,12 @@ const char* kind_name(Fault fault) {
       break;
     }
     case Fault::too_large: {
-      py::object bits = found.value.attr(PEL_ID("bit_length"))();
-      const double digits = std::floor(py::cast<double>(bits) * std::log10(2.0)) + 1;
       PyErr_Format(PyExc_OverflowError,
                    "%s%U has an int beyond a float's range at position %zd (counting from "
                    "0%U), of %ld digits: the float arithmetic of the statistic cannot hold it; "
                    "rescale the values first",
                    where.c_str(), column.ptr(), found.position, label.ptr(),
-                   static_cast<long>(digits));
+                   int_digits(found.value));
       break;
     }
     case Fault::square: {
@@ -1297,29 +1326,33 @@ void check_shape(const Row& row, const DataParam& p, const Args& args, const Mod
   }
 }
 
-// Whether the coefficients `B` of the call hold a number that is not an int
-// (a float, most often): the values multiplied by it are then met by float
-// arithmetic.
-bool float_coefficients(const Row& row, const Args& args) {
+// The coefficients `B` of the call as a list or tuple, or an empty object
+// where they cannot be read as one (the coefficients' own check names what
+// they are).
+py::object coefficients_of(const Row& row, const Args& args) {
   std::size_t k = 0;
   for (std::string p : words(row.signature, ',')) {
     if (p == "B") break;
     ++k;
   }
-  if (k >= args.size()) return false;
+  if (k >= args.size()) return py::object();
   PyObject* b = args[k].ptr();
-  py::object items = py::reinterpret_borrow<py::object>(args[k]);
-  if (!PyList_Check(b) && !PyTuple_Check(b)) {
-    PyObject* copy = PySequence_List(b);
-    if (!copy) {
-      if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
-      PyErr_Clear();  // the coefficients' own check names what they are
-      return false;
-    }
-    items = steal(copy);
+  if (PyList_Check(b) || PyTuple_Check(b)) return py::reinterpret_borrow<py::object>(args[k]);
+  PyObject* copy = PySequence_List(b);
+  if (!copy) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+    return py::object();
   }
-  for (Py_ssize_t j = 0; j < py_len(items); ++j) {
-    py::object v = item(items, j);
+  return steal(copy);
+}
+
+// Whether the coefficients hold a number that is not an int (a float, most
+// often): the values multiplied by it are then met by float arithmetic.
+bool float_coefficients(const py::object& B) {
+  if (!B) return false;
+  for (Py_ssize_t j = 0; j < py_len(B); ++j) {
+    py::object v = item(B, j);
     if (!PyLong_Check(v.ptr()) && !is_decimal(v)) return true;
   }
   return false;
@@ -1427,6 +1460,39 @@ void refuse_overflowing_squares(const DataParam& p, const Args& args, const Modu
   }
 }
 
+// A Decimal coefficient (Mix::products) adds and multiplies with the other
+// coefficients and with the values of the predictors: where any of them is
+// a float (a number that is neither an int nor a Decimal), the fitted values
+// would fail after the equation is printed. TypeError naming it.
+void refuse_decimal_coefficients(const Row& row, const Plan& plan, const Args& args,
+                                 const Modules& m, const py::object& B) {
+  if (!B) return;
+  py::object decimal;
+  Py_ssize_t at = -1;
+  for (Py_ssize_t j = 0; j < py_len(B) && at < 0; ++j) {
+    py::object v = item(B, j);
+    if (is_decimal(v)) decimal = v, at = j;
+  }
+  if (at < 0) return;
+  bool floats = float_coefficients(B);
+  for (const DataParam& p : plan.params) {
+    for (auto& named : named_samples(p, args, m)) {
+      if (floats) break;
+      py::object values = items_of_sample(named.second, m);
+      if (!values) continue;
+      for (Py_ssize_t i = 0; i < py_len(values) && !floats; ++i) {
+        py::object v = item(values, i);
+        floats = addend_of(v.ptr(), m) == Addend::other;
+      }
+    }
+  }
+  if (floats)
+    raise_format(PyExc_TypeError,
+                 "%s(): B[%zd] = %R is a Decimal, which does not mix with the floats of the "
+                 "equation (in B or in x): pass [float(b) for b in B]",
+                 row.name, at, decimal.ptr());
+}
+
 // A Decimal paired by position with a float (Mix::pairs): the body takes
 // the difference of the two, which Python's arithmetic cannot form.
 void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
@@ -1464,7 +1530,11 @@ void refuse_missing_values(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
   if (plan.params.empty()) return;
   Modules m(plan.check, plan.mix);
-  if (plan.mix == Mix::products) m.float_factors = float_coefficients(row, args);
+  py::object coefficients;
+  if (plan.mix == Mix::products) {
+    coefficients = coefficients_of(row, args);
+    m.float_factors = float_coefficients(coefficients);
+  }
   for (const DataParam& p : plan.params) {
     if (p.shape_only) {
       check_shape(row, p, args, m);
@@ -1490,6 +1560,7 @@ void refuse_missing_values(const Row& row, const Args& args) {
     }
   }
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
+  if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.squares != Squares::none)
     for (const DataParam& p : plan.params)
       if (!p.shape_only && !p.containers_only)
@@ -1498,37 +1569,23 @@ void refuse_missing_values(const Row& row, const Args& args) {
 
 namespace {
 
-// The first Decimal among the values of `data` (one sample), by position.
-bool first_decimal(py::handle data, Py_ssize_t& position, py::object& value) {
-  if (!PyList_Check(data.ptr()) && !PyTuple_Check(data.ptr())) return false;
-  py::tuple items = items_of(data);
-  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(items.ptr()); ++i) {
-    py::handle v = PyTuple_GET_ITEM(items.ptr(), i);
-    if (!is_decimal(v)) continue;
-    position = i;
-    value = py::reinterpret_borrow<py::object>(v);
-    return true;
-  }
-  return false;
-}
-
 // Where the first Decimal of the data is, named as the refusals name it.
 bool find_decimal(const Plan& plan, const Args& args, std::string& where, Py_ssize_t& position,
                   py::object& value) {
+  const Modules m(plan.check, plan.mix);
   for (const DataParam& p : plan.params) {
-    if (p.shape == Shape::sample) {
-      if (p.index >= args.size() || !args[p.index]) continue;
-      where = p.name;
-      if (first_decimal(args[p.index], position, value)) return true;
-      continue;
-    }
-    py::handle samples = p.shape == Shape::star ? py::handle(args.star()) : args[p.index];
-    if (!samples || (!PyList_Check(samples.ptr()) && !PyTuple_Check(samples.ptr()))) continue;
-    py::tuple each = items_of(samples);
-    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(each.ptr()); ++j) {
-      where = p.name + "[" + std::to_string(j) + "]";
-      if (p.shape == Shape::star) where = "sample " + std::to_string(j + 1) + " (" + where + ")";
-      if (first_decimal(PyTuple_GET_ITEM(each.ptr(), j), position, value)) return true;
+    if (p.shape != Shape::star && (p.index >= args.size() || !args[p.index])) continue;
+    for (auto& named : named_samples(p, args, m)) {
+      py::object values = items_of_sample(named.second, m);
+      if (!values) continue;
+      for (Py_ssize_t i = 0; i < py_len(values); ++i) {
+        py::object v = item(values, i);
+        if (!is_decimal(v)) continue;
+        where = named.first;
+        position = i;
+        value = v;
+        return true;
+      }
     }
   }
   return false;

@@ -470,41 +470,6 @@ void require_equation_shapes(py::handle x, py::handle B) {
                  coefficients, k);
 }
 
-// A Decimal coefficient of the equation adds and multiplies with the other
-// coefficients and the predictor values: where any of them is a float, the
-// fitted values would fail only after the equation is printed (a Decimal
-// does not mix with floats). TypeError naming the coefficient then.
-void require_coefficients_mix(py::handle x, py::handle B, Py_ssize_t k) {
-  static PyObject* const floating = held_attr("numpy", "floating");
-  auto is_float = [](py::handle v) {
-    return PyFloat_Check(v.ptr()) ||
-           PyObject_TypeCheck(v.ptr(), reinterpret_cast<PyTypeObject*>(floating));
-  };
-  Py_ssize_t decimal = -1;
-  py::object shown;
-  bool floats = false;
-  for (Py_ssize_t j = 0; j <= k; ++j) {
-    py::object b = item(B, j);
-    if (is_decimal(b)) {
-      if (decimal < 0) decimal = j, shown = b;
-    } else if (is_float(b)) {
-      floats = true;
-    }
-  }
-  if (decimal < 0) return;
-  const Py_ssize_t n = py_len(item(x, 0));
-  for (Py_ssize_t j = 0; j < k && !floats; ++j) {
-    py::tuple values = items_of(item(x, j));
-    for (Py_ssize_t i = 0; i < n && i < PyTuple_GET_SIZE(values.ptr()) && !floats; ++i)
-      floats = is_float(PyTuple_GET_ITEM(values.ptr(), i));
-  }
-  if (floats)
-    raise_format(PyExc_TypeError,
-                 "multiple_linear_Reg_equation(): B[%zd] = %R is a Decimal, which does not mix "
-                 "with the floats of the equation (in B or in x): pass [float(b) for b in B]",
-                 decimal, shown.ptr());
-}
-
 // The printed equation, then B[0] + sum(B[j] * x[j-1][i] for j in 1..m) for
 // every observation of the first predictor list.
 py::object multiple_linear_Reg_equation(const Args& a) {
@@ -518,7 +483,6 @@ py::object multiple_linear_Reg_equation(const Args& a) {
     PyErr_Clear();
   }
   if (k > 0) require_coefficients("multiple_linear_Reg_equation", a[2], k);
-  if (k > 0) require_coefficients_mix(x, a[2], k);
   py::object B = PEL_GLOBAL("multiple_linear_Reg_model")(x, y, a[2]);
   Py_ssize_t m = py_len(B) - 1;
   Py_ssize_t n = py_len(item(x, 0));

@@ -2,6 +2,7 @@
 // through the normal equations, its equation printed, and the fitted curve
 // drawn over the data.
 #include "families.hpp"
+#include "samples.hpp"
 #include "shared.hpp"
 
 #include <algorithm>
@@ -216,38 +217,28 @@ py::object nonlinear_Reg_equation(const Args& a) {
   return beta;
 }
 
-// The fitted curve over 100 points from min(x) to max(x), then the data.
-// The curve is drawn over np.linspace(min(x), max(x)) once the equation is
-// printed, and numpy takes an int there only within its 64-bit integers:
-// where x holds plain ints and floats (which run no code of their own), the
-// same range is tried first, and an int it cannot take is a TypeError (the
-// type of numpy's refusal) naming it before the equation is printed.
-void require_drawable_range(py::handle x) {
-  if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) return;
+// np.linspace(min(x), max(x), num=100), the range the curve is drawn over
+// once the equation is printed. numpy takes an int there only within its
+// 64-bit integers: where x holds plain ints and floats (which run no code of
+// their own), the range is made before the equation, and an int it cannot
+// take is a TypeError (the type of numpy's refusal) naming it then. An empty
+// object where x holds anything else: the range is made after the equation.
+py::object range_before_equation(py::handle x) {
+  if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) return py::object();
   py::tuple items = items_of(x);
   const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
-  if (n == 0) return;
+  if (n == 0) return py::object();
   for (Py_ssize_t i = 0; i < n; ++i) {
     PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
-    if (!PyFloat_CheckExact(v) && !PyLong_CheckExact(v)) return;
+    if (!PyFloat_CheckExact(v) && !PyLong_CheckExact(v)) return py::object();
   }
   py::object low = builtin(Builtin::min)(items);
   py::object high = builtin(Builtin::max)(items);
-  PyObject* range = nullptr;
-  {
-    py::object linspace = PEL_GLOBAL_ATTR("np", "linspace");
-    py::object args = py::make_tuple(low, high);
-    py::dict kwargs;
-    kwargs["num"] = 100;
-    range = PyObject_Call(linspace.ptr(), args.ptr(), kwargs.ptr());
+  try {
+    return PEL_GLOBAL_ATTR("np", "linspace")(low, high, py::arg("num") = 100);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
   }
-  if (range) {
-    Py_DECREF(range);
-    return;
-  }
-  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
-    rethrow();
-  PyErr_Clear();
   for (Py_ssize_t i = 0; i < n; ++i) {
     PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
     if ((v != low.ptr() && v != high.ptr()) || !PyLong_CheckExact(v)) continue;
@@ -264,19 +255,24 @@ void require_drawable_range(py::handle x) {
                  "position %zd (counting from 0), of %ld digits: the curve is drawn over "
                  "np.linspace(min(x), max(x)), which cannot take it; pass the values as "
                  "floats, [float(v) for v in x]",
-                 i, static_cast<long>(std::floor(static_cast<double>(_PyLong_NumBits(v)) *
-                                                 std::log10(2.0))) + 1);
+                 i, int_digits(v));
   }
+  return py::object();  // numpy refuses the range for another reason: after the equation
 }
 
+// The fitted curve over 100 points from min(x) to max(x), then the data.
 py::object nonlinear_Reg_model(const Args& a) {
   auto xy = paired_samples(a[0], a[1], "x", "y");
   py::handle x = xy.first, y = xy.second, degree = a[2];
-  require_drawable_range(x);
+  // made first only where the equation is ours, which leaves x as it is
+  py::object x_range =
+      own_functions({"nonlinear_Reg_equation"}) ? range_before_equation(x) : py::object();
   py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
-  py::object low = builtin(Builtin::min)(x);
-  py::object high = builtin(Builtin::max)(x);
-  py::object x_range = PEL_GLOBAL_ATTR("np", "linspace")(low, high, py::arg("num") = 100);
+  if (!x_range) {
+    py::object low = builtin(Builtin::min)(x);
+    py::object high = builtin(Builtin::max)(x);
+    x_range = PEL_GLOBAL_ATTR("np", "linspace")(low, high, py::arg("num") = 100);
+  }
   Py_ssize_t terms = py_len(beta);
   py::list y_pred = map_list(x_range, [&](py::handle xi) {
     py::list parts;

@@ -43,6 +43,7 @@
 #include <Python.h>
 #include <pybind11/pybind11.h>
 
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -328,6 +329,14 @@ inline py::object column_at(py::handle container, Py_ssize_t i) {
   py::object all = steal(PySlice_New(nullptr, nullptr, nullptr));
   return item2(container, all, py_int(i));
 }
+// The number of decimal digits of a Python int, from its size in bits (401
+// for 10**400; near a power of 10 it may be one more than the true count),
+// for a message about an int too long to convert or to write out.
+inline long int_digits(py::handle v) {
+  const double bits = static_cast<double>(_PyLong_NumBits(v.ptr()));
+  return static_cast<long>(std::floor(bits * 0.30102999566398120)) + 1;
+}
+
 // The builtin round resolved at load: round(v) and round(v, digits).
 inline py::object round_of(py::handle v) { return builtin(Builtin::round)(v); }
 inline py::object round_to(py::handle v, long digits) {

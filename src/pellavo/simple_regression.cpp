@@ -184,54 +184,6 @@ py::object simple_linear_Reg_model(const Args& args) {
   return py::make_tuple(B0, B1);
 }
 
-// The mean of x as Mean takes it, sum(x) / len(x), tried before the
-// equation is printed where x holds an int beyond a float's range among
-// plain ints and floats (which run no code of their own): the sum of ints
-// is exact, and its quotient overflows only when the mean itself is beyond
-// a float's range; among floats the sum overflows at that int. OverflowError
-// naming the int otherwise.
-void require_mean_in_range(py::handle x) {
-  if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) return;
-  py::tuple items = items_of(x);
-  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
-  Py_ssize_t beyond = -1;
-  std::size_t most_bits = 0;
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
-    if (PyFloat_CheckExact(v)) continue;
-    if (!PyLong_CheckExact(v) && !PyBool_Check(v)) return;
-    const double d = PyLong_AsDouble(v);
-    if (d == -1.0 && PyErr_Occurred()) {
-      if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
-      PyErr_Clear();
-      const std::size_t bits = static_cast<std::size_t>(_PyLong_NumBits(v));
-      if (beyond < 0 || bits > most_bits) beyond = i, most_bits = bits;
-    }
-  }
-  if (beyond < 0) return;
-  py::object total = py_int(0);
-  PyObject* mean = nullptr;
-  for (Py_ssize_t i = 0; i < n && total; ++i)
-    total = py::reinterpret_steal<py::object>(
-        PyNumber_Add(total.ptr(), PyTuple_GET_ITEM(items.ptr(), i)));
-  if (total) {
-    py::object count = py_int(n);
-    mean = PyNumber_TrueDivide(total.ptr(), count.ptr());
-  }
-  if (mean) {
-    Py_DECREF(mean);
-    return;
-  }
-  if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
-  PyErr_Clear();
-  raise_format(PyExc_OverflowError,
-               "simple_linear_Reg_equation(): x has an int beyond a float's range at position "
-               "%zd (counting from 0), of %ld digits: the mean of x, at which the line is "
-               "evaluated, is a float, which cannot hold it",
-               beyond, static_cast<long>(std::floor(static_cast<double>(most_bits) *
-                                                    std::log10(2.0))) + 1);
-}
-
 // The equation printed by simple_linear_Reg_model, then the line's value at
 // the mean of x. y is passed on unread: x may be new values of any number.
 py::object simple_linear_Reg_equation(const Args& args) {
@@ -258,7 +210,6 @@ py::object simple_linear_Reg_equation(const Args& args) {
                      "with the float mean of x: pass float(%s)",
                      names[i], args[2 + i].ptr(), names[i]);
   }
-  if (own_functions({"Mean"})) require_mean_in_range(x);
   auto [B0, B1] = unpack2(PEL_GLOBAL("simple_linear_Reg_model")(x, y, args[2], args[3]));
   py::object m = PEL_GLOBAL("Mean")(x);
   return add(B0, mul(B1, m));
