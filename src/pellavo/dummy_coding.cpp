@@ -3,7 +3,7 @@
 // the regression table of the recoded model), and one-hot coding of a list
 // or of every list in a list of lists.
 #include "families.hpp"
-#include "missing_values.hpp"
+#include "data_checks.hpp"
 #include "regression.hpp"
 
 #include <cmath>

@@ -6,7 +6,8 @@
 
 #include "data_arguments.hpp"
 #include "levels.hpp"
-#include "missing_values.hpp"
+#include "arguments_at_entry.hpp"
+#include "data_checks.hpp"
 #include "preconditions.hpp"
 
 #include <frameobject.h>
@@ -168,7 +169,7 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
     Args given(entry.slots(), count, entry.star());
     require_level(*f->row, given);
     require_argument_kinds(*f->row, given);
-    refuse_missing_values(*f->row, given);
+    refuse_unusable_data(*f->row, given);
     require_parameters(*f->row, given);
     require_preconditions(*f->row, given);
     DataArguments data(f->row->name, f->params, entry.slots(), count, entry.star(),

@@ -10,7 +10,7 @@
 
 #include "function.hpp"
 #include "levels.hpp"
-#include "missing_values.hpp"
+#include "data_checks.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
 

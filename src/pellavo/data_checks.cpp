@@ -37,30 +37,17 @@
 // reports that square distances from a mean after their first line a value
 // whose square leaves a float's range, raise the arithmetic's OverflowError
 // there: refused first, naming the position.
-//
-// The table below names, per function, the parameters that hold data, in one
-// of three shapes: a sample (`x`), a sequence of samples (`x_list[]`, the
-// groups `A[]` and `B[]` of the two-way and block designs, the rows of a
-// contingency table) or the samples given as the extra positional arguments
-// (`*A`). An entry whose name ends in `*` covers every function whose name
-// starts with what comes before it. A parameter marked `?` takes values of
-// any kind (they are counted, coded or plotted as given): there only a dict,
-// a groupby object and a DataFrame (whose column labels would be counted;
-// the dummy coding takes a frame of one column) are refused, as everywhere
-// a sample goes. A parameter
-// marked `!` holds values the function only plots or pairs, whatever their
-// kind: it is refused when it is a dict, a groupby object or no sample at all
-// (see below), and None is its default, not given.
-//
+
 // What is no sample at all is refused where an argument or an extra
 // positional argument is one sample (a list of samples checks its own
 // layout), with a TypeError naming the argument: a number (complex,
 // Decimal, numpy scalars and 0-d arrays among them), a text, None, or an
 // object that holds no values. An iterator (a generator) is not read here:
 // the functions that pair samples read it once.
-#include "missing_values.hpp"
+#include "data_checks.hpp"
 
 #include "data_arguments.hpp"
+#include "data_table.hpp"
 #include "function.hpp"
 #include "levels.hpp"
 
@@ -69,259 +56,12 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace pel {
 
 namespace {
-
-// What a function refuses in its data.
-enum class Check {
-  decide,      // missing and infinite values, and what is not a number
-  order,       // missing values and what is not a number; an infinity orders
-  arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
-  kinds,       // only dates, durations, periods, complex numbers, 2-D arrays, sets
-};
-
-// Which numbers the arithmetic of the body can take, beyond ints and floats.
-// A Decimal adds to ints and to Decimals, not to floats (nor to fractions),
-// and an object that float() reads but that has no arithmetic of its own
-// (only __float__) adds to nothing.
-enum class Mix {
-  automatic,   // `floats` where the function tests or computes, `numbers` where it
-               // orders, `any` where it only counts or pairs
-  any,         // nothing refused
-  numbers,     // objects without arithmetic
-  sum,         // and a Decimal in a sample that holds floats besides: the sample is
-               // summed, and only its float mean meets the other numbers
-  pooled_sum,  // the same over all the samples together, summed as one
-  pairs,       // and a Decimal paired by position with a float in the other sample
-  products,    // and, where the coefficients `B` hold a float, every Decimal (and
-               // every int beyond a float's range): each value is multiplied by
-               // its coefficient
-  floats,      // objects without arithmetic and every Decimal: each value meets a
-               // float mean, a float product or a float fraction
-};
-
-// The means whose distances from the values a function squares.
-enum class Squares {
-  none,
-  each,    // the mean of each sample
-  pooled,  // the mean of each group, and the mean of all of them
-};
-
-struct Entry {
-  const char* name;    // a function name, or a prefix followed by '*'
-  const char* params;  // the data parameters, separated by blanks
-  Check check = Check::decide;
-  Mix mix = Mix::automatic;
-  // Each value meets the square of its distance from a mean after something
-  // is printed, prompted for or drawn: a float power that overflows raises
-  // there.
-  Squares squares = Squares::none;
-  // The samples are read (copied) when the call begins, as a test's are,
-  // although the function only does arithmetic on them: it prints before it
-  // reads them, and what cannot be read fails before the first line.
-  bool prints_first = false;
-};
-
-constexpr Entry kEntries[] = {
-    // arithmetic building blocks
-    {"Mean", "x", Check::arithmetic, Mix::sum}, {"Var", "x", Check::arithmetic},
-    {"est_mean", "x", Check::arithmetic, Mix::sum}, {"est_std", "x", Check::arithmetic},
-    {"Std", "x", Check::arithmetic}, {"MVar", "x", Check::arithmetic},
-    {"MStd", "x", Check::arithmetic}, {"skewness", "x", Check::arithmetic},
-    {"kurtosis", "x", Check::arithmetic}, {"Cal_covariance", "x y", Check::arithmetic},
-    {"Cal_sample_covariance", "x y", Check::arithmetic},
-    {"SSTR", "*A", Check::arithmetic}, {"MSTR", "*A", Check::arithmetic},
-    {"SSE", "*A", Check::arithmetic}, {"MSE", "*A", Check::arithmetic},
-    {"Fstt", "*A", Check::arithmetic}, {"SST", "*A", Check::arithmetic, Mix::pooled_sum},
-    {"SST2", "*A", Check::arithmetic},
-    // values counted as given
-    {"Mode", "x?", Check::kinds}, {"Mode_dup", "x?", Check::kinds},
-    // order statistics
-    {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
-    {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
-    // intervals and Z tests
-    {"con_interval_z", "x", Check::decide, Mix::sum}, {"con_interval_t", "x"},
-    {"Z1_*", "x", Check::decide, Mix::sum},
-    {"Z2_*", "x y", Check::decide, Mix::sum},
-    // t and paired tests
-    {"T1_*", "x"}, {"T2_*", "x y"}, {"Paired_*", "x1 x2"},
-    // variance tests
-    {"ChiVar_*", "x"}, {"FVar2_*", "x y"},
-    // goodness of fit and contingency tables
-    {"Po1_Ts", "x y", Check::decide, Mix::floats, Squares::each},
-    {"Po1_Ts2", "x y", Check::decide, Mix::pairs}, {"Z1_fit_Ts", "x"},
-    {"fit_expected_value", "x p", Check::decide, Mix::any},
-    {"fit_chi", "x p", Check::decide, Mix::numbers},
-    {"pea_res", "x p", Check::decide, Mix::numbers},
-    {"classify_age", "x"}, {"classify_age2", "x"},
-    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers},
-    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers},
-    // one-way analysis of variance
-    {"AOVtbl", "*A"}, {"FAOV*", "*A"}, {"Ow_AOV*", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"q", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"q_ci", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"Tukey", "*x", Check::decide, Mix::floats, Squares::pooled},
-    // two-way analysis of variance and randomized blocks
-    {"AOVtbl2", "A[] B[]"}, {"Tw_AOV", "A[] B[]"},
-    {"BAOVtbl", "A[] B[]"}, {"B_AOV", "A[] B[]"},
-    {"Fsttrd_test*", "A[] B[]"}, {"Fsttb_test*", "A[] B[]"},
-    // simple regression
-    {"est_sl_Reg_equation", "x y"}, {"residuals", "x y"}, {"plot_residuals", "x y"},
-    {"Y_SST", "y"}, {"Y_MST", "y"}, {"Y_SSR", "x y"}, {"Y_MSR", "x y"},
-    {"Y_SSE", "x y"}, {"Y_MSE", "x y"}, {"simple_linear_F", "x y"},
-    {"simple_linear_AOVtbl", "x y"}, {"Beta_T_*", "x y"}, {"Beta_F_*", "x y"},
-    {"CodeR2", "x y"}, {"E_con_interval", "x y"}, {"E_pre_interval", "x y"},
-    {"residuals_i", "x y"},
-    // the fitted equations evaluated at x, which their y does not enter
-    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Squares::none, true},
-    {"multiple_linear_Reg_equation", "x[]", Check::arithmetic, Mix::products},
-    // values paired with their probabilities or frequencies, and residuals:
-    // what no kind of arithmetic or order serves (the values of dis_pmf are
-    // counted, and may be any values)
-    {"dis_pmf", "x? y", Check::kinds}, {"dis_expected_value", "x y", Check::kinds},
-    {"dis_expected_value_frequency", "x y", Check::kinds},
-    {"dis_variance", "x y", Check::kinds}, {"dis_variance_frequency", "x y", Check::kinds},
-    {"dis_standard_deviation", "x y", Check::kinds},
-    {"dis_standard_deviation_frequency", "x y", Check::kinds},
-    {"sam_pro_mean_list", "x p", Check::kinds}, {"sam_pro_variance_list", "x p", Check::kinds},
-    {"sam_pro_std_err_list", "x p", Check::kinds},
-    {"generalized_bayes_theorem", "x y", Check::kinds},
-    {"normality_test", "residuals", Check::kinds},
-    {"residual_independence_check", "residuals variable!", Check::kinds},
-    // the coefficients of a printed equation (the equation writer prints
-    // through it)
-    {"multiple_linear_Reg_model", "B", Check::kinds},
-    // multiple regression and dummy coding
-    {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
-    {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
-    {"Y_i_MSE", "x_list[] y"}, {"multiple_linear_F", "x_list[] y"},
-    {"multiple_linear_AOVtbl", "x_list[] y"}, {"iCodeR2", "x_list[] y"},
-    {"cal_residuals", "x_list[] y"}, {"Beta_i_F_*", "x_list[] y"},
-    {"Beta_j_T_*", "x_list[] y"}, {"m_plot_residuals", "x_list[] y"},
-    {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
-    {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
-    // correlation and polynomial regression
-    {"PearsonCor", "*X", Check::decide, Mix::floats, Squares::each},
-    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Squares::each},
-    {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
-};
-
-enum class Shape { sample, samples, star };
-
-struct DataParam {
-  Shape shape;
-  std::size_t index;  // the parameter's place among the named ones (not for star)
-  std::string name;
-  bool shape_only = false;       // marked `!`: what is no sample at all is refused
-  bool containers_only = false;  // marked `?`: only a dict or a groupby object refused
-};
-struct Plan {
-  std::vector<DataParam> params;
-  Check check = Check::decide;
-  Mix mix = Mix::any;
-  Squares squares = Squares::none;
-  bool prints_first = false;
-};
-
-// The entry for a function name: its own, else the longest prefix entry.
-const Entry* find_entry(const char* name) {
-  const Entry* best = nullptr;
-  std::size_t best_length = 0;
-  for (const Entry& e : kEntries) {
-    std::size_t n = std::strlen(e.name);
-    if (n > 0 && e.name[n - 1] == '*') {
-      if (std::strncmp(name, e.name, n - 1) == 0 && n - 1 > best_length) {
-        best = &e;
-        best_length = n - 1;
-      }
-    } else if (std::strcmp(name, e.name) == 0) {
-      return &e;
-    }
-  }
-  return best;
-}
-
-std::vector<std::string> words(const char* text, char separator) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (const char* p = text;; ++p) {
-    if (*p == separator || *p == '\0') {
-      std::size_t b = cur.find_first_not_of(' ');
-      std::size_t e = cur.find_last_not_of(' ');
-      if (b != std::string::npos) out.push_back(cur.substr(b, e - b + 1));
-      cur.clear();
-      if (*p == '\0') break;
-    } else {
-      cur += *p;
-    }
-  }
-  return out;
-}
-
-// The plan of a row: its entry's parameters placed in its signature.
-Plan make_plan(const Row& row) {
-  Plan plan;
-  const Entry* entry = find_entry(row.name);
-  if (!entry) return plan;
-  plan.check = entry->check;
-  plan.mix = entry->mix;
-  if (plan.mix == Mix::automatic)
-    plan.mix = entry->check == Check::kinds   ? Mix::any
-               : entry->check == Check::order ? Mix::numbers
-                                              : Mix::floats;
-  plan.squares = entry->squares;
-  plan.prints_first = entry->prints_first;
-  // The named parameters and the star parameter of the signature. A default
-  // holding a comma is not met among the functions of the table.
-  std::vector<std::string> named;
-  std::string star_name;
-  for (std::string p : words(row.signature, ',')) {
-    std::size_t eq = p.find('=');
-    if (eq != std::string::npos) p = p.substr(0, p.find_last_not_of(' ', eq - 1) + 1);
-    if (!p.empty() && p[0] == '*')
-      star_name = p.substr(p.find_first_not_of(" *"));
-    else
-      named.push_back(p);
-  }
-  for (std::string word : words(entry->params, ' ')) {
-    const bool shape_only = word.back() == '!';
-    const bool containers_only = word.back() == '?';
-    if (shape_only || containers_only) word.pop_back();
-    DataParam param{Shape::sample, 0, word, shape_only, containers_only};
-    if (word[0] == '*') {
-      param.shape = Shape::star;
-      param.name = word.substr(1);
-      if (param.name != star_name)
-        throw std::logic_error(std::string("no star parameter ") + word + " in " + row.name);
-    } else {
-      if (word.size() > 2 && word.compare(word.size() - 2, 2, "[]") == 0) {
-        param.shape = Shape::samples;
-        param.name = word.substr(0, word.size() - 2);
-      }
-      std::size_t k = 0;
-      while (k < named.size() && named[k] != param.name) ++k;
-      if (k == named.size())
-        throw std::logic_error(std::string("no parameter ") + param.name + " in " + row.name);
-      param.index = k;
-    }
-    plan.params.push_back(param);
-  }
-  return plan;
-}
-
-const Plan& plan_of(const Row& row) {
-  // Filled under the interpreter lock, one plan per row, never freed.
-  static auto* plans = new std::unordered_map<const Row*, Plan>();
-  auto found = plans->find(&row);
-  if (found != plans->end()) return found->second;
-  return plans->emplace(&row, make_plan(row)).first->second;
-}
 
 // --- finding the first value that cannot be used ---------------------------------
 
@@ -1331,7 +1071,7 @@ void check_shape(const Row& row, const DataParam& p, const Args& args, const Mod
 // they are).
 py::object coefficients_of(const Row& row, const Args& args) {
   std::size_t k = 0;
-  for (std::string p : words(row.signature, ',')) {
+  for (std::string p : split_words(row.signature, ',')) {
     if (p == "B") break;
     ++k;
   }
@@ -1526,7 +1266,7 @@ void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
 
 }  // namespace
 
-void refuse_missing_values(const Row& row, const Args& args) {
+void refuse_unusable_data(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
   if (plan.params.empty()) return;
   Modules m(plan.check, plan.mix);
@@ -1622,184 +1362,6 @@ void explain_decimal_arithmetic(const Row& row, const Args& args) {
                "arithmetic of this function cannot take (a Decimal does not mix with floats): "
                "pass the values as floats, for example [float(v) for v in d] for the sample d",
                where.c_str(), position, value.ptr());
-}
-
-}  // namespace pel
-
-namespace pel {
-
-namespace {
-
-// The types a call's arguments are told apart by at its start, taken once
-// from the packages the module imported when it loaded.
-struct EntryTypes {
-  PyObject* ndarray = held_attr("numpy", "ndarray");
-  PyObject* series = held_attr("pandas", "Series");
-  PyObject* frame = held_attr("pandas", "DataFrame");
-  bool is(PyObject* v, PyObject* type) const {
-    return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
-  }
-};
-
-const EntryTypes& entry_types() {
-  static const EntryTypes types;
-  return types;
-}
-
-// A 0-d numpy array as the scalar it holds: what .item() gives (a Python
-// float, int, bool, complex, text or the object held), except for dates and
-// durations, which stay numpy's scalars (.item() would give nanoseconds as an
-// int). An empty object for anything else.
-py::object scalar_of(PyObject* v, const EntryTypes& t) {
-  if (!t.is(v, t.ndarray)) return py::object();
-  py::handle array(v);
-  if (py::cast<long>(array.attr(PEL_ID("ndim"))) != 0) return py::object();
-  py::object kind = array.attr(PEL_ID("dtype")).attr(PEL_ID("kind"));
-  const std::string k = py::cast<std::string>(kind);
-  if (k == "M" || k == "m") return steal(PyObject_GetItem(v, py::tuple().ptr()));
-  return array.attr(PEL_ID("item"))();
-}
-
-// A list as a new list of its items: a list of the built-in type copied as
-// it is, a list of a class of its own read through its iteration, as every
-// reading of it by the body would go (its __iter__ may give other values
-// than its items, or fail: then the call fails here, before anything is
-// printed).
-py::object list_copy(PyObject* v) {
-  if (PyList_CheckExact(v)) return steal(PyList_GetSlice(v, 0, PyList_GET_SIZE(v)));
-  return steal(PySequence_List(v));
-}
-
-// One sample as the call reads it: a copy of a list, an array or a Series,
-// the values of an iterator read once; an empty object where the caller's
-// own object serves (a tuple, a text, a number, a range, ...).
-py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
-  if (!copies) {
-    const bool iterator = PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
-                          !m.is(v, m.frame);
-    return iterator ? steal(PySequence_List(v)) : py::object();
-  }
-  if (PyList_Check(v)) return list_copy(v);
-  if (PyTuple_Check(v) || PyUnicode_Check(v) || PyBytes_Check(v)) return py::object();
-  if (m.is(v, m.ndarray)) {
-    py::handle array(v);
-    if (py::cast<long>(array.attr(PEL_ID("ndim"))) == 0) return py::object();
-    // in the order of its own memory, which numpy's sums follow
-    return array.attr(PEL_ID("copy"))(py::handle(PEL_ID("K")));
-  }
-  if (m.is(v, m.series)) return py::handle(v).attr(PEL_ID("copy"))();
-  // A DataFrame is read as given: a copy would lay its columns out anew,
-  // and pandas' sums along them would add in another order.
-  if (m.is(v, m.frame)) return py::object();
-  if (PyIter_Check(v)) return steal(PySequence_List(v));
-  return py::object();
-}
-
-// A sequence of samples as the call reads it: a new list or tuple of their
-// snapshots (an iterator of samples read once into a list); a table given
-// whole as a 2-D array copied, as a DataFrame read as given.
-py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
-  py::object outer;
-  if (!copies) {
-    return snapshot(v, m, false);
-  } else if (PyList_Check(v)) {
-    outer = list_copy(v);
-  } else if (PyTuple_Check(v)) {
-    outer = steal(PySequence_List(v));
-  } else if (PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
-             !m.is(v, m.frame)) {
-    outer = steal(PySequence_List(v));
-  } else {
-    return snapshot(v, m, true);
-  }
-  for (Py_ssize_t j = 0; j < PyList_GET_SIZE(outer.ptr()); ++j) {
-    py::object sample = item(outer, j);
-    py::object copy = snapshot(sample.ptr(), m, true);
-    if (copy) PyList_SetItem(outer.ptr(), j, copy.release().ptr());
-  }
-  if (PyTuple_Check(v)) return steal(PyList_AsTuple(outer.ptr()));
-  return outer;
-}
-
-// Whether `row` is a row of the module body (a function made elsewhere under
-// one of its names has a body of its own, which reads what it is given).
-bool own_row(const Row& row) {
-  static auto* own = new std::unordered_map<const Row*, bool>();
-  auto found = own->find(&row);
-  if (found != own->end()) return found->second;
-  bool is_own = false;
-  for (const Row& r : module_body())
-    is_own = is_own || (r.kind == Row::Kind::Function && r.body == row.body &&
-                        std::strcmp(r.name, row.name) == 0);
-  return own->emplace(&row, is_own).first->second;
-}
-
-}  // namespace
-
-ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::size_t count,
-                                   PyObject* star)
-    : given_(slots), count_(count), given_star_(star) {
-  const EntryTypes& m = entry_types();
-  if (!own_row(row)) return;
-  const Plan& plan = plan_of(row);
-  // The tests, estimates and fits read copies of their samples, and so does
-  // a function that prints before it reads them; the building blocks (sums,
-  // moments, order statistics) read each sample once already, and hand the
-  // caller's own list on to the functions they look up. Iterators are read
-  // once everywhere.
-  const bool copies = plan.check == Check::decide || plan.prints_first;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!slots[i]) continue;
-    py::object read = scalar_of(slots[i], m);
-    // An iterator where one number goes is refused unread (it may never
-    // end): the parameter checks name it.
-    if (!read && PyIter_Check(slots[i]) && !one_number_parameter(row.name, i))
-      read = steal(PySequence_List(slots[i]));
-    if (read) set(i, std::move(read));
-  }
-  // The extra positional arguments: each 0-d array as its scalar, and each
-  // sample, where they are the samples, as the call reads it.
-  bool star_samples = false;
-  for (const DataParam& p : plan.params)
-    star_samples = star_samples ||
-                   (p.shape == Shape::star && !p.shape_only && !p.containers_only);
-  if (star && PyTuple_GET_SIZE(star) > 0) {
-    py::list items;
-    bool changed = false;
-    for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star); ++j) {
-      py::object v = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(star, j));
-      py::object read = scalar_of(v.ptr(), m);
-      if (!read && star_samples) read = snapshot(v.ptr(), m, copies);
-      if (!read && PyIter_Check(v.ptr())) read = steal(PySequence_List(v.ptr()));
-      if (read) {
-        changed = true;
-        v = std::move(read);
-      }
-      items.append(v);
-    }
-    if (changed) star_ = steal(PyList_AsTuple(items.ptr()));
-  }
-  for (const DataParam& p : plan.params) {
-    if (p.shape == Shape::star || p.shape_only || p.index >= count) continue;
-    PyObject* v = (own_.empty() ? given_ : own_.data())[p.index];
-    if (!v) continue;
-    if (p.containers_only) {
-      // Values counted as given are counted in a list of their own, which a
-      // signal handler rewriting the caller's list cannot change halfway
-      // through the count: a shallow copy, the caller's own elements.
-      if (PyList_Check(v)) set(p.index, list_copy(v));
-      continue;
-    }
-    py::object read = p.shape == Shape::samples ? snapshot_of_samples(v, m, copies)
-                                                : snapshot(v, m, copies);
-    if (read) set(p.index, std::move(read));
-  }
-}
-
-void ArgumentsAtEntry::set(std::size_t i, py::object value) {
-  if (own_.empty()) own_.assign(given_, given_ + count_);
-  own_[i] = value.ptr();
-  made_.push_back(std::move(value));
 }
 
 }  // namespace pel
