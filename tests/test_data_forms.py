@@ -91,6 +91,14 @@ def memmap(values):
     return mapped
 
 
+# The views of a dict's values and keys keep the dict's order: read as the
+# list of the values in that order (the samples of the cases hold distinct
+# values, so that they can be a dict's keys).
+FORMS.update({
+    "dict values view": lambda v: dict(enumerate(v)).values(),
+    "dict keys view": lambda v: dict.fromkeys(v).keys(),
+})
+
 # Subclasses of ndarray are read as the arrays they hold.
 FORMS.update({
     "memmap": memmap,
@@ -124,6 +132,33 @@ def test_every_form_reads_as_the_list(pv, capsys, stdin, figures, case, form):
     out, result = call(capsys, pv, stdin, case, FORMS[form])
     assert out == text
     assert strict(result) == strict(value), (result, value)
+
+
+# The cases whose results do not depend on the order of the values within a
+# sample: descriptive statistics, one-sample and two independent samples,
+# variances, the groups of the one-way designs.
+TAKE_SETS = {"Mean", "Var", "Std", "MVar", "MStd", "Median", "Q1", "Q3", "P_per", "skewness",
+             "kurtosis", "con_interval_t", "con_interval_z", "Z1_Ts", "Z2_Ts", "T1_Ts",
+             "T1_Upp", "T2_Ts", "T2_Tsp", "T2_TsEqv", "ChiVar_Ts", "FVar2_Ts", "FVar2_Rp",
+             "Ow_AOV", "AOVtbl", "Tukey"}
+
+
+@pytest.mark.parametrize("kind", [set, frozenset])
+@pytest.mark.parametrize("case", CASES, ids=lambda c: c[0])
+def test_sets_are_samples_where_the_order_does_not_matter(pv, capsys, stdin, figures, case,
+                                                          kind):
+    if case[0] in TAKE_SETS:
+        # read in the order the set iterates, as sum() adds it
+        text, value = call(capsys, pv, stdin, case, lambda v: list(kind(v)))
+        out, result = call(capsys, pv, stdin, case, kind)
+        assert out == text
+        assert strict(result) == strict(value), (result, value)
+    else:
+        # paired, fitted or correlated by position: no order to pair by
+        with pytest.raises(TypeError, match=rf"is a {kind.__name__}, which has no order, and "
+                                            "here the values are paired by position"):
+            call(capsys, pv, stdin, case, kind)
+        assert capsys.readouterr().out == ""
 
 
 BOOLS = [True, False, True, True, False, True]

@@ -208,12 +208,22 @@ def as_sample(value, make):
     return value
 
 
+# The functions of REFUSALS whose values are paired, fitted or placed by
+# position, where a set, which has no order, is refused.
+PAIRED_BY_POSITION = {
+    "Paired_Ts", "Po1_Ts2", "chi_ind_Ts", "bi_equal_Ht", "Tw_AOV", "B_AOV", "Fsttb_testp",
+    "est_sl_Reg_equation", "residuals", "plot_residuals", "simple_linear_AOVtbl", "Beta_T_Tsp",
+    "Beta_F_Rcr", "CodeR2", "E_pre_interval", "est_mul_Reg_equation", "Beta_j_T_Tsp",
+    "multiple_linear_AOVtbl", "m_plot_residuals", "dummy_sel", "PearsonCor", "Corcoeff_Test",
+    "nonlinear_Reg_model", "calculate_vif"}
+
 WHOLE_SAMPLES = [
     ("dates", lambda v: pd.date_range("2020-01-01", periods=len(v)).values, TypeError,
      "{where} holds dates, not real numbers"),
     ("complex", lambda v: np.arange(len(v)) + 1j, TypeError,
      "{where} holds complex numbers, not real numbers"),
-    ("set", lambda v: set(range(len(v))), TypeError, "{where} is a set, which has no order"),
+    ("set", lambda v: set(range(len(v))), TypeError,
+     "{where} is a set, which has no order, and here the values are paired by position"),
     ("column", lambda v: np.arange(len(v), dtype=float).reshape(-1, 1), TypeError,
      "{where} is a 2-dimensional array of shape ("),
     ("masked", np.ma.masked_invalid, ValueError,
@@ -224,7 +234,9 @@ WHOLE_REFUSALS = [
     pytest.param(*case, lambda a, m=make: as_sample(a, m), error, text, id=f"{case[0]}-{label}")
     for label, make, error, text in WHOLE_SAMPLES for case in REFUSALS
     # a frame's column is a Series: neither a set, 2-D nor masked
-    if case[0] != "calculate_vif" or label in ("dates", "complex")]
+    if case[0] != "calculate_vif" or label in ("dates", "complex")
+    # where the order of the values does not matter, a set is a sample
+    if label != "set" or case[0] in PAIRED_BY_POSITION]
 
 
 @pytest.mark.parametrize("name, args, where, position, change, error, text",
@@ -423,25 +435,45 @@ def test_other_kinds_are_refused_with_a_conversion_that_works(pv, capsys, form, 
     assert pv.Mean(converted) == pytest.approx(sum(numbers) / 4)
 
 
-def keys(v):
-    return dict.fromkeys(v).keys()
-
-
 @pytest.mark.parametrize("x1, x2, shown", [
     ({1, 5, 3, 9}, {2, 4, 6, 8}, "set"),
     (frozenset({1, 5, 3, 9}), [2, 4, 6, 8], "frozenset"),
-    (keys([1, 5, 3, 9]), [2, 4, 6, 8], "dict_keys"),
-    ({"a": 1, "b": 5, "c": 3}.values(), [2, 4, 6], "dict_values"),
-    ({1: 1, 5: 5}.items(), [2, 4], "dict_items"),
 ])
-def test_containers_without_an_order_are_refused(pv, capsys, x1, x2, shown):
-    for call in (lambda: pv.Paired_Tsp(0.05, x1, x2), lambda: pv.Mean(x1),
-                 lambda: pv.est_sl_Reg_equation(x1, x2)):
-        with pytest.raises(TypeError, match=rf"^x1? is a {shown}, which has no order"):
+def test_sets_are_refused_where_values_are_paired(pv, capsys, figures, x1, x2, shown):
+    for call in (lambda: pv.Paired_Tsp(0.05, x1, x2), lambda: pv.Cal_covariance(x1, x2),
+                 lambda: pv.est_sl_Reg_equation(x1, x2), lambda: pv.chi_ind_Ts([x1, x2]),
+                 lambda: pv.dis_expected_value_frequency(x1, x2),
+                 lambda: pv.dis_pmf(x1, [1, 1, 2, 1]), lambda: pv.my_get_dummies(x1),
+                 lambda: pv.scatter_plots(x1, x2)):
+        with pytest.raises(TypeError, match=rf"^(x1?|x\[0\]|data|sample 1 \(args\[0\]\)) is a "
+                                            rf"{shown}, which has no order, and here the "
+                                            "values are paired by position"):
             call()
-    with pytest.raises(TypeError, match=r"^x is a set, which has no order"):
-        pv.chi_ind_Ts({(10, 20), (30, 40)})
     assert capsys.readouterr().out == ""
+    assert figures == []
+
+
+@pytest.mark.parametrize("call", [lambda pv, d: pv.Mean(d.items()),
+                                  lambda pv, d: pv.T1_Tsp(0.05, d.items(), 3),
+                                  lambda pv, d: pv.Paired_Tsp(0.05, d.values(), d.items())])
+def test_dict_items_are_pairs_not_numbers(pv, capsys, call):
+    with pytest.raises(TypeError, match=r"^x[12]? is a dict_items, whose values are \(key, "
+                                        r"value\) pairs, not numbers: pass d.values\(\)"):
+        call(pv, {"kim": 80, "lee": 90, "park": 70})
+    assert capsys.readouterr().out == ""
+
+
+def test_dict_views_and_sets_give_the_values_in_their_order(pv, capsys):
+    scores = {"kim": 80, "lee": 90, "park": 70}
+    assert pv.Mean(scores.values()) == 80.0
+    assert pv.Median({3, 1, 2}) == 2
+    assert pv.Mode_dup({"a": "x", "b": "y", "c": "x"}.values()) == {"x": 2, "y": 1}
+    before = {"a": 5.1, "b": 4.8, "c": 6.0, "e": 5.5}
+    after = {"a": 4.9, "b": 4.1, "c": 5.9, "e": 5.0}
+    verdict = pv.Paired_Tsp(0.05, before.values(), after.values())
+    text = capsys.readouterr().out
+    assert pv.Paired_Tsp(0.05, list(before.values()), list(after.values())) == verdict
+    assert capsys.readouterr().out == text
 
 
 @pytest.mark.parametrize("shape", [(1, 6), (6, 1), (2, 3)])

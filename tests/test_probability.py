@@ -2,6 +2,8 @@
 import collections
 import math
 import random
+import re
+from decimal import Decimal
 from fractions import Fraction
 
 import numpy as np
@@ -127,7 +129,7 @@ def test_discrete_values(pv, call, expected):
     (lambda pv: pv.dis_cpdf({"a": 1}, 1), TypeError),
     (lambda pv: pv.dis_expected_value_frequency([], []), ZeroDivisionError),
     (lambda pv: pv.dis_variance_frequency([], []), ZeroDivisionError),
-    (lambda pv: pv.dis_variance_frequency([1, 2], [1, -1]), ZeroDivisionError),
+    (lambda pv: pv.dis_variance_frequency([1, 2], [0, 0]), ZeroDivisionError),
     (lambda pv: pv.dis_standard_deviation_frequency([], []), ZeroDivisionError),
     (lambda pv: pv.dis_variance([1, "a"], [0.5, 0.5]), TypeError),
     (lambda pv: pv.dis_variance(1, [1]), TypeError),
@@ -135,6 +137,29 @@ def test_discrete_values(pv, call, expected):
 def test_discrete_errors(pv, call, error):
     with pytest.raises(error):
         call(pv)
+
+
+@pytest.mark.parametrize("name", ["dis_pmf", "dis_expected_value_frequency",
+                                  "dis_variance_frequency", "dis_standard_deviation_frequency"])
+@pytest.mark.parametrize("y, shown", [
+    ([5, -1, 3], "y[1] = -1"),
+    ((5.0, 3.0, -0.5), "y[2] = -0.5"),
+    (np.array([-2, 1, 1]), "y[0] = -2"),
+    ([5, Decimal("-1"), 3], "y[1] = -1"),
+])
+def test_negative_frequencies_are_refused(pv, name, y, shown):
+    # A negative frequency made dis_pmf([1, 2, 3], [5, -1, 3]) a table with
+    # the "probability" -1/7, and the moments numbers of no distribution.
+    with pytest.raises(ValueError, match=rf"^{re.escape(shown)} is negative: frequencies are "):
+        getattr(pv, name)([1, 2, 3], y)
+
+
+def test_frequencies_of_zero_are_values_nobody_observed(pv):
+    # 0/4 and 3/4 and 1/4 by hand
+    assert pv.dis_pmf([1, 2, 3], [0, 3, 1]) == {1: 0.0, 2: 0.75, 3: 0.25}
+    # (2*3 + 3*1) / 4 = 2.25; ((2 - 2.25)**2 * 3 + (3 - 2.25)**2) / 4 = 0.1875
+    assert pv.dis_expected_value_frequency([1, 2, 3], [0, 3, 1]) == 2.25
+    assert pv.dis_variance_frequency([1, 2, 3], [0, 3, 1]) == 0.1875
 
 
 def test_discrete_moments_match_scipy(pv):

@@ -58,8 +58,9 @@ def refused(pv, capsys, call, error, *words):
      ["group 1 (A[0]) is a (key, group) pair", "[g for _, g in"]),
     (lambda pv: pv.Ow_AOV(0.05, np.array([[1., 2.], [3., 4.], [5., 7.]])),
      ["is a 2-D array", "*arr)", "*arr.T)"]),
-    (lambda pv: pv.Tukey(0.05, G1, {1, 2, 3}), ["(x[1]) is a set", "no order"]),
-    (lambda pv: pv.Ow_AOVp(0.05, G1, {1: 2, 3: 4}.values()), ["dict_values", "no order"]),
+    (lambda pv: pv.PearsonCor(G1, {1, 2, 3}), ["(X[1]) is a set", "no order",
+                                                "paired by position"]),
+    (lambda pv: pv.Ow_AOVp(0.05, G1, {1: 2, 3: 4}.items()), ["dict_items", "pairs"]),
     # containers where one sample goes
     (lambda pv: pv.T2_Tsp(0.05, {"a": 1, "b": 2}, G2), ["x is a dict, where one sample goes",
                                                         "list(d.values())"]),
@@ -281,7 +282,7 @@ def test_large_samples_point_to_the_p_value_member(pv, capsys, name):
     (lambda pv: pv.Fstt([1, 1], [2, 2]), ["Fstt(): no group varies within itself"]),
     # frequencies that add up to nothing
     (lambda pv: pv.dis_pmf([1, 2], [0, 0]), ["dis_pmf(): y adds up to 0"]),
-    (lambda pv: pv.dis_variance_frequency([1, 2], [1, -1]), ["y adds up to 0"]),
+    (lambda pv: pv.dis_variance_frequency([1, 2], [0, 0]), ["y adds up to 0"]),
 ])
 def test_divisions_by_zero_name_the_sample(pv, capsys, call, words):
     refused(pv, capsys, call, ZeroDivisionError, *words)

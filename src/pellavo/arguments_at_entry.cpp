@@ -18,10 +18,17 @@ namespace {
 
 // The types a call's arguments are told apart by at its start, taken once
 // from the packages the module imported when it loaded.
+PyObject* view_type(const char* view) {
+  py::dict d;
+  return Py_NewRef(Py_TYPE(d.attr(view)().ptr()));
+}
+
 struct EntryTypes {
   PyObject* ndarray = held_attr("numpy", "ndarray");
   PyObject* series = held_attr("pandas", "Series");
   PyObject* frame = held_attr("pandas", "DataFrame");
+  PyObject* keys = view_type("keys");  // the views of a dict
+  PyObject* values = view_type("values");
   bool is(PyObject* v, PyObject* type) const {
     return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
   }
@@ -30,6 +37,10 @@ struct EntryTypes {
 const EntryTypes& entry_types() {
   static const EntryTypes types;
   return types;
+}
+
+inline bool of_type(PyObject* v, PyObject* type) {
+  return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
 }
 
 // A 0-d numpy array as the scalar it holds: what .item() gives (a Python
@@ -56,10 +67,24 @@ py::object list_copy(PyObject* v) {
   return steal(PySequence_List(v));
 }
 
+// A view of a dict's keys or values, which keeps the order of the dict, as
+// the list of its values in that order; a set or a frozenset too where the
+// order of the values does not matter (`sets`), in the order it iterates.
+// An empty object for anything else. A view of the items, (key, value)
+// pairs, is no sample of numbers and is left to the checks.
+py::object values_in_order(PyObject* v, bool sets) {
+  if (of_type(v, entry_types().keys) || of_type(v, entry_types().values) ||
+      (sets && PyAnySet_Check(v)))
+    return steal(PySequence_List(v));
+  return py::object();
+}
+
 // One sample as the call reads it: a copy of a list, an array or a Series,
-// the values of an iterator read once; an empty object where the caller's
-// own object serves (a tuple, a text, a number, a range, ...).
-py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
+// the values of an iterator read once, the values of a dict view (and of a
+// set, with `sets`) in their order; an empty object where the caller's own
+// object serves (a tuple, a text, a number, a range, ...).
+py::object snapshot(PyObject* v, const EntryTypes& m, bool copies, bool sets) {
+  if (py::object values = values_in_order(v, sets)) return values;
   if (!copies) {
     const bool iterator = PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) &&
                           !m.is(v, m.frame);
@@ -84,10 +109,24 @@ py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
 // A sequence of samples as the call reads it: a new list or tuple of their
 // snapshots (an iterator of samples read once into a list); a table given
 // whole as a 2-D array copied, as a DataFrame read as given.
-py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
+py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies, bool sets) {
   py::object outer;
-  if (!copies) {
-    return snapshot(v, m, false);
+  if (py::object values = values_in_order(v, false)) {
+    outer = std::move(values);
+  } else if (!copies) {
+    // The caller's own samples, unless one of them is a dict view (or a
+    // set, with `sets`), read as its values: then a new list holds them.
+    outer = snapshot(v, m, false, false);
+    PyObject* samples = outer ? outer.ptr() : v;
+    if (!PyList_Check(samples) && !PyTuple_Check(samples)) return outer;
+    bool views = false;
+    for (Py_ssize_t j = 0; j < PySequence_Fast_GET_SIZE(samples) && !views; ++j) {
+      PyObject* sample = PySequence_Fast_GET_ITEM(samples, j);
+      views = of_type(sample, m.keys) || of_type(sample, m.values) ||
+              (sets && PyAnySet_Check(sample));
+    }
+    if (!views) return outer;
+    if (!outer) outer = steal(PySequence_List(v));
   } else if (PyList_Check(v)) {
     outer = list_copy(v);
   } else if (PyTuple_Check(v)) {
@@ -96,11 +135,12 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
              !m.is(v, m.frame)) {
     outer = steal(PySequence_List(v));
   } else {
-    return snapshot(v, m, true);
+    return snapshot(v, m, true, false);
   }
   for (Py_ssize_t j = 0; j < PyList_GET_SIZE(outer.ptr()); ++j) {
     py::object sample = item(outer, j);
-    py::object copy = snapshot(sample.ptr(), m, true);
+    py::object copy = copies ? snapshot(sample.ptr(), m, true, sets)
+                             : values_in_order(sample.ptr(), sets);
     if (copy) PyList_SetItem(outer.ptr(), j, copy.release().ptr());
   }
   if (PyTuple_Check(v)) return steal(PyList_AsTuple(outer.ptr()));
@@ -155,7 +195,8 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star); ++j) {
       py::object v = py::reinterpret_borrow<py::object>(PyTuple_GET_ITEM(star, j));
       py::object read = scalar_of(v.ptr(), m);
-      if (!read && star_samples) read = snapshot(v.ptr(), m, copies);
+      if (!read && star_samples) read = snapshot(v.ptr(), m, copies, plan.any_order);
+      if (!read) read = values_in_order(v.ptr(), false);
       if (!read && PyIter_Check(v.ptr())) read = steal(PySequence_List(v.ptr()));
       if (read) {
         changed = true;
@@ -166,9 +207,18 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     if (changed) star_ = steal(PyList_AsTuple(items.ptr()));
   }
   for (const DataParam& p : plan.params) {
-    if (p.shape == Shape::star || p.shape_only || p.index >= count) continue;
+    if (p.shape == Shape::star || p.index >= count) continue;
     PyObject* v = (own_.empty() ? given_ : own_.data())[p.index];
     if (!v) continue;
+    if (p.shape == Shape::sample) {
+      // A dict view is read as the list of its values wherever a sample
+      // goes, and a set where the order of the values does not matter.
+      if (py::object values = values_in_order(v, plan.any_order)) {
+        set(p.index, std::move(values));
+        continue;
+      }
+    }
+    if (p.shape_only) continue;
     if (p.containers_only) {
       // Values counted as given are counted in a list of their own, which a
       // signal handler rewriting the caller's list cannot change halfway
@@ -176,8 +226,9 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
       if (PyList_Check(v)) set(p.index, list_copy(v));
       continue;
     }
-    py::object read = p.shape == Shape::samples ? snapshot_of_samples(v, m, copies)
-                                                : snapshot(v, m, copies);
+    py::object read = p.shape == Shape::samples
+                          ? snapshot_of_samples(v, m, copies, plan.any_order)
+                          : snapshot(v, m, copies, plan.any_order);
     if (read) set(p.index, std::move(read));
   }
 }

@@ -30,6 +30,13 @@ namespace pel {
 //   out anew, and pandas would sum them in another order), and so are the
 //   values that are plotted (`!`). Values counted as given (`?`) are
 //   counted in a shallow copy of a list: the caller's own elements.
+// - Wherever the table names a sample or a group (plotted, counted and
+//   paired ones too), a view of a dict's keys or values, which keeps the
+//   dict's order, is read as the list of its values in that order; and
+//   where the order of the values does not change the result (the plan's
+//   any_order: descriptive statistics, one-sample and two independent
+//   sample tests, the groups of the one-way designs), so is a set or a
+//   frozenset, in the order it iterates, as `sum` adds it.
 // Nothing else is copied: the caller's own objects are passed on.
 class ArgumentsAtEntry {
  public:

@@ -20,8 +20,10 @@
 // argument and says how to convert: dates, durations, periods and complex
 // numbers (no statistic here is defined on them, and a date array would
 // otherwise be read as its nanoseconds); a two-dimensional array where one
-// sample goes; and a set, a frozenset or a view of a dict's keys, values or
-// items, whose order is not one the caller chose. A masked array's masked
+// sample goes; a set or a frozenset where the values are paired by position
+// (it has no order; where the order does not matter the call reads it as a
+// list when it begins, as it reads a view of a dict's keys or values); and
+// a view of a dict's items, whose values are pairs. A masked array's masked
 // values are missing values. The values of the discrete distributions and
 // sampling formulas, paired with their probabilities or frequencies, and
 // the residuals of the residual checks are refused for those kinds and
@@ -189,8 +191,10 @@ Fault kind_fault(PyObject* v) {
   return Fault::none;
 }
 
-// A container without an order of the caller's: a set, a frozenset, or a
-// view of a dict's keys, values or items.
+// What is read as a sample nowhere that values are paired by position: a
+// set or a frozenset (no order), and a view of a dict's keys, values or
+// items (the call reads a view of the keys or values as the list of its
+// values when it begins; the items are pairs).
 bool is_unordered(PyObject* v) {
   if (PyAnySet_Check(v)) return true;
   const KindTypes& t = kind_types();
@@ -767,13 +771,25 @@ const char* kind_name(Fault fault) {
                    where.c_str(), ndim, shape.ptr());
       break;
     }
-    case Fault::unordered:
-      PyErr_Format(PyExc_TypeError,
-                   "%s is a %s, which has no order: samples are read in order (paired, "
-                   "fitted and reported by position); pass a list of the values in their "
-                   "order, or sorted(d) where the order does not matter",
-                   where.c_str(), Py_TYPE(found.whole.ptr())->tp_name);
+    case Fault::unordered: {
+      PyObject* whole = found.whole.ptr();
+      const char* type = Py_TYPE(whole)->tp_name;
+      if (PyAnySet_Check(whole))
+        PyErr_Format(PyExc_TypeError,
+                     "%s is a %s, which has no order, and here the values are paired by "
+                     "position (with the values of another sample, with a fit, or as the "
+                     "cells of a table): pass a list of the values in the order meant",
+                     where.c_str(), type);
+      else if (of_type(whole, kind_types().items))
+        PyErr_Format(PyExc_TypeError,
+                     "%s is a %s, whose values are (key, value) pairs, not numbers: pass "
+                     "d.values() for the values of the dict d, or d.keys() for its keys",
+                     where.c_str(), type);
+      else
+        PyErr_Format(PyExc_TypeError, "%s is a %s: pass the list of its values, list(v)",
+                     where.c_str(), type);
       break;
+    }
     case Fault::nan:
     case Fault::missing:
     case Fault::missing_number: {
@@ -1048,21 +1064,30 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
 // A parameter marked `!`: a dict, a groupby object and no sample at all are
 // refused, nothing else looked at.
 void check_shape(const Row& row, const DataParam& p, const Args& args, const Modules& m) {
+  // The values plotted are points placed by position: a set has no order.
+  auto refuse_unordered = [](const std::string& where, py::handle v) {
+    if (!is_unordered(v.ptr())) return;
+    Found found;
+    found.fault = Fault::unordered;
+    found.whole = py::reinterpret_borrow<py::object>(v);
+    refuse(where, found);
+  };
   if (p.shape != Shape::star) {
     py::handle v = args[p.index];
     refuse_sample_container(row.name, p.name, v);
     if (!v.is_none() && is_no_sample(v.ptr(), m)) refuse_no_sample(row, p.name, v);
+    refuse_unordered(p.name, v);
     return;
   }
   py::handle star = args.star();
   for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(star.ptr()); ++j) {
     py::handle v = PyTuple_GET_ITEM(star.ptr(), j);
-    refuse_sample_container(row.name,
-                            "sample " + std::to_string(j + 1) + " (" + p.name + "[" +
-                                std::to_string(j) + "])",
-                            v);
+    const std::string where =
+        "sample " + std::to_string(j + 1) + " (" + p.name + "[" + std::to_string(j) + "])";
+    refuse_sample_container(row.name, where, v);
     if (is_no_sample(v.ptr(), m))
       refuse_no_sample(row, p.name + "[" + std::to_string(j) + "]", v);
+    refuse_unordered(where, v);
   }
 }
 
@@ -1293,7 +1318,17 @@ void refuse_unusable_data(const Row& row, const Args& args) {
       // column as that column, and refuses a wider one itself.
       if (is_frame && p.containers_only && std::strcmp(row.name, "my_get_dummies") != 0)
         refuse_frame(row.name, p.name, args[p.index]);
-      if (p.containers_only) continue;
+      if (p.containers_only) {
+        // values counted or coded by position (beside their frequencies,
+        // as the rows of the dummies): a set has no order to keep
+        if (!plan.any_order && PyAnySet_Check(args[p.index].ptr())) {
+          Found found;
+          found.fault = Fault::unordered;
+          found.whole = py::reinterpret_borrow<py::object>(args[p.index]);
+          refuse(p.name, found);
+        }
+        continue;
+      }
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
       Found found;
       if (find_in_sample(args[p.index], m, found, true)) refuse(row, p.name, found);

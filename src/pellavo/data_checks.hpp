@@ -20,7 +20,8 @@ namespace pel {
 //   Series, ...) where the function does arithmetic on it, and for data in a
 //   shape the function does not take: a DataFrame as one sample, the groups
 //   as one list, one predictor as the list of predictors, a two-dimensional
-//   array as one sample, a set or a dict view (which have no order);
+//   array as one sample, a set where the values are paired by position
+//   (it has no order), a view of a dict's items (pairs);
 // - TypeError for dates, durations, periods and complex numbers (arrays,
 //   Series, Index, or values in a list), with a conversion to suggest;
 // - TypeError for a number the body's arithmetic cannot mix with the floats

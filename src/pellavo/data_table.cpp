@@ -144,6 +144,32 @@ const Entry* find_entry(const char* name) {
   return best;
 }
 
+// The functions whose result does not depend on the order of the values
+// within each sample or group: a set or a frozenset is a sample there, read
+// in the order it iterates, as the builtin `sum` would add it. Everywhere
+// else the values are paired, fitted or placed by position, and a set, which
+// has no order, is refused.
+constexpr const char* kAnyOrder[] = {
+    // descriptive statistics, order statistics and moments
+    "Mean", "Var", "Std", "MVar", "MStd", "est_mean", "est_std", "skewness", "kurtosis",
+    "Mode", "Mode_dup", "Median", "Q1", "Q2", "Q3", "Q4", "P_per",
+    // one-sample tests and intervals, two independent samples, variances
+    "con_interval_z", "con_interval_t", "Z1_*", "Z2_*", "T1_*", "T2_*", "ChiVar_*",
+    "FVar2_*", "Z1_fit_Ts", "classify_age", "classify_age2",
+    // each group of the one-way designs, and Tukey's comparisons
+    "SSTR", "MSTR", "SSE", "MSE", "Fstt", "SST", "SST2", "AOVtbl", "FAOV*", "Ow_AOV*", "q",
+    "q_ci", "Tukey",
+};
+
+bool any_order(const char* name) {
+  for (const char* e : kAnyOrder) {
+    std::size_t n = std::strlen(e);
+    if (e[n - 1] == '*' ? std::strncmp(name, e, n - 1) == 0 : std::strcmp(name, e) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> split_words(const char* text, char separator) {
@@ -178,6 +204,7 @@ Plan make_plan(const Row& row) {
                                               : Mix::floats;
   plan.squares = entry->squares;
   plan.prints_first = entry->prints_first;
+  plan.any_order = any_order(row.name);
   // The named parameters and the star parameter of the signature. A default
   // holding a comma is not met among the functions of the table.
   std::vector<std::string> named;

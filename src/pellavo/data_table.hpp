@@ -59,6 +59,9 @@ struct Plan {
   Mix mix = Mix::any;
   Squares squares = Squares::none;
   bool prints_first = false;
+  // The order of the values within a sample does not change the result: a
+  // set is a sample.
+  bool any_order = false;
 };
 
 // The plan of a row of the module body: the data parameters of its table

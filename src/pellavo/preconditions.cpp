@@ -1332,10 +1332,13 @@ std::string division_cause(const Row& row, const Args& args, Divides divides) {
   switch (divides) {
     case Divides::weights: {
       py::handle y = at("y");
+      if (!y) return std::string();
+      // the total as the body formed it: ints and floats mixed ([0, 0.0])
+      // are read by Python's own sum
       Sample s;
+      py::object sum = read_sample(y, s) ? sample_sum(s) : py_sum(y);
       double total;
-      if (!y || !read_sample(y, s) || !real_number(sample_sum(s), total) || total != 0.0)
-        return std::string();
+      if (!real_number(sum, total) || total != 0.0) return std::string();
       return "y adds up to 0: the frequencies are divided by their total";
     }
     case Divides::spread: {

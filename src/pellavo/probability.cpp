@@ -124,9 +124,46 @@ constexpr const char* kStandardDeviationRemedy =
     "give counts or weights to dis_standard_deviation_frequency(x, y), or divide each by "
     "their total";
 
+// A frequency is a count or a weight, and none is negative: a negative one
+// would make a "probability" below 0 and a variance of any sign. ValueError
+// naming its position. 0 is a value nobody observed; NaN and what is no
+// number are left to the arithmetic, as before.
+void require_frequencies(py::handle y) {
+  py::object it = steal(PyObject_GetIter(y.ptr()));
+  Py_ssize_t i = 0;
+  while (PyObject* raw = PyIter_Next(it.ptr())) {
+    py::object v = py::reinterpret_steal<py::object>(raw);
+    poll_signals();
+    bool negative = false;
+    double d;
+    if (PyLong_Check(v.ptr())) {
+      const int below = PyObject_RichCompareBool(v.ptr(), py_int(0).ptr(), Py_LT);
+      if (below < 0) rethrow();
+      negative = below == 1;
+    } else if (real_number(v, d)) {
+      negative = d < 0.0;
+    } else if (is_decimal(v)) {
+      d = PyFloat_AsDouble(v.ptr());  // a Decimal sNaN has no float: left as it is
+      if (d == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+        PyErr_Clear();
+      }
+      negative = d < 0.0;
+    }
+    if (negative)
+      raise_format(PyExc_ValueError,
+                   "y[%zd] = %S is negative: frequencies are counts or weights, 0 or more",
+                   i, v.ptr());
+    ++i;
+  }
+  if (PyErr_Occurred()) rethrow();
+}
+
 // The values x and their frequencies y, checked.
 std::pair<py::object, py::object> with_frequencies(const Args& a) {
-  return paired_samples(a[0], a[1], "x", "y");
+  auto xy = paired_samples(a[0], a[1], "x", "y");
+  require_frequencies(xy.second);
+  return xy;
 }
 
 // {value: frequency / sum(y)}, as a frequency table: a value that occurs more
