@@ -11,7 +11,6 @@ call, so a rebound helper can hand back values that make both operands of a
 site fail."""
 import importlib.util
 from decimal import Decimal
-from fractions import Fraction
 from pathlib import Path
 
 import pandas as pd
@@ -211,6 +210,39 @@ class NoSum:
 
 NO_SUM = NoSum()
 
+
+class Named(float):
+    """A float whose additions and subtractions fail naming their operands, so
+    that the error says which of two sums was formed first (a number that
+    will not mix, a Decimal or a text, is refused naming the parameter
+    before anything is computed)."""
+
+    def __new__(cls, value, name):
+        number = super().__new__(cls, value)
+        number.name = name
+        return number
+
+    def _fail(self, left, sign, right):
+        raise ArithmeticError("%s %s %s" % (getattr(left, "name", left), sign,
+                                            getattr(right, "name", right)))
+
+    def __add__(self, other):
+        self._fail(self, "+", other)
+
+    def __radd__(self, other):
+        self._fail(other, "+", self)
+
+    def __sub__(self, other):
+        self._fail(self, "-", other)
+
+    def __rsub__(self, other):
+        self._fail(other, "-", self)
+
+
+UNI_A, UNI_B = Named(0.0, "a"), Named(1.0, "b")
+P2_NX, P2_Y, P2_NY = Named(10.0, "nx"), Named(4.0, "y"), Named(10.0, "ny")
+NO_POWER = object()
+
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
 CASES = [
@@ -222,11 +254,11 @@ CASES = [
     pytest.param("q", (SIZELESS,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
                  id="q column before row"),
     # (x - a) before (b - a)
-    pytest.param("uni_cdf", (0.5, Decimal(0), Fraction(1)), "", {}, "",
-                 lambda: 0.5 - Decimal(0), id="uni_cdf numerator"),
+    pytest.param("uni_cdf", (0.5, UNI_A, UNI_B), "", {}, "",
+                 lambda: 0.5 - UNI_A, id="uni_cdf numerator"),
     # p = (x + y) / (nx + ny): the counts are added first
-    pytest.param("P2_Ts", (0.05, Fraction(10), 3.0, Decimal(10), Decimal(4)), "", {}, "",
-                 lambda: 3.0 + Decimal(4), id="P2 pooled proportion"),
+    pytest.param("P2_Ts", (0.05, P2_NX, 3.0, P2_NY, P2_Y), "", {}, "",
+                 lambda: 3.0 + P2_Y, id="P2 pooled proportion"),
     # p * (1 - p) * (1/nx + 1/ny): 1/nx before 1/ny; sympy's 0/0 is nan, not an error.
     # Sample sizes that are real numbers are refused below 1: Decimal is not one.
     pytest.param("P2_Ts", (0.05, Decimal(0), sp.Integer(0), LateDecimal(0), sp.Integer(0)), "",
@@ -239,8 +271,8 @@ CASES = [
     pytest.param("MSEB", (5, None), "", {"SSEB": lambda A, B: 1.0}, "",
                  lambda: len(5), id="MSEB degrees of freedom"),
     # xs ** 2 / len(x) + ...: xs ** 2 before len(x)
-    pytest.param("Z2_Ts", (0.05, SIZELESS, [1], "s", 1), "", {"Mean": lambda x: 1.0}, "",
-                 lambda: "s" ** 2, id="Z2 variance term"),
+    pytest.param("Z2_Ts", (0.05, SIZELESS, [1], NO_POWER, 1), "", {"Mean": lambda x: 1.0}, "",
+                 lambda: NO_POWER ** 2, id="Z2 variance term"),
     # z * Std(x) + Mean(x): the product before Mean; calculate_cpr(0.1) == -1.282
     pytest.param("Z1_fit_Ts", (list(range(1, 51)),), "",
                  {"Std": lambda x: "s", "Mean": mean_called}, "",

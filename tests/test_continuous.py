@@ -236,8 +236,8 @@ def test_valid_parameters_keep_their_values(pv):
 
 def test_operands_are_formed_in_the_formulas_order(pv):
     # x - m fails before s ** 2 could overflow
-    with pytest.raises(TypeError, match=r"for -: 'str' and 'int'"):
-        pv.nor_pdf("a", 0, 1e200)
+    with pytest.raises(TypeError, match=r"for -: 'object' and 'int'"):
+        pv.nor_pdf(object(), 0, 1e200)
 
 
 def test_a_missing_global_is_a_name_error(pv, monkeypatch):

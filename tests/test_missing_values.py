@@ -228,13 +228,20 @@ WHOLE_SAMPLES = [
      "{where} is a 2-dimensional array of shape ("),
     ("masked", np.ma.masked_invalid, ValueError,
      "{where} has a missing value (masked) at position {p} (counting from 0)"),
+    # finite to numpy, infinite to the statistic, which reads it as a double
+    ("long double beyond a double",
+     lambda v: np.array([np.longdouble("1e400") if math.isnan(e) else e for e in v],
+                        np.longdouble), ValueError,
+     "{where} has an infinite value (1e+400) at position {p} (counting from 0)"),
 ]
 
 WHOLE_REFUSALS = [
     pytest.param(*case, lambda a, m=make: as_sample(a, m), error, text, id=f"{case[0]}-{label}")
     for label, make, error, text in WHOLE_SAMPLES for case in REFUSALS
     # a frame's column is a Series: neither a set, 2-D nor masked
-    if case[0] != "calculate_vif" or label in ("dates", "complex")
+    if case[0] != "calculate_vif" or label in ("dates", "complex", "long double beyond a double")
+    # an infinity has its place in the order
+    if case[0] not in ORDER_STATISTICS or label != "long double beyond a double"
     # where the order of the values does not matter, a set is a sample
     if label != "set" or case[0] in PAIRED_BY_POSITION]
 
@@ -260,6 +267,10 @@ OTHER_FORMS = [
      "x has an infinite value (inf) at position 2 (counting from 0):"),
     ("float32 array, -inf", np.array([1.0, -np.inf, 2.0], np.float32), ValueError,
      "x has an infinite value (-inf) at position 1 (counting from 0):"),
+    ("long double Series, -1e400", pd.Series(np.array([1, "-1e400", 2], np.longdouble)),
+     ValueError, "x has an infinite value (-1e+400) at position 1 (counting from 0):"),
+    ("long doubles in a list, 1e400", [1.0, 2.0, np.longdouble("1e400")], ValueError,
+     "x has an infinite value (1e+400) at position 2 (counting from 0):"),
     ("object array, None", np.array([1.0, 2.0, None], dtype=object), ValueError,
      "x has a missing value (None) at position 2 (counting from 0):"),
     ("Series of objects, pd.NA", pd.Series([1, pd.NA, 3], dtype=object), ValueError,

@@ -73,6 +73,12 @@ MULTI = pd.DataFrame(np.arange(1., 13.).reshape(4, 3),
     (lambda pv: pv.uni_cdf(0.5, 0.0, INF), ValueError, ["b = inf is infinite"]),
     (lambda pv: pv.predict(NAN, 2.0, 3.0), ValueError, ["a = nan"]),
     (lambda pv: pv.calculate_cpr(NAN), ValueError, ["cp3_val = nan"]),
+    # a long double beyond a double's range is an infinity
+    (lambda pv: pv.T1_Ts(0.05, X, np.longdouble("1e400")), ValueError,
+     ["T1_Ts(): m = np.longdouble('1e+400') is infinite"]),
+    (lambda pv: pv.bi_coefficient(np.longdouble("1e400"), 2), ValueError,
+     ["bi_coefficient(): n = np.longdouble('1e+400') is infinite"]),
+    (lambda pv: pv.bi_pmf(10, 0.5, INF), ValueError, ["bi_pmf(): k = inf is infinite"]),
     # a polynomial's degree
     (lambda pv: pv.nonlinear_Reg_equation(X, Y, -1), ValueError, ["degree = -1 is negative"]),
     (lambda pv: pv.nonlinear_Reg_model(X, Y, np.int64(-2)), ValueError, ["degree = -2"]),

@@ -35,6 +35,27 @@ def refused(pv, capsys, call, error, *words):
     (lambda pv: pv.Beta_T_Tsp("0.05", [1, 2, 3], [1, 3, 2]), ["a = '0.05' is a text"]),
     (lambda pv: pv.Z1_Ts("0.05", [1.96], 0, 1), ["Z1_Ts(): a = '0.05' is a text"]),
     (lambda pv: pv.P1_Ts([0.05], 100, 50, 0.5), ["P1_Ts(): a = [0.05] is not a number"]),
+    # ... and one number typed in (m = input()), where the arithmetic met it
+    (lambda pv: pv.T1_Ts(0.05, X, "2"), ["T1_Ts(): m = '2' is a text: pass float('2')"]),
+    (lambda pv: pv.Z1_Ts(0.05, X, "3", 1), ["Z1_Ts(): m = '3' is a text"]),
+    (lambda pv: pv.nor_pdf("1", 0, 1), ["nor_pdf(): x = '1' is a text"]),
+    (lambda pv: pv.po_pmf(2, b"3"), ["po_pmf(): k = b'3' is a text: pass int(b'3')"]),
+    # n * p repeated the text: '0.30.30.3...'
+    (lambda pv: pv.bi_mean(10, "0.3"), ["bi_mean(): p = '0.3' is a text"]),
+    # complex numbers of numpy's types, which compare, convert and print where
+    # Python's complex fails (nor_pdf gave 2.46, bi_mean a complex mean, the
+    # model "0.60+2.00jx")
+    (lambda pv: pv.nor_pdf(np.complex64(0.6 + 2j), 0, 1),
+     ["nor_pdf(): x = np.complex64(0.6+2j) is a complex number", "x.real"]),
+    (lambda pv: pv.bi_mean(10, np.complex64(0.06 + 0.2j)), ["bi_mean(): p = np.complex64("]),
+    (lambda pv: pv.simple_linear_Reg_model(X, X, 2.2, np.complex64(0.6 + 2j)),
+     ["simple_linear_Reg_model(): B1 = np.complex64(0.6+2j) is a complex number"]),
+    (lambda pv: pv.sta_nor_cdf_ab(-1, np.clongdouble(1)),
+     ["sta_nor_cdf_ab(): b = np.clongdouble("]),
+    # ... and Python's own, where the arithmetic took it
+    (lambda pv: pv.bayes_theorem(np.array(0.5 + 0.1j), 0.5, 0.2, 0.4),
+     ["bayes_theorem(): prior_A = (0.5+0.1j) is a complex number"]),
+    (lambda pv: pv.predict(1.0, 2.0, 3j), ["predict(): x = 3j is a complex number"]),
     # the level left out: the first group taken for it
     (lambda pv: pv.Ow_AOV([1, 2, 3], [2, 3, 4], [5, 6, 7]),
      ["a = [1, 2, 3] is not a number", "Ow_AOV(0.05, ...)"]),
@@ -726,6 +747,10 @@ def test_refusals_name_their_cause(pv, capsys, call, error, words):
     (lambda pv, D: pv.Z2_Upcr(0.05, L, Y, D("1.5"), 2), lambda pv: pv.Z2_Upcr(0.05, L, Y, 1.5, 2)),
     (lambda pv, D: pv.ChiVar_R(0.05, L, D("2")), lambda pv: pv.ChiVar_R(0.05, L, 2.0)),
     (lambda pv, D: pv.con_interval_z(D("2"), L, 0.05), lambda pv: pv.con_interval_z(2.0, L, 0.05)),
+    # where a Decimal meets no float it computes: e ** Decimal("-1.0") is e ** -1.0
+    (lambda pv, D: pv.exp_cdf(D("0.5"), 2), lambda pv: pv.exp_cdf(0.5, 2)),
+    # n * p0 = 3 < 5: the condition's text, x never read
+    (lambda pv, D: pv.P1_Up(0.05, 10, D(3), 0.3), lambda pv: pv.P1_Up(0.05, 10, 3, 0.3)),
 ])
 def test_decimal_hypotheses_compute_as_their_float(pv, capsys, given, as_float):
     from decimal import Decimal
@@ -742,6 +767,20 @@ def test_decimal_hypotheses_compute_as_their_float(pv, capsys, given, as_float):
     (lambda pv, D: pv.ChiVar_Lp(0.05, L, D("-2")), ValueError, ["v = -2 is negative"]),
     (lambda pv, D: pv.ChiVar_Ts(0.05, L, D("0")), ZeroDivisionError, ["v = 0 is no variance"]),
     (lambda pv, D: pv.T1_Tsp(0.05, L, D("sNaN")), ValueError, ["m = Decimal('sNaN') is NaN"]),
+    # a Decimal that meets a float in the formula is named, with its conversion
+    (lambda pv, D: pv.P1_Ts(0.05, D(100), D(40), 0.5), TypeError,
+     ["P1_Ts(): n = Decimal('100') is a Decimal, which does not mix with the floats this "
+      "computes with: pass float(n)"]),
+    (lambda pv, D: pv.P2_Up(0.05, 100, 40, 100, D(50)), TypeError, ["P2_Up(): y = Decimal('50')"]),
+    (lambda pv, D: pv.E_pre_interval(0.05, L, Y, D("3.5")), TypeError, ["x0 = Decimal('3.5')"]),
+    (lambda pv, D: pv.po_pmf(D(2), 3), TypeError,
+     ["po_pmf(): lambd = Decimal('2')", "float(lambd)"]),
+    (lambda pv, D: pv.po_pmf(2, D(3)), TypeError, ["k = Decimal('3') is a Decimal", "pass int(k)"]),
+    (lambda pv, D: pv.P_per(L, D(25)), TypeError, ["P_per(): p = Decimal('25') is a Decimal"]),
+    (lambda pv, D: pv.sim_variance(D(100), 10, 4), TypeError, ["sim_variance(): N = Decimal"]),
+    # named as the caller gave it, where a function it calls met the float
+    (lambda pv, D: pv.po_bi_mean(D(2), 3, 100), TypeError, ["po_bi_mean(): lambd = Decimal("]),
+    (lambda pv, D: pv.sta_nor_cdf_ab(D(-1), 1), TypeError, ["sta_nor_cdf_ab(): a = Decimal('-1')"]),
 ])
 def test_decimal_hypotheses_meet_the_checks(pv, capsys, call, error, words):
     from decimal import Decimal

@@ -41,6 +41,10 @@ def test_expected_values_return_their_argument(pv):
     endless = itertools.count()
     assert pv.sim_expected_value(None) is None and pv.sim_re_expected_value(endless) is endless
     assert next(endless) == 0
+    # a complex number of numpy's too, where a number computed with is refused
+    c = np.complex64(1)
+    assert pv.sim_expected_value(c) is c and pv.sim_re_expected_value(c) is c
+    assert pv.sam_pro_mean(c, 0.3) == 0.3
 
 
 # A sample size of 0 that the formula divides by: the division's

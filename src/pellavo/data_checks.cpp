@@ -54,6 +54,7 @@
 #include "levels.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -524,6 +525,14 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
     if (!m.refuses_missing()) return false;
     py::object test = m.numpy.attr(m.refuses_infinite() ? PEL_ID("isfinite") : PEL_ID("isnan"));
     py::object mask = test(array);
+    if (m.refuses_infinite() && py::cast<long>(dtype.attr(PEL_ID("itemsize"))) > 8) {
+      // A long double beyond a double's range (1e400) is finite to numpy
+      // and infinite to the statistic, which reads it as a double. Compared
+      // in its own type: a cast would warn of the overflow.
+      py::object size = m.numpy.attr(PEL_ID("absolute"))(array);
+      py::object within = m.numpy.attr(PEL_ID("less_equal"))(size, py_float(DBL_MAX));
+      mask = m.numpy.attr(PEL_ID("logical_and"))(mask, within);
+    }
     // isfinite: the first False; isnan: the first True.
     py::object at = mask.attr(m.refuses_infinite() ? PEL_ID("argmin") : PEL_ID("argmax"))();
     const bool finite_test = m.refuses_infinite();

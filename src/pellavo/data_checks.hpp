@@ -14,8 +14,10 @@ namespace pel {
 // data_table.cpp) are read as given, by position (in a pandas Series
 // whatever its index), and refused:
 // - ValueError at the first missing value (a float NaN, None, pd.NA, pd.NaT)
-//   or infinite value, where the function tests, estimates, fits or orders
-//   (an order statistic takes an infinity as a value);
+//   or infinite value (a long double beyond a double's range among them,
+//   which the statistic reads as a double), where the function tests,
+//   estimates, fits or orders (an order statistic takes an infinity as a
+//   value);
 // - TypeError at the first value that is not a number (a text, a list, a
 //   Series, ...) where the function does arithmetic on it, and for data in a
 //   shape the function does not take: a DataFrame as one sample, the groups

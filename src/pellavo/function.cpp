@@ -179,13 +179,15 @@ PyObject* run_body(Function* f, PyObject* const* slots, std::size_t count,
       r = f->row->body(Args(data.slots(), count, data.star(), slots));
     } catch (py::error_already_set& e) {
       // A division by zero that a sample with no spread explains says so,
-      // and the arithmetic's refusal of a Decimal names where it is.
+      // and the arithmetic's refusal of a Decimal names where it is: in the
+      // data, or the one number that holds it.
       if (e.matches(PyExc_ZeroDivisionError)) {
         e.restore();
         explain_zero_division(*f->row, given);
       } else if (e.matches(PyExc_TypeError)) {
         e.restore();
         explain_decimal_arithmetic(*f->row, given);
+        explain_decimal_parameter(*f->row, given);
       } else {
         throw;
       }

@@ -240,15 +240,37 @@ struct Parameter {
   // the formulas divide by or multiply with, which a fraction leaves defined)
   bool whole = true;
   // the function returns or ignores the object, whatever it is: a missing
-  // value or an iterator passes (unread)
+  // value, an iterator or a complex number passes (unread)
   bool as_given = false;
   // a point compared with the values of a table, which may be of any kind:
-  // only an iterator is refused (an empty table gives 0.0 at any point)
+  // only an iterator or a complex number is refused (an empty table gives
+  // 0.0 at any point)
   bool point = false;
+  // an int that indexes, counts repetitions or is counted (the n and k of
+  // C(n, k)): a text is converted with int(), and an int is never infinite
+  bool index = false;
+  // ... of a numpy array, whose indexing refuses what is no int with
+  // IndexError
+  bool array_index = false;
+  // a limit of sympy's integration, which reads a text as an expression
+  // ("oo")
+  bool symbolic = false;
+  // a coefficient formatted with ".2f" before anything else reads it: a text
+  // is the ValueError of that format
+  bool formatted = false;
+  // read only where there is something to repeat (no sizes, no draws): what
+  // is no number is left to the range() that reads it
+  bool lazy = false;
 };
 
 constexpr Parameter as_given(Parameter p) {
   p.as_given = true;
+  return p;
+}
+
+// A coefficient that the equation formats before anything else reads it.
+constexpr Parameter formatted(Parameter p) {
+  p.formatted = true;
   return p;
 }
 
@@ -264,9 +286,40 @@ constexpr Parameter point(std::size_t position, const char* name) {
   return p;
 }
 
+// An int that indexes a list (`array`: a numpy array) or counts repetitions.
+constexpr Parameter index(std::size_t position, const char* name, bool array = false) {
+  Parameter p{position, name, Kind::number};
+  p.index = true;
+  p.array_index = array;
+  return p;
+}
+
+// The count of repetitions of a simulation, read by range() for each size
+// given, and not at all without one.
+constexpr Parameter repetitions(std::size_t position, const char* name) {
+  Parameter p{position, name, Kind::number};
+  p.lazy = true;
+  return p;
+}
+
+// A limit of integration: a number, or what sympy reads as one.
+constexpr Parameter limit(std::size_t position, const char* name) {
+  Parameter p{position, name, Kind::number};
+  p.symbolic = true;
+  return p;
+}
+
 constexpr Parameter finite(std::size_t position, const char* name, const char* what,
                            Kind kind = Kind::finite) {
   return Parameter{position, name, kind, 0, nullptr, false, what};
+}
+
+// The n or k of C(n, k): a whole number, whose own check the function makes;
+// only an infinity is refused here (an int, however large, is none).
+constexpr Parameter whole(std::size_t position, const char* name, const char* what) {
+  Parameter p = finite(position, name, what, Kind::bounded);
+  p.index = true;
+  return p;
 }
 
 // A variance, `what` it is; `positive`: the statistic divides by it, so
@@ -299,6 +352,7 @@ struct Family {
 constexpr const char* kNullMean = "the mean of the null hypothesis (\u03bc0)";
 constexpr const char* kSampleSize = "the sample size";
 constexpr const char* kTrials = "the number of trials";
+constexpr const char* kSuccesses = "the number of successes";
 constexpr const char* kObservations = "the number of observations";
 constexpr const char* kOccurrences = "the number of occurrences";
 constexpr const char* kPopulationVariance = "the variance of the population";
@@ -335,8 +389,8 @@ const std::vector<Family>& families() {
       {{"E_con_interval", "E_pre_interval"},
        {finite(3, "x0", "the value of x at which y is estimated")}},
       {{"simple_linear_Reg_equation", "simple_linear_Reg_model"},
-       {finite(2, "B0", "the intercept", Kind::coefficient),
-        finite(3, "B1", "the slope", Kind::coefficient)}},
+       {formatted(finite(2, "B0", "the intercept", Kind::coefficient)),
+        formatted(finite(3, "B1", "the slope", Kind::coefficient))}},
       {{"predict"},
        {finite(0, "a", "the intercept", Kind::coefficient),
         finite(1, "b", "the slope", Kind::coefficient), number(2, "x")}},
@@ -353,9 +407,10 @@ const std::vector<Family>& families() {
        {amount(0, "n", kSampleSize, true), number(1, "p")}},
       {{"bi_mean", "bi_variance"}, {amount(0, "n", kTrials), number(1, "p")}},
       {{"nor_bi_ap"}, {amount(0, "n", kTrials), number(1, "p"), number(2, "x")}},
-      // the recursion of Pascal's rule ends only at a whole k and n
-      {{"bi_coefficient"}, {number(0, "n"), number(1, "k")}},
-      {{"bi_pmf"}, {number(0, "n"), number(1, "p"), number(2, "k")}},
+      // the recursion of Pascal's rule ends only at a whole k and n: no
+      // infinity is one (the function's own check names the rest)
+      {{"bi_coefficient"}, {whole(0, "n", kTrials), whole(1, "k", kSuccesses)}},
+      {{"bi_pmf"}, {whole(0, "n", kTrials), number(1, "p"), whole(2, "k", kSuccesses)}},
       // k's factorial is taken: math.factorial takes an int only
       {{"po_pmf"},
        {finite(0, "lambd", kPoissonMean, Kind::bounded), count(1, "k", kOccurrences, true)}},
@@ -375,7 +430,7 @@ const std::vector<Family>& families() {
       {{"sta_nor_pdf", "sta_nor_cdf", "norm_cdf"}, {number(0, "x")}},
       {{"sta_nor_cdf_ab"}, {number(0, "a"), number(1, "b")}},
       // the limits of integration (sympy's oo among them)
-      {{"con_cdf", "con_mean", "con_variance"}, {number(1, "l"), number(2, "u")}},
+      {{"con_cdf", "con_mean", "con_variance"}, {limit(1, "l"), limit(2, "u")}},
       {{"calculate_cpr"}, {finite(0, "cp3_val", "the cumulative probability whose z is sought")}},
       {{"nonlinear_Reg_equation", "nonlinear_Reg_model"}, {{2, "degree", Kind::degree}}},
       // the other numbers: probabilities, a point, an index, a threshold, a count
@@ -384,14 +439,14 @@ const std::vector<Family>& families() {
       {{"dis_cpdf"}, {point(1, "x")}},
       {{"P_per"}, {number(1, "p")}},
       {{"check_unbiasedness"}, {number(0, "x"), number(1, "y")}},
-      {{"check_consistency"}, {number(2, "num")}},
-      {{"fit_expected_value"}, {number(2, "i")}},
-      {{"residuals_i"}, {number(2, "i")}},
-      {{"create_row"}, {number(0, "i")}},
-      {{"Beta_j_T_Tscr", "Beta_j_T_Tsp"}, {number(1, "j")}},
-      {{"recursive_combinations"}, {number(0, "i"), number(1, "j"), number(2, "n")}},
+      {{"check_consistency"}, {repetitions(2, "num")}},
+      {{"fit_expected_value"}, {index(2, "i")}},
+      {{"residuals_i"}, {index(2, "i")}},
+      {{"create_row"}, {index(0, "i")}},
+      {{"Beta_j_T_Tscr", "Beta_j_T_Tsp"}, {index(1, "j", true)}},
+      {{"recursive_combinations"}, {index(0, "i"), index(1, "j"), index(2, "n")}},
       {{"dummy_sel", "dummy_sel0", "dummy_sel1", "dummy_multiple_linear_AOVtbl"},
-       {number(0, "i"), number(1, "t")}},
+       {index(0, "i"), number(1, "t")}},
   };
   return table;
 }
@@ -420,8 +475,8 @@ void check_degree(const Row& row, py::handle v) {
                  "number of 0 or more, such as 2 for a parabola",
                  row.name, index.ptr());
   }
-  if (PyComplex_Check(v.ptr()) || PyUnicode_Check(v.ptr()) || is_real_number(v) ||
-      is_decimal(v))
+  if (is_complex(v) || PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()) ||
+      is_real_number(v) || is_decimal(v))
     raise_format(PyExc_TypeError,
                  "%s(): degree = %R is a %s, and the degree of the polynomial is an int, "
                  "such as 2 for a parabola: pass int(degree)",
@@ -471,20 +526,43 @@ void require_one_number(const char* function, const char* name, py::handle v,
                  function, name, o);
 }
 
+// What is no real number where one goes: a complex number of any type
+// (numpy's compare, convert and print their way into a result where
+// Python's complex fails), and a text or bytes, as input() gives them (only
+// a limit of integration is read by sympy, and a point of a table may be of
+// any kind). A TypeError naming the parameter, the type the arithmetic
+// raises; an index of a numpy array the IndexError of its indexing, and a
+// coefficient formatted first the ValueError of the format. A degree names
+// them itself, and a count of repetitions is left to the range() that reads
+// it, if any does.
+void require_real(const char* function, const Parameter& p, py::handle v) {
+  if (p.kind == Kind::degree || p.lazy) return;
+  PyObject* o = v.ptr();
+  if (is_complex(v))
+    raise_format(p.array_index ? PyExc_IndexError : PyExc_TypeError,
+                 "%s(): %s = %R is a complex number: %s is a real number (pass its real "
+                 "part, %s.real, if that is what was meant)",
+                 function, p.name, o, p.name, p.name);
+  const bool text = PyUnicode_Check(o);
+  if (!text && !PyBytes_Check(o) && !PyByteArray_Check(o)) return;
+  if (p.point || (text && p.symbolic)) return;
+  PyObject* type = p.array_index             ? PyExc_IndexError
+                   : text && p.formatted ? PyExc_ValueError
+                                         : PyExc_TypeError;
+  raise_format(type, "%s(): %s = %R is a text: pass %s(%R)", function, p.name, o,
+               p.index || p.factorial ? "int" : "float", o);
+}
+
 void check(const Row& row, const Args& args, const Parameter& p) {
   py::handle v = args[p.position];
-  // a coefficient names its missing value itself
-  if (!p.as_given)
+  if (!p.as_given) {
+    // a coefficient names its missing value itself
     require_one_number(row.name, p.name, v, p.kind == Kind::coefficient || p.point);
+    require_real(row.name, p, v);
+  }
   if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
   if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
-  // numpy's complex scalars compare and print their way into a report
-  if (is_complex(v))
-    raise_format(PyExc_TypeError,
-                 "%s(): %s = %R is a complex number: %s is a real number (pass its real "
-                 "part, %s.real, if that is what was meant)",
-                 row.name, p.name, v.ptr(), p.name, p.name);
   double d;
   if (!real_number(v, d)) {
     // a Decimal is a number like a float (the tests read it as one): its
@@ -498,7 +576,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
       std::isnan(d))
     refuse_nan(row.name, p.name, v.ptr(), p.what);
   // an int is never infinite, however far beyond a double's range
-  const bool big_count = p.kind == Kind::count && PyLong_Check(v.ptr());
+  const bool big_count = (p.kind == Kind::count || p.index) && PyLong_Check(v.ptr());
   if (std::isinf(d) && p.kind != Kind::size && p.kind != Kind::successes &&
       p.kind != Kind::proportion && !(p.kind == Kind::deviation && d < 0) && !big_count)
     refuse_infinite(row.name, p.name, v.ptr(),
@@ -685,6 +763,56 @@ void require_coefficient(const char* function, const std::string& name, py::hand
   }
   if (std::isnan(d)) refuse_nan(function, name.c_str(), o, what);
   if (std::isinf(d)) refuse_infinite(function, name.c_str(), o, what);
+}
+
+namespace {
+
+// How a Decimal that met a float is told, also when a function this one
+// called (by name, with the caller's number) told it first.
+constexpr const char* kDecimalMix =
+    "is a Decimal, which does not mix with the floats this computes with";
+
+}  // namespace
+
+void explain_decimal_parameter(const Row& row, const Args& args) {
+  if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
+  py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
+  const char* name = nullptr;
+  std::size_t position = 0;
+  bool whole = false;
+  try {
+    // the first Decimal among the one-number parameters, in their order
+    std::size_t level;
+    const char* level_name;
+    if (level_parameter(row.name, level, level_name) && is_decimal(args[level])) {
+      name = level_name;
+      position = level;
+    }
+    if (const std::vector<Parameter>* parameters = parameters_of(row.name))
+      for (const Parameter& p : *parameters) {
+        if (p.as_given || (name && p.position > position) || !is_decimal(args[p.position]))
+          continue;
+        name = p.name;
+        position = p.position;
+        whole = p.index || p.factorial;
+      }
+    if (name) {
+      const std::string said = py::str(raised).cast<std::string>();
+      const bool arithmetic = said.rfind("unsupported operand type(s)", 0) == 0 &&
+                              said.find("'decimal.Decimal'") != std::string::npos;
+      if (!arithmetic && said.find(kDecimalMix) == std::string::npos) name = nullptr;
+    }
+  } catch (py::error_already_set& e) {
+    // A Ctrl-C or a lack of memory meanwhile is what the caller gets.
+    if (!e.matches(PyExc_Exception) || e.matches(PyExc_MemoryError)) throw;
+    name = nullptr;
+  }
+  if (!name) {
+    PyErr_SetRaisedException(raised.release().ptr());
+    return;
+  }
+  PyErr_Format(PyExc_TypeError, "%s(): %s = %R %s: pass %s(%s)", row.name, name,
+               args[position].ptr(), kDecimalMix, whole ? "int" : "float", name);
 }
 
 bool one_number_parameter(const char* function, std::size_t position) {

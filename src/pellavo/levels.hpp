@@ -26,9 +26,16 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // Before the body of `row` runs, each of its parameters that is one number
 // is checked, in parameter order. What is no number at all is a TypeError
 // naming the parameter: an iterator (refused unread), a missing value (None,
-// pd.NA, pd.NaT, numpy's masked value: "m = None: a number is wanted"), and
-// a complex number of any type where a real one goes. Then, when it is given
-// a real number, ValueError naming the parameter otherwise:
+// pd.NA, pd.NaT, numpy's masked value: "m = None: a number is wanted"), a
+// complex number of any type ("m = np.complex64(3+5j) is a complex number")
+// and a text or bytes ("m = '2' is a text: pass float('2')"), except where
+// the function returns or ignores the object, where sympy reads a text (the
+// limits of integration), where a table's values may be texts (the point of
+// dis_cpdf) and where a count of repetitions is never read; an index of a
+// numpy array (j) is the IndexError of its indexing instead, and a
+// coefficient that is formatted first (B0, B1 of the simple regression's
+// equation) a text's ValueError of the format. Then, when it is given a
+// real number, ValueError naming the parameter otherwise:
 // - a proportion of the null hypothesis (p0) lies strictly between 0 and 1;
 // - a population standard deviation is greater than 0;
 // - a sample size is a whole number of 1 or more;
@@ -45,13 +52,27 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // - one number of a model or a hypothesis (a mean, a variance, an intercept,
 //   a distribution's parameter) is not NaN and not infinite (a Decimal one
 //   either);
-// - a polynomial's degree is an int of 0 or more (TypeError for a float).
+// - a polynomial's degree is an int of 0 or more (TypeError for a float);
+// - the n and k of C(n, k) (bi_coefficient, bi_pmf) are not infinite (a long
+//   double beyond a double's range is infinite; an int never is).
 // The other numbers (a probability, a point, an index) are checked for
 // their kind only, here; their ranges where the function reads them. An
 // integer-valued float is a whole number. A Decimal is read as its value
 // where a mean, a variance or a deviation goes. Anything else that is not a
 // real number passes here and fails, if it fails, where it always did.
 void require_parameters(const Row& row, const Args& args);
+
+// The body of `row` raised a TypeError (the current exception): where it is
+// Python's arithmetic refusing a Decimal beside a float, or that refusal as
+// a function this one called named it, and one of the row's one-number
+// parameters holds a Decimal, a TypeError that names the first of them and
+// says how to convert it replaces it ("n = Decimal('100') is a Decimal, which
+// does not mix with the floats this computes with: pass float(n)"). Nothing
+// was printed: the functions whose arithmetic meets such a Decimal fail
+// before their first line. Where that arithmetic computes (a Decimal beside
+// ints and Decimals), nothing is raised and nothing changes. Anything else
+// is left as it is.
+void explain_decimal_parameter(const Row& row, const Args& args);
 
 // Whether the parameter at `position` (among the named parameters) of
 // `function` is one number: its significance level, or a parameter that
