@@ -81,13 +81,49 @@ py::object snapshot(PyObject* v, const EntryTypes& m, bool copies) {
   return py::object();
 }
 
+// Whether v is an iterator that a sample given as one is read from: not an
+// array, a Series or a frame, whatever they define.
+bool sample_iterator(PyObject* v, const EntryTypes& m) {
+  return PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) && !m.is(v, m.frame);
+}
+
+// A sequence of samples where the caller's own lists serve: an empty object
+// when no sample is an iterator, else a new list or tuple in which each
+// iterator is the list of its values, read once, and the other samples are
+// the caller's own objects. The sequence is copied before the first
+// iterator is read: reading one runs code that may change the caller's list.
+py::object iterators_read(PyObject* v, const EntryTypes& m) {
+  if (!PyList_Check(v) && !PyTuple_Check(v)) return py::object();
+  bool any = false;
+  for (Py_ssize_t j = 0; !any && j < PySequence_Size(v); ++j) {
+    py::object sample = item(py::handle(v), j);
+    any = sample_iterator(sample.ptr(), m);
+  }
+  if (PyErr_Occurred()) rethrow();
+  if (!any) return py::object();
+  py::object own = PyList_Check(v) ? list_copy(v) : steal(PySequence_List(v));
+  // our own list, which no other code holds
+  for (Py_ssize_t j = 0; j < PyList_GET_SIZE(own.ptr()); ++j) {
+    py::object sample = item(own, j);
+    if (!sample_iterator(sample.ptr(), m)) continue;
+    py::object values = steal(PySequence_List(sample.ptr()));
+    PyList_SetItem(own.ptr(), j, values.release().ptr());
+  }
+  if (PyTuple_Check(v)) return steal(PyList_AsTuple(own.ptr()));
+  return own;
+}
+
 // A sequence of samples as the call reads it: a new list or tuple of their
 // snapshots (an iterator of samples read once into a list); a table given
-// whole as a 2-D array copied, as a DataFrame read as given.
+// whole as a 2-D array copied, as a DataFrame read as given. Where the
+// caller's own lists serve, only the iterators are read, the whole one and
+// those among the samples.
 py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies) {
   py::object outer;
   if (!copies) {
-    return snapshot(v, m, false);
+    py::object whole = snapshot(v, m, false);
+    py::object read = iterators_read(whole ? whole.ptr() : v, m);
+    return read ? read : whole;
   } else if (PyList_Check(v)) {
     outer = list_copy(v);
   } else if (PyTuple_Check(v)) {
