@@ -245,6 +245,9 @@ struct Parameter {
   // a point compared with the values of a table, which may be of any kind:
   // only an iterator is refused (an empty table gives 0.0 at any point)
   bool point = false;
+  // a coefficient of an equation printed before anything reads it as a
+  // number: what is no number at all is refused (require_coefficient)
+  bool printed = false;
 };
 
 constexpr Parameter as_given(Parameter p) {
@@ -267,6 +270,13 @@ constexpr Parameter point(std::size_t position, const char* name) {
 constexpr Parameter finite(std::size_t position, const char* name, const char* what,
                            Kind kind = Kind::finite) {
   return Parameter{position, name, kind, 0, nullptr, false, what};
+}
+
+// A coefficient that an equation prints first, `what` it is.
+constexpr Parameter printed(std::size_t position, const char* name, const char* what) {
+  Parameter p = finite(position, name, what, Kind::coefficient);
+  p.printed = true;
+  return p;
 }
 
 // A variance, `what` it is; `positive`: the statistic divides by it, so
@@ -335,8 +345,7 @@ const std::vector<Family>& families() {
       {{"E_con_interval", "E_pre_interval"},
        {finite(3, "x0", "the value of x at which y is estimated")}},
       {{"simple_linear_Reg_equation", "simple_linear_Reg_model"},
-       {finite(2, "B0", "the intercept", Kind::coefficient),
-        finite(3, "B1", "the slope", Kind::coefficient)}},
+       {printed(2, "B0", "the intercept"), printed(3, "B1", "the slope")}},
       {{"predict"},
        {finite(0, "a", "the intercept", Kind::coefficient),
         finite(1, "b", "the slope", Kind::coefficient), number(2, "x")}},
@@ -478,7 +487,8 @@ void check(const Row& row, const Args& args, const Parameter& p) {
     require_one_number(row.name, p.name, v, p.kind == Kind::coefficient || p.point);
   if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
-  if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
+  if (p.kind == Kind::coefficient)
+    return require_coefficient(row.name, p.name, v, p.what, p.printed);
   // numpy's complex scalars compare and print their way into a report
   if (is_complex(v))
     raise_format(PyExc_TypeError,
@@ -655,7 +665,7 @@ bool require_counts(py::handle values, const std::string& name, const char* what
 }
 
 void require_coefficient(const char* function, const std::string& name, py::handle v,
-                         const char* what) {
+                         const char* what, bool number) {
   PyObject* o = v.ptr();
   // a missing value fails the formatting of the equation with a TypeError
   if (missing_scalar(o))
@@ -677,6 +687,13 @@ void require_coefficient(const char* function, const std::string& name, py::hand
         if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
           rethrow();
         PyErr_Clear();
+        // A date formats ".2f" as a pattern of its own, and the equation
+        // would be printed with it before any arithmetic fails.
+        if (number)
+          raise_format(PyExc_TypeError,
+                       "%s(): %s = %R is not a number (of type %s): %s is %s, a number the "
+                       "equation is printed with",
+                       function, name.c_str(), o, Py_TYPE(o)->tp_name, name.c_str(), what);
         return;  // left to the arithmetic and the formatting
       }
       d = PyFloat_AS_DOUBLE(f);
