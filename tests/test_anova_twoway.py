@@ -412,6 +412,20 @@ def test_the_same_observations_in_any_form_are_accepted(pv, capsys, seed, c, J, 
     assert capsys.readouterr().out == report
 
 
+@pytest.mark.parametrize("name", TWO_WAY)
+def test_groups_given_as_iterators_are_read_once(pv, capsys, name):
+    expected = call_two_way(pv, name, GOLDEN_A, GOLDEN_B)
+    printed = capsys.readouterr().out
+    for A, B in [([iter(g) for g in GOLDEN_A], GOLDEN_B),
+                 (iter([(v for v in g) for g in GOLDEN_A]), iter(GOLDEN_B))]:
+        got = call_two_way(pv, name, A, B)
+        assert capsys.readouterr().out == printed
+        if isinstance(expected, pd.DataFrame):
+            pd.testing.assert_frame_equal(got, expected)
+        else:
+            assert got == expected
+
+
 def test_a_missing_value_in_both_groupings_is_one_observation(pv):
     # NaN equals nothing, yet the NaN of A and the NaN of B are the same cell
     B = [pd.DataFrame([[1.0, math.nan], [2.0, 3.0]]), pd.DataFrame([[4.0, 5.0], [6.0, 8.0]])]

@@ -271,6 +271,22 @@ def test_the_same_observations_in_any_form_are_accepted(pv):
         pv.SSEB(A, [[1.0, 3.0], [2.0, 6.0]])
 
 
+@pytest.mark.parametrize("name", TWO_SEQUENCES + TESTS)
+def test_samples_given_as_iterators_are_read_once(pv, capsys, name):
+    def call(A, B):
+        return getattr(pv, name)(0.05, A, B) if name in TESTS else getattr(pv, name)(A, B)
+    expected = call(*THREE)
+    printed = capsys.readouterr().out
+    for A, B in [([iter(a) for a in THREE[0]], [iter(b) for b in THREE[1]]),
+                 (iter([(v for v in a) for a in THREE[0]]), iter([iter(b) for b in THREE[1]]))]:
+        got = call(A, B)
+        assert capsys.readouterr().out == printed
+        if isinstance(expected, pd.DataFrame):
+            pd.testing.assert_frame_equal(got, expected)
+        else:
+            assert got == expected
+
+
 # --- A and B of the wrong layout ----------------------------------------------------------------
 
 # one column per treatment, one row per block: the design as a spreadsheet holds it

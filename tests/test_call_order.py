@@ -171,15 +171,6 @@ def q_column(a, groups):
 TWO_LISTS = ([1, 2], [3, 4])
 
 
-def mean_of_empty_sample():
-    """sum([]) / len([]): Mean's division by zero, which it names."""
-    try:
-        sum([]) / len([])
-    except ZeroDivisionError:
-        raise ZeroDivisionError(
-            "Mean(): x is empty: there are no values to compute the statistic from") from None
-
-
 def mean_called(*args):
     raise ArithmeticError("Mean called")
 
@@ -194,21 +185,6 @@ class Sizeless:
 
 
 SIZELESS = Sizeless()
-
-
-class NoSum:
-    """A value float() reads and that adds to a float, which the checks take
-    for a number, but not to the int 0 that sum() starts from: sum() fails
-    on it."""
-
-    def __float__(self):
-        return 1.0
-
-    def __radd__(self, other):
-        return other + 1.0 if isinstance(other, float) else NotImplemented
-
-
-NO_SUM = NoSum()
 
 
 class Named(float):
@@ -246,10 +222,12 @@ NO_POWER = object()
 # function, arguments, console answers, helpers rebound, what is printed before the
 # error, the first failing step in Python's order
 CASES = [
-    # the mean of group i (empty) before the mean of group j (texts)
-    pytest.param("q_ci", ([], [NO_SUM, NO_SUM], [1, 2]), "1\n2\n0.05\n", {},
-                 "i ==> j ==> " + LEVEL_PROMPT, mean_of_empty_sample,
-                 id="q_ci difference of means"),
+    # the mean of group i (of 2 values) before the mean of group j (of 3), through a
+    # Mean that fails on each with its length (an empty group is refused before the
+    # questions)
+    pytest.param("q_ci", ([1, 2], [1, 2, 3], [4, 5]), "1\n2\n0.05\n",
+                 {"Mean": lambda x: {}[len(x)]}, "i ==> j ==> " + LEVEL_PROMPT,
+                 lambda: {}[2], id="q_ci difference of means"),
     # df[str(len(A))] before sum(map(len, A)): no column "1"
     pytest.param("q", (SIZELESS,), "0.05\n", {}, LEVEL_PROMPT, lambda: q_column(0.05, str(1)),
                  id="q column before row"),

@@ -87,6 +87,22 @@ REFUSED = [
      ["y_val holds a text among numbers at position 1"]),
     (lambda pv: pv.scatter_relation(frame(), "x", "no such column"), ValueError,
      ["no such column"]),
+    # a Series of another length than df, which seaborn aligns by its index
+    (lambda pv: pv.scatter_relation(frame(), pd.Series(pd.period_range("2020-01", periods=2,
+                                                                       freq="M")), "x"),
+     TypeError, ["scatter_relation(): x_val holds a period at position 0", "d.dt.to_timestamp()"]),
+    # the margins and ticks of an axis around these pass a float's range
+    (lambda pv: pv.scatter_relation(frame(), 1e308, "x"), ValueError,
+     ["scatter_relation(): x_val = 1e+308 is too large for an axis"]),
+    (lambda pv: pv.scatter_relation(frame(), "x", [-9e307] * 3), ValueError,
+     ["y_val holds -9e+307 at position 0 (counting from 0), too large for an axis"]),
+    # one kind per axis: numbers and durations are no dates
+    (lambda pv: pv.scatter_plots([pd.Timestamp("2020-01-01"), 2.0, 3.0], [1, 2, 3]), TypeError,
+     ["scatter_plots(): args[0] (List 1) holds a number among dates at position 1"]),
+    (lambda pv: pv.residual_independence_check([1.0, 2.0, 3.0], [D1, datetime.timedelta(1), D3]),
+     TypeError, ["variable holds a duration among dates at position 1"]),
+    (lambda pv: pv.scatter_plots(np.zeros(3, "V8"), [1, 2, 3]), TypeError,
+     ["args[0] (List 1) holds a record (numpy.void), which no axis places at position 0"]),
     # target_EDA: a column of numbers, finite, for the histogram and the box plot
     (lambda pv: pv.target_EDA(frame(), "big"), ValueError,
      ["target_EDA(): df['big'] holds an int beyond a float's range at position 2"]),
@@ -104,6 +120,8 @@ REFUSED = [
     (lambda pv: pv.plot_residuals(L, ["a", 1, 2, 3, 4, 5], "x"), TypeError, ["y holds"]),
     (lambda pv: pv.m_plot_residuals(XL, YL[:-1] + [pd.NA], "x"), ValueError, ["y has"]),
     (lambda pv: pv.nonlinear_Reg_model(L, [1, 2, 3, 4, 5, np.inf], 2), ValueError, ["y has"]),
+    (lambda pv: pv.nonlinear_Reg_model([1, 2, 3, 4, 5], [1e308] * 5, 2), ValueError,
+     ["nonlinear_Reg_model(): y holds 1e+308 at position 0", "too large for an axis"]),
     # the coefficients of the printed equations: a missing one fails the
     # formatting with a TypeError, NaN and infinities are ValueErrors
     (lambda pv: pv.multiple_linear_Reg_model(XL, YL, [1.0, pd.NA, 3.0]), TypeError,
@@ -135,6 +153,14 @@ REFUSED = [
     (lambda pv: pv.simple_linear_Reg_equation(L, L, 1.0, pd.NA), TypeError,
      ["simple_linear_Reg_equation(): B1 = <NA> is a missing value"]),
     (lambda pv: pv.predict(pd.NA, 1.0, 2.0), TypeError, ["predict(): a = <NA> is a missing value"]),
+    # what is no number: a date formats ".2f" as its own pattern
+    (lambda pv: pv.simple_linear_Reg_model(L, L, pd.Timestamp("2020-01-01"), 0.6), TypeError,
+     ["simple_linear_Reg_model(): B0 = Timestamp('2020-01-01 00:00:00') is not a number "
+      "(of type Timestamp): B0 is the intercept"]),
+    (lambda pv: pv.simple_linear_Reg_equation(L, L, 2.2, datetime.date(2020, 1, 1)), TypeError,
+     ["simple_linear_Reg_equation(): B1 = datetime.date(2020, 1, 1) is not a number"]),
+    (lambda pv: pv.simple_linear_Reg_model(L, L, np.datetime64("2020-01-01"), 0.6), TypeError,
+     ["B0 = np.datetime64('2020-01-01') is not a number"]),
 ]
 
 
@@ -208,6 +234,9 @@ def test_scatter_plots_draw_what_pyplot_draws(pv, figures, second):
     ("x", "gappy numbers"),
     ("x", 5),               # one value, drawn at every point
     ("x", ["p", "q", "r"]),
+    # as large as an axis can hold: one value, and values far apart
+    (8.9e307, "x"),
+    ("large", "x"),
 ])
 def test_scatter_relation_draws_what_seaborn_draws(pv, figures, x_val, y_val):
     import matplotlib.pyplot as plt
@@ -215,7 +244,8 @@ def test_scatter_relation_draws_what_seaborn_draws(pv, figures, x_val, y_val):
 
     df = pd.DataFrame({"x": [1.0, 2.0, 3.0], "words": ["a", "b", "c"],
                        "gappy words": pd.Series(["a", None, pd.NA], dtype=object),
-                       "gappy numbers": pd.Series([1, pd.NA, 3], dtype=object)})
+                       "gappy numbers": pd.Series([1, pd.NA, 3], dtype=object),
+                       "large": [5e307, 0.0, 1.0]})
     pv.scatter_relation(df, x_val, y_val)
     (fig,) = [plt.figure(n) for n in plt.get_fignums()]
     plt.figure()

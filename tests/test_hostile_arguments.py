@@ -463,6 +463,13 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
     (lambda pv: pv.multiple_linear_Reg_equation(XL, YL, [1.0, 2.0, 0.5j]), TypeError,
      ["B holds complex numbers"]),
     (lambda pv: pv.Beta_i_F_Rp(0.05, [], YL), ValueError, ["x_list is empty"]),
+    # no predictors in another form than a list (it printed the statistic nan first)
+    (lambda pv: pv.Beta_i_F_Rp(0.05, range(0), YL), ValueError,
+     ["Beta_i_F_Rp(): x_list is empty"]),
+    (lambda pv: pv.Beta_i_F_Rcr(0.05, "", YL), ValueError, ["Beta_i_F_Rcr(): x_list is empty"]),
+    # an empty group, before i, j and the level are asked for, as Tukey refuses it
+    (lambda pv: pv.q_ci([], [4, 5, 6], [7, 8, 9]), ZeroDivisionError,
+     ["q_ci(): group 1 (A[0]) is empty: every group needs at least one value"]),
     # a 0-d array is the number it holds, and meets that number's checks
     (lambda pv: pv.T1_Tsp(np.array(math.nan), x, 3.0), ValueError, ["a = nan"]),
     (lambda pv: pv.ChiVar_Ts(0.05, x, np.array(math.nan)), ValueError, ["v = nan is NaN"]),

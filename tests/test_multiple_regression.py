@@ -437,6 +437,10 @@ def test_equation_at_new_predictor_values(pv, capsys):
     out, fitted = run(capsys, pv, "multiple_linear_Reg_equation", [[1, 2], [3, 4]],
                       [5, 6, 7, 8, 9], [1, 2, 3])
     assert fitted == [12, 17] and len(out.splitlines()) == 3
+    # predictor lists given as iterators are read once, as est_mul_Reg_equation reads them
+    for x in ([iter([1, 2]), iter([3, 4])], iter([iter([1, 2]), (v for v in [3, 4])])):
+        assert run(capsys, pv, "multiple_linear_Reg_equation", x, None, [1, 2, 3]) == \
+            (out, [12, 17])
 
 
 # --- tests: order of failures ---------------------------------------------------------------

@@ -106,27 +106,42 @@ py::object snapshot(PyObject* v, const EntryTypes& m, bool copies, bool sets) {
   return py::object();
 }
 
+// Whether v is an iterator that a sample given as one is read from: not an
+// array, a Series or a frame, whatever they define.
+bool sample_iterator(PyObject* v, const EntryTypes& m) {
+  return PyIter_Check(v) && !m.is(v, m.ndarray) && !m.is(v, m.series) && !m.is(v, m.frame);
+}
+
+// Whether a sample of a sequence of samples is read anew where the caller's
+// own lists otherwise serve: an iterator (read once), a view of a dict's
+// keys or values, and a set where the order does not matter (`sets`).
+bool read_anew(PyObject* sample, const EntryTypes& m, bool sets) {
+  return sample_iterator(sample, m) || of_type(sample, m.keys) || of_type(sample, m.values) ||
+         (sets && PyAnySet_Check(sample));
+}
+
 // A sequence of samples as the call reads it: a new list or tuple of their
-// snapshots (an iterator of samples read once into a list); a table given
-// whole as a 2-D array copied, as a DataFrame read as given.
+// snapshots (an iterator of samples, or a view of a dict's values, read
+// once into a list); a table given whole as a 2-D array copied, as a
+// DataFrame read as given. Where the caller's own lists serve (`copies`
+// false), only what is read anew (read_anew) is: then a new list or tuple
+// holds it beside the caller's other samples, made before the first
+// iterator is read (reading one runs code that may change the caller's
+// list).
 py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies, bool sets) {
   py::object outer;
   if (py::object values = values_in_order(v, false)) {
     outer = std::move(values);
   } else if (!copies) {
-    // The caller's own samples, unless one of them is a dict view (or a
-    // set, with `sets`), read as its values: then a new list holds them.
     outer = snapshot(v, m, false, false);
     PyObject* samples = outer ? outer.ptr() : v;
     if (!PyList_Check(samples) && !PyTuple_Check(samples)) return outer;
-    bool views = false;
-    for (Py_ssize_t j = 0; j < PySequence_Fast_GET_SIZE(samples) && !views; ++j) {
-      PyObject* sample = PySequence_Fast_GET_ITEM(samples, j);
-      views = of_type(sample, m.keys) || of_type(sample, m.values) ||
-              (sets && PyAnySet_Check(sample));
-    }
-    if (!views) return outer;
-    if (!outer) outer = steal(PySequence_List(v));
+    bool any = false;
+    // the items as they are held: no code of the caller's runs here
+    for (Py_ssize_t j = 0; j < PySequence_Fast_GET_SIZE(samples) && !any; ++j)
+      any = read_anew(PySequence_Fast_GET_ITEM(samples, j), m, sets);
+    if (!any) return outer;
+    if (!outer) outer = PyList_Check(v) ? list_copy(v) : steal(PySequence_List(v));
   } else if (PyList_Check(v)) {
     outer = list_copy(v);
   } else if (PyTuple_Check(v)) {
@@ -139,8 +154,11 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies, bo
   }
   for (Py_ssize_t j = 0; j < PyList_GET_SIZE(outer.ptr()); ++j) {
     py::object sample = item(outer, j);
-    py::object copy = copies ? snapshot(sample.ptr(), m, true, sets)
-                             : values_in_order(sample.ptr(), sets);
+    py::object copy;
+    if (copies)
+      copy = snapshot(sample.ptr(), m, true, sets);
+    else if (read_anew(sample.ptr(), m, sets))
+      copy = steal(PySequence_List(sample.ptr()));
     if (copy) PyList_SetItem(outer.ptr(), j, copy.release().ptr());
   }
   if (PyTuple_Check(v)) return steal(PyList_AsTuple(outer.ptr()));

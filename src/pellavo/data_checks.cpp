@@ -1302,7 +1302,7 @@ void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
 
 void refuse_unusable_data(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
-  if (plan.params.empty()) return;
+  if (plan.params.empty() || plan.check == Check::none) return;
   Modules m(plan.check, plan.mix);
   py::object coefficients;
   if (plan.mix == Mix::products) {
@@ -1379,7 +1379,7 @@ bool find_decimal(const Plan& plan, const Args& args, std::string& where, Py_ssi
 
 void explain_decimal_arithmetic(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
-  if (plan.params.empty()) return;
+  if (plan.params.empty() || plan.check == Check::none) return;
   py::object raised = py::reinterpret_steal<py::object>(PyErr_GetRaisedException());
   std::string where;
   Py_ssize_t position = 0;

@@ -84,6 +84,13 @@ constexpr Entry kEntries[] = {
     {"AOVtbl2", "A[] B[]"}, {"Tw_AOV", "A[] B[]"},
     {"BAOVtbl", "A[] B[]"}, {"B_AOV", "A[] B[]"},
     {"Fsttrd_test*", "A[] B[]"}, {"Fsttb_test*", "A[] B[]"},
+    // their building blocks of both groupings: each checks the layout of A
+    // and B before the sums it looks up check their values
+    {"SSE2", "A[] B[]", Check::none}, {"MSE2", "A[] B[]", Check::none},
+    {"Fstt1", "A[] B[]", Check::none}, {"Fstt2", "A[] B[]", Check::none},
+    {"Fint", "A[] B[]", Check::none}, {"SSEB", "A[] B[]", Check::none},
+    {"MSEB", "A[] B[]", Check::none}, {"Fsttrd", "A[] B[]", Check::none},
+    {"Fsttb", "A[] B[]", Check::none},
     // simple regression
     {"est_sl_Reg_equation", "x y"}, {"residuals", "x y"}, {"plot_residuals", "x y"},
     {"Y_SST", "y"}, {"Y_MST", "y"}, {"Y_SSR", "x y"}, {"Y_MSR", "x y"},

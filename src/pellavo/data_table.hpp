@@ -15,6 +15,8 @@ enum class Check {
   order,       // missing values and what is not a number; an infinity orders
   arithmetic,  // what is not a number (None and pd.NA among it); NaN and inf compute
   kinds,       // only dates, durations, periods, complex numbers, 2-D arrays, sets
+  none,        // nothing here: the body checks the layout of its data itself, and the
+               // functions it looks up check the values (the data is only read at entry)
 };
 
 // Which numbers the arithmetic of the body can take, beyond ints and floats.

@@ -14,6 +14,7 @@
 #include "data_arguments.hpp"
 #include "levels.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Types {
   PyObject* frame;
   PyObject* date;
   PyObject* number;
+  PyObject* period;
+  PyObject* timedelta;
 };
 
 const Types& types() {
@@ -55,6 +58,8 @@ const Types& types() {
     t.frame = held_attr("pandas", "DataFrame");
     t.date = held_attr("datetime", "date");
     t.number = held_attr("numbers", "Number");
+    t.period = held_attr("pandas", "Period");
+    t.timedelta = held_attr("datetime", "timedelta");
     return t;
   }();
   return t;
@@ -78,6 +83,7 @@ enum class Kind {
   text,       // str, bytes
   date,       // datetime.date (datetime, pd.Timestamp), numpy's datetime64
   nested,     // a list, tuple, dict, set, array, Series or frame
+  period,     // pd.Period
   other,
 };
 
@@ -111,6 +117,7 @@ Kind kind_of(PyObject* v) {
     return truth(isnat(py::handle(v))) ? Kind::nat : Kind::date;
   }
   if (of_type(v, t.date)) return Kind::date;
+  if (of_type(v, t.period)) return Kind::period;
   // a bytearray is read as the sequence of its bytes, one value per byte
   if (PyList_Check(v) || PyTuple_Check(v) || PyDict_Check(v) || PyAnySet_Check(v) ||
       PyByteArray_Check(v) || of_type(v, t.series) || of_type(v, t.frame))
@@ -169,6 +176,9 @@ constexpr const char* kToNumbers =
     "convert the values to numbers first, for example with pd.to_numeric";
 constexpr const char* kDropMissing =
     "drop or fill the missing values first, for example with missing_value";
+constexpr const char* kPeriodsToDates =
+    "an axis places numbers, texts or dates: convert the periods to dates first, for example "
+    "d.dt.to_timestamp() for a Series d, or [v.to_timestamp() for v in d] for a list";
 
 Fault fault(PyObject* type, const char* what, const char* advice) {
   return Fault{type, what, advice};
@@ -190,6 +200,9 @@ Fault judge(py::handle v, Kind k, Placed placed, Reader reader, Axis axis) {
   if (k == Kind::big)
     return fault(PyExc_ValueError, "an int beyond a float's range",
                  "an axis places its values as floats");
+  // where a period is refused, it is refused as one (an axis of dates takes it)
+  if (k == Kind::period && placed != Placed::dates && placed != Placed::undecided)
+    return fault(PyExc_TypeError, "a period", kPeriodsToDates);
   switch (placed) {
     case Placed::undecided:
       return {};
@@ -219,6 +232,12 @@ Fault judge(py::handle v, Kind k, Placed placed, Reader reader, Axis axis) {
       return fault(PyExc_TypeError, "a number among texts", kOneKind);
     case Placed::dates:
       if (k == Kind::text) return fault(PyExc_TypeError, "a text among dates", kOneKind);
+      if (k == Kind::number || k == Kind::other_number || k == Kind::complex_number ||
+          k == Kind::infinite)
+        return fault(PyExc_TypeError, "a number among dates", kOneKind);
+      // a duration (pd.Timedelta among them) has no place on an axis of dates
+      if (k == Kind::other && of_type(v.ptr(), types().timedelta))
+        return fault(PyExc_TypeError, "a duration among dates", kOneKind);
       if (k == Kind::nan && !seaborn)
         return fault(PyExc_ValueError, "a missing value (NaN) among dates",
                      "an axis of dates cannot place NaN: drop the missing values first, or "
@@ -248,7 +267,7 @@ Placed placed_by(const py::tuple& items, const std::vector<Kind>& kinds, Reader 
         return Placed::texts;
       case Kind::date:
         return Placed::dates;
-      case Kind::other: {
+      case Kind::other: case Kind::period: {
         py::handle v = PyTuple_GET_ITEM(items.ptr(), static_cast<Py_ssize_t>(i));
         return has_converter(v) ? Placed::converted : Placed::numbers;
       }
@@ -294,7 +313,146 @@ void scan(const char* function, const py::tuple& items, const std::string& where
   }
 }
 
+// Below this size no axis leaves a float's range (the largest is about
+// 1.8e308); only values beyond it are tried.
+constexpr double kRoomy = 1e306;
+
+// The finite numbers an axis of numbers places from `values`, with their
+// positions; false where the values are not all numbers (texts, dates: an
+// axis of another kind) or cannot be read so.
+bool finite_numbers(py::handle values, bool one_value, std::vector<double>& out,
+                    std::vector<Py_ssize_t>& at) {
+  py::tuple items;
+  if (one_value) {
+    items = py::make_tuple(values);
+  } else if (PyList_Check(values.ptr()) || PyTuple_Check(values.ptr())) {
+    items = items_of(values);
+  } else {
+    PyObject* to_numpy = PyObject_GetAttr(values.ptr(), PEL_ID("to_numpy"));
+    py::object array;
+    if (to_numpy) {
+      array = steal(to_numpy)();
+    } else {
+      if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
+      PyErr_Clear();
+      if (!of_type(values.ptr(), types().ndarray)) return false;
+      array = py::reinterpret_borrow<py::object>(values);
+    }
+    if (!of_type(array.ptr(), types().ndarray) ||
+        py::cast<long>(array.attr(PEL_ID("ndim"))) != 1)
+      return false;
+    const std::string kind =
+        py::cast<std::string>(array.attr(PEL_ID("dtype")).attr(PEL_ID("kind")));
+    if (kind == "b" || kind == "i" || kind == "u" || kind == "f") {
+      array = array.attr(PEL_ID("astype"))(py::str("float64"));
+      if (py_len(array) == 0) return true;
+      // the largest finite size first, with numpy: values below kRoomy are
+      // not looked at one by one
+      static PyObject* const where = held_attr("numpy", "where");
+      static PyObject* const isfinite = held_attr("numpy", "isfinite");
+      static PyObject* const absolute = held_attr("numpy", "abs");
+      py::object finite = py::reinterpret_borrow<py::object>(isfinite)(array);
+      py::object sizes = py::reinterpret_borrow<py::object>(absolute)(array);
+      py::object kept = py::reinterpret_borrow<py::object>(where)(finite, sizes, 0.0);
+      py::object top = kept.attr(PEL_ID("max"))();
+      const double largest = PyFloat_AsDouble(top.ptr());
+      if (largest == -1.0 && PyErr_Occurred()) rethrow();
+      if (largest < kRoomy) return true;
+    } else if (kind != "O") {
+      return false;
+    }
+    items = py::reinterpret_steal<py::tuple>(
+        steal(PySequence_Tuple(array.attr(PEL_ID("tolist"))().ptr())).release());
+  }
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(items.ptr()); ++i) {
+    poll_signals();
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+    switch (kind_of(v)) {
+      case Kind::number: case Kind::other_number: {
+        PyObject* f = PyNumber_Float(v);
+        if (!f) {
+          if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+          PyErr_Clear();
+          return false;
+        }
+        const double d = PyFloat_AS_DOUBLE(f);
+        Py_DECREF(f);
+        if (!std::isfinite(d)) continue;
+        out.push_back(d);
+        at.push_back(i);
+        continue;
+      }
+      case Kind::none: case Kind::nan: case Kind::nat: case Kind::missing:
+      case Kind::infinite: case Kind::big: case Kind::signalling:
+        continue;  // a gap, or refused before
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// Whether matplotlib's locator and formatter label an axis holding the
+// values from low to high, on a figure of our own (never pyplot's), with
+// numpy's warnings of the overflow held back.
+bool axis_labelled(double low, double high, Direction direction, py::handle figsize) {
+  static PyObject* const figure_type = held_attr("matplotlib.figure", "Figure");
+  static PyObject* const warnings = held_attr("warnings", "catch_warnings");
+  static PyObject* const simplefilter = held_attr("warnings", "simplefilter");
+  py::object guard = py::reinterpret_borrow<py::object>(warnings)();
+  guard.attr(PEL_ID("__enter__"))();
+  bool labelled = true;
+  try {
+    py::reinterpret_borrow<py::object>(simplefilter)(py::str("ignore"));
+    py::object make = py::reinterpret_borrow<py::object>(figure_type);
+    py::object figure = figsize.is_none() ? make() : make(py::arg("figsize") = figsize);
+    py::object axes = figure.attr(PEL_ID("add_subplot"))();
+    py::list ends = list_of({py_float(low), py_float(high)});
+    py::list zeros = list_of({py_float(0.0), py_float(0.0)});
+    if (direction == Direction::horizontal) {
+      axes.attr(PEL_ID("scatter"))(ends, zeros);
+      axes.attr(PEL_ID("get_xticklabels"))();
+    } else {
+      axes.attr(PEL_ID("scatter"))(zeros, ends);
+      axes.attr(PEL_ID("get_yticklabels"))();
+    }
+  } catch (py::error_already_set& e) {
+    const bool ordinary = e.matches(PyExc_Exception) && !e.matches(PyExc_MemoryError);
+    guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+    if (!ordinary) throw;
+    labelled = false;
+  }
+  if (labelled) guard.attr(PEL_ID("__exit__"))(py::none(), py::none(), py::none());
+  return labelled;
+}
+
 }  // namespace
+
+void require_axis_room(const char* function, py::handle values, const std::string& where,
+                       bool one_value, Direction direction, py::handle figsize) {
+  std::vector<double> numbers;
+  std::vector<Py_ssize_t> at;
+  if (!finite_numbers(values, one_value, numbers, at) || numbers.empty()) return;
+  std::size_t largest = 0;
+  double low = numbers[0], high = numbers[0];
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    low = std::min(low, numbers[i]);
+    high = std::max(high, numbers[i]);
+    if (std::fabs(numbers[i]) > std::fabs(numbers[largest])) largest = i;
+  }
+  if (std::fabs(numbers[largest]) < kRoomy || axis_labelled(low, high, direction, figsize))
+    return;
+  const char* why =
+      "too large for an axis: matplotlib widens an axis around its values and labels it with "
+      "ticks, and there these pass a float's range (about 1.8e308); scale the values down "
+      "first, for example by dividing them by a power of ten";
+  if (one_value)
+    raise_format(PyExc_ValueError, "%s(): %s = %R is %s", function, where.c_str(), values.ptr(),
+                 why);
+  py::object shown = py_float(numbers[largest]);
+  raise_format(PyExc_ValueError, "%s(): %s holds %R at position %zd (counting from 0), %s",
+               function, where.c_str(), shown.ptr(), at[largest], why);
+}
 
 void require_drawable(const char* function, py::handle values, const std::string& where,
                       Reader reader, Axis axis) {
@@ -339,6 +497,15 @@ void require_drawable(const char* function, py::handle values, const std::string
   if (kind == "O") {
     py::object items = steal(PySequence_Tuple(array.attr(PEL_ID("tolist"))().ptr()));
     return scan(function, py::reinterpret_steal<py::tuple>(items.release()), where, reader, axis);
+  }
+  // records (void or structured values): no axis places them
+  if (kind == "V") {
+    if (py_len(array) == 0) return;
+    py::object first = item(array, 0);
+    refuse(function, where, 0, first,
+           fault(PyExc_TypeError, "a record (numpy.void), which no axis places",
+                 "pass numbers, texts or dates, for example one field d[\"name\"] of "
+                 "structured records"));
   }
   // texts, dates, durations, complex numbers: one kind throughout, which only
   // an axis of numbers refuses

@@ -34,4 +34,21 @@ enum class Axis { numbers, as_given };
 void require_drawable(const char* function, py::handle values, const std::string& where,
                       Reader reader, Axis axis);
 
+// Which axis of a figure the values are placed on.
+enum class Direction { horizontal, vertical };
+
+// Numbers too large for an axis. matplotlib widens the range of an axis by
+// margins around its values (around one value alone, by a part of the value
+// itself) and labels it with ticks, which pass a float's range from about
+// 9e307 on: the figure is open by then. Where the numbers of `values` are
+// that large (a sequence of the values placed, as require_drawable reads
+// them, or, with `one_value`, one number placed at every point), the same
+// axis is tried first with matplotlib's own locator and formatter, on a
+// figure of our own that pyplot never holds or shows, and a failure there is
+// a ValueError naming `where` and the value of largest size. `figsize`: the
+// size of the figure the values are drawn on, None for matplotlib's default.
+// Values that are not numbers are left alone.
+void require_axis_room(const char* function, py::handle values, const std::string& where,
+                       bool one_value, Direction direction, py::handle figsize);
+
 }  // namespace pel

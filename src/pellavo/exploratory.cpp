@@ -314,16 +314,26 @@ void require_placeable(py::handle df, py::handle v, const char* name) {
                name, o);
 }
 
+// What seaborn places on an axis for x_val or y_val, as it was checked: the
+// column of df, the values given, or one number placed at every point; no
+// values where seaborn is left to refuse them or they are texts.
+struct DrawnVariable {
+  py::object values;
+  std::string where;
+  bool one_value = false;
+};
+
 // The values seaborn draws for x_val or y_val, checked as seaborn reads them
 // (drawing.hpp): the column of df it names, or the values given, as pandas
 // makes a Series of them. A text that names no column is seaborn's to refuse,
-// before any figure; values of another length than df are too, and one
-// value is drawn at every point (require_placeable).
-void require_drawable_variable(py::handle df, py::handle v, const char* name) {
+// before any figure; values of another length than df are too, except a
+// Series, which seaborn aligns with df by its index; and one value is drawn
+// at every point (require_placeable).
+DrawnVariable require_drawable_variable(py::handle df, py::handle v, const char* name) {
   static PyObject* const frame = held_attr("pandas", "DataFrame");
   static PyObject* const series = held_attr("pandas", "Series");
   PyObject* o = v.ptr();
-  if (o == Py_None) return;
+  if (o == Py_None) return {};
   const bool is_frame = PyObject_TypeCheck(df.ptr(), reinterpret_cast<PyTypeObject*>(frame));
   if (is_frame) {
     py::object columns = df.attr(PEL_ID("columns"));
@@ -334,20 +344,21 @@ void require_drawable_variable(py::handle df, py::handle v, const char* name) {
     }
     if (r == 1) {
       py::object column = subscript(df, v);
-      if (!PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(series))) return;
+      if (!PyObject_TypeCheck(column.ptr(), reinterpret_cast<PyTypeObject*>(series))) return {};
       std::string where = py::cast<std::string>(py::str("df[{!r}] ({})").format(v, name));
       require_drawable("scatter_relation", column, where, Reader::seaborn, Axis::as_given);
-      return;
+      return {column, where};
     }
   }
-  if (PyUnicode_Check(o) || PyBytes_Check(o) || PyDict_Check(o) || PyAnySet_Check(o)) return;
+  if (PyUnicode_Check(o) || PyBytes_Check(o) || PyDict_Check(o) || PyAnySet_Check(o)) return {};
   Py_ssize_t n = PyObject_Size(o);
   if (n < 0) {
     if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
     PyErr_Clear();
-    return;  // one value
+    return {py::reinterpret_borrow<py::object>(v), name, true};  // one value
   }
-  if (is_frame && n != py_len(df)) return;
+  const bool aligned = PyObject_TypeCheck(o, reinterpret_cast<PyTypeObject*>(series));
+  if (is_frame && n != py_len(df) && !aligned) return {};
   // an array of two or more dimensions is seaborn's to refuse, as it does
   PyObject* ndim = PyObject_GetAttr(o, PEL_ID("ndim"));
   if (ndim) {
@@ -357,7 +368,7 @@ void require_drawable_variable(py::handle df, py::handle v, const char* name) {
       if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
       PyErr_Clear();
     }
-    if (dims != 1) return;
+    if (dims != 1) return {};
   } else {
     if (!PyErr_ExceptionMatches(PyExc_AttributeError)) rethrow();
     PyErr_Clear();
@@ -374,6 +385,7 @@ void require_drawable_variable(py::handle df, py::handle v, const char* name) {
     }
   }
   require_drawable("scatter_relation", values, name, Reader::seaborn, Axis::as_given);
+  return {values, name};
 }
 
 // Semi-transparent green points of y_val against x_val, on the current figure.
@@ -383,8 +395,15 @@ void require_drawable_variable(py::handle df, py::handle v, const char* name) {
 py::object scatter_relation(const Args& a) {
   require_placeable(a[0], a[1], "x_val");
   require_placeable(a[0], a[2], "y_val");
-  require_drawable_variable(a[0], a[1], "x_val");
-  require_drawable_variable(a[0], a[2], "y_val");
+  DrawnVariable x = require_drawable_variable(a[0], a[1], "x_val");
+  DrawnVariable y = require_drawable_variable(a[0], a[2], "y_val");
+  // the numbers of each axis, which seaborn places on the current figure
+  if (x.values)
+    require_axis_room("scatter_relation", x.values, x.where, x.one_value, Direction::horizontal,
+                      py::none());
+  if (y.values)
+    require_axis_room("scatter_relation", y.values, y.where, y.one_value, Direction::vertical,
+                      py::none());
   PEL_GLOBAL_ATTR("sns", "scatterplot")(
       // as it is: read through pandas (above)
       py::arg("data") = a[0], py::arg("x") = a[1], py::arg("y") = a[2],

@@ -261,6 +261,9 @@ struct Parameter {
   // read only where there is something to repeat (no sizes, no draws): what
   // is no number is left to the range() that reads it
   bool lazy = false;
+  // a coefficient of an equation printed before anything reads it as a
+  // number: what is no number at all is refused (require_coefficient)
+  bool printed = false;
 };
 
 constexpr Parameter as_given(Parameter p) {
@@ -319,6 +322,13 @@ constexpr Parameter finite(std::size_t position, const char* name, const char* w
 constexpr Parameter whole(std::size_t position, const char* name, const char* what) {
   Parameter p = finite(position, name, what, Kind::bounded);
   p.index = true;
+  return p;
+}
+
+// A coefficient that an equation prints first, `what` it is.
+constexpr Parameter printed(std::size_t position, const char* name, const char* what) {
+  Parameter p = finite(position, name, what, Kind::coefficient);
+  p.printed = true;
   return p;
 }
 
@@ -389,8 +399,8 @@ const std::vector<Family>& families() {
       {{"E_con_interval", "E_pre_interval"},
        {finite(3, "x0", "the value of x at which y is estimated")}},
       {{"simple_linear_Reg_equation", "simple_linear_Reg_model"},
-       {formatted(finite(2, "B0", "the intercept", Kind::coefficient)),
-        formatted(finite(3, "B1", "the slope", Kind::coefficient))}},
+       {formatted(printed(2, "B0", "the intercept")),
+        formatted(printed(3, "B1", "the slope"))}},
       {{"predict"},
        {finite(0, "a", "the intercept", Kind::coefficient),
         finite(1, "b", "the slope", Kind::coefficient), number(2, "x")}},
@@ -562,7 +572,8 @@ void check(const Row& row, const Args& args, const Parameter& p) {
   }
   if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
-  if (p.kind == Kind::coefficient) return require_coefficient(row.name, p.name, v, p.what);
+  if (p.kind == Kind::coefficient)
+    return require_coefficient(row.name, p.name, v, p.what, p.printed);
   double d;
   if (!real_number(v, d)) {
     // a Decimal is a number like a float (the tests read it as one): its
@@ -733,7 +744,7 @@ bool require_counts(py::handle values, const std::string& name, const char* what
 }
 
 void require_coefficient(const char* function, const std::string& name, py::handle v,
-                         const char* what) {
+                         const char* what, bool number) {
   PyObject* o = v.ptr();
   // a missing value fails the formatting of the equation with a TypeError
   if (missing_scalar(o))
@@ -755,6 +766,13 @@ void require_coefficient(const char* function, const std::string& name, py::hand
         if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
           rethrow();
         PyErr_Clear();
+        // A date formats ".2f" as a pattern of its own, and the equation
+        // would be printed with it before any arithmetic fails.
+        if (number)
+          raise_format(PyExc_TypeError,
+                       "%s(): %s = %R is not a number (of type %s): %s is %s, a number the "
+                       "equation is printed with",
+                       function, name.c_str(), o, Py_TYPE(o)->tp_name, name.c_str(), what);
         return;  // left to the arithmetic and the formatting
       }
       d = PyFloat_AS_DOUBLE(f);

@@ -122,10 +122,13 @@ bool require_counts(py::handle values, const std::string& name, const char* what
 // slope", "the coefficient of x1"), before the line is printed or used: a
 // missing value (None, pd.NA, pd.NaT, a masked value) is a TypeError, NaN
 // or an infinity (a float, a numpy float or a Decimal one) a ValueError,
-// naming it as `function`(): `name`. Anything else that is not a real number passes here
-// and fails, if it fails, where it always did.
+// naming it as `function`(): `name`. With `number`, what is no number at all
+// (a date, a list: neither a real or complex number, a Decimal, nor a value
+// float() reads) is a TypeError too, a text excepted, whose formatting
+// fails first with its ValueError. Anything else that is not a real number
+// passes here and fails, if it fails, where it always did.
 void require_coefficient(const char* function, const std::string& name, py::handle v,
-                         const char* what);
+                         const char* what, bool number = false);
 
 // Whether v is a decimal.Decimal (no numbers.Real, yet a number all the same).
 bool is_decimal(py::handle v);

@@ -1,6 +1,7 @@
 // Polynomial regression: the least-squares polynomial of a given degree
 // through the normal equations, its equation printed, and the fitted curve
 // drawn over the data.
+#include "drawing.hpp"
 #include "families.hpp"
 #include "samples.hpp"
 #include "shared.hpp"
@@ -267,6 +268,10 @@ py::object nonlinear_Reg_model(const Args& a) {
   // made first only where the equation is ours, which leaves x as it is
   py::object x_range =
       own_functions({"nonlinear_Reg_equation"}) ? range_before_equation(x) : py::object();
+  // the points of y, which the curve passes near, on the vertical axis of the
+  // figure below
+  require_axis_room("nonlinear_Reg_model", y, "y", false, Direction::vertical,
+                    py::make_tuple(6, 4));
   py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
   if (!x_range) {
     py::object low = builtin(Builtin::min)(x);

@@ -867,16 +867,34 @@ bool no_variation_within(py::handle star) {
   return true;
 }
 
+// The first empty group among groups of these sizes: the ZeroDivisionError
+// of its mean, which Tukey's intervals take.
+void require_no_empty_group(const Row& row, const std::vector<Py_ssize_t>& sizes,
+                            const char* star) {
+  for (std::size_t j = 0; j < sizes.size(); ++j)
+    if (sizes[j] == 0)
+      // any order: strings built in C++ alone
+      refuse(PyExc_ZeroDivisionError, function_prefix(row) +
+                                          group_name(star, static_cast<Py_ssize_t>(j)) +
+                                          " is empty: every group needs at least one value");
+}
+
+// q_ci asks for i, j and the level before it takes the means of the groups
+// and their error mean square: an empty group is refused before the first
+// question.
+void interval_groups(const Row& row, const Args& args) {
+  py::tuple A = args.star();
+  std::vector<Py_ssize_t> sizes;
+  for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(A.ptr()); ++j)
+    sizes.push_back(length_or_none(PyTuple_GET_ITEM(A.ptr(), j)));
+  require_no_empty_group(row, sizes, "A");
+}
+
 void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
   const char* star = kind == Kind::tukey ? "x" : "A";
   std::vector<Py_ssize_t> sizes = check_groups(row, args.star(), star);
   if (kind == Kind::tukey) {
-    for (std::size_t j = 0; j < sizes.size(); ++j)
-      if (sizes[j] == 0)
-        // any order: strings built in C++ alone
-        refuse(PyExc_ZeroDivisionError, function_prefix(row) +
-                                            group_name(star, static_cast<Py_ssize_t>(j)) +
-                                            " is empty: every group needs at least one value");
+    require_no_empty_group(row, sizes, star);
     // The studentized range is read at k groups, a column from 2 on: one
     // group (or none) is the KeyError of that reading, told as what it is.
     if (sizes.size() < 2)
@@ -954,9 +972,13 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
                  " to -1 counting from the last, as Python's indexing does");
     }
   }
-  // Predictors in another form (a frame, an array) are the body's to read.
+  // Predictors in another form (a frame, an array) are the body's to read;
+  // no predictors at all, in any form (range(0), ""), leave the F test
+  // without its first degrees of freedom.
   const bool listed = PyList_Check(args[at].ptr()) || PyTuple_Check(args[at].ptr());
-  if (kind == Kind::multiple_f && listed && k == 0)
+  const bool no_text =
+      PyUnicode_Check(args[at].ptr()) && PyUnicode_GET_LENGTH(args[at].ptr()) == 0;
+  if (kind == Kind::multiple_f && (k == 0 || no_text) && !is_frame(args[at]))
     refuse(PyExc_ValueError,
            function_prefix(row) + "x_list is empty: the F test of the regression needs one "
                                   "predictor or more (len(x_list) is its first degrees of "
@@ -1517,7 +1539,9 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::chi_variance: chi_variance(row, args, caller); break;
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
-    case Kind::groups: break;
+    case Kind::groups:
+      if (std::strcmp(row.name, "q_ci") == 0) interval_groups(row, args);
+      break;
     case Kind::interval_t: interval_t(args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);
