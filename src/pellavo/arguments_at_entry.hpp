@@ -29,7 +29,9 @@ namespace pel {
 //   printed). A DataFrame is read as given (a copy would lay its columns
 //   out anew, and pandas would sum them in another order), and so are the
 //   values that are plotted (`!`). Values counted as given (`?`) are
-//   counted in a shallow copy of a list: the caller's own elements.
+//   counted in a shallow copy of a list: the caller's own elements (the
+//   modes take a list of the built-in type as given, and keep their count
+//   of one list themselves).
 // Nothing else is copied: the caller's own objects are passed on.
 class ArgumentsAtEntry {
  public:
