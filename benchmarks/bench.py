@@ -92,6 +92,7 @@ def main():
           best_of(lambda: sum(ints)), "builtin sum")
 
     modes_of_other_numbers()
+    modes_of_a_million_ints(pv)
 
     # Counting, ordering and per-term expectations on 10^5 values.
     n = 10**5
@@ -214,6 +215,9 @@ def numpy_and_pandas_data(pv):
                  best_of(lambda: st.ttest_rel(x, y)), "scipy ttest_rel", 3)
     side_by_side(f"Ow_AOVp of {n} (2 groups)", lambda u, v: pv.Ow_AOVp(0.05, u, v), two,
                  best_of(lambda: st.f_oneway(x, y)), "scipy f_oneway", 5)
+    z = rng.random(n) + 0.02
+    side_by_side(f"Ow_AOVp of {n} (3 groups)", lambda u, v, w: pv.Ow_AOVp(0.05, u, v, w),
+                 forms_of(x, y, z), best_of(lambda: st.f_oneway(x, y, z)), "scipy f_oneway", 5)
     side_by_side(f"Beta_T_Tsp of {n}", lambda u, v: pv.Beta_T_Tsp(0.05, u, v), two,
                  best_of(lambda: st.linregress(x, y)), "scipy linregress", 5)
     side_by_side(f"Cal_sample_covariance of {n}", pv.Cal_sample_covariance, two,
@@ -299,6 +303,22 @@ def modes_of_other_numbers():
         base = best_of(lambda: collections.Counter(data))
         ratio(f"Mode_dup of {label}", best_of(lambda: pv.Mode_dup(data)), base,
               "collections.Counter")
+
+
+def modes_of_a_million_ints(pv):
+    """Mode_dup and Mode of 10^6 ints against collections.Counter over the
+    same list, in alternating pairs (median ratio): one pass over the list,
+    which is neither copied nor read twice."""
+    import collections
+
+    rng = random.Random(8)
+    ints = [rng.randint(0, 999) for _ in range(10**6)]
+    counter = lambda: collections.Counter(ints)
+    for name in ("Mode_dup", "Mode"):
+        f = getattr(pv, name)
+        paired = median_pair_ratio(lambda: f(ints), [counter], number=1)
+        ratio(f"{name} of 10^6 ints (1000 distinct), paired", paired, 1, "collections.Counter",
+              target=0.6)
 
 
 def tables():
@@ -462,6 +482,13 @@ def one_way_anova():
     big = [[rng.gauss(k, 1) for _ in range(10**5)] for k in range(3)]
     base = best_of(lambda: scipy.stats.f_oneway(*big), number=3)
     ratio("Fstt of 3 groups of 10^5 floats", best_of(lambda: pv.Fstt(*big)), base, "f_oneway")
+    # The whole report (the data checks, the table, the exact p-value) on
+    # lists: f_oneway makes an array of each list first.
+    large = [[rng.gauss(k, 1) for _ in range(300000)] for k in range(3)]
+    with contextlib.redirect_stdout(io.StringIO()):
+        paired = median_pair_ratio(lambda: pv.Ow_AOVp(0.05, *large),
+                                   [lambda: scipy.stats.f_oneway(*large)], number=1)
+    ratio("Ow_AOVp of 3 lists of 300000 floats, paired", paired, 1, "f_oneway", target=1)
 
     groups = [[rng.gauss(k / 4, 1) for _ in range(rng.randint(8, 15))] for k in range(8)]
 

@@ -128,6 +128,30 @@ def test_mode_of_many_numpy_values(pv):
     assert [int(k) for k in pv.Mode(data)] == [k for k in counts if counts[k] == top]
 
 
+def test_counts_of_a_long_list(pv):
+    # beyond two million values the list is counted from a copy: the same counts
+    rng = random.Random(6)
+    data = [rng.randrange(100) for _ in range(2**21 + 3)] + [0.5, Fraction(1, 2)]
+    counts = collections.Counter(data)   # oracle: collections.Counter
+    table = pv.Mode_dup(data)
+    assert list(table.items()) == list(counts.items())
+    top = max(counts.values())
+    assert pv.Mode(data) == [k for k in counts if counts[k] == top]
+
+
+def test_a_stand_in_for_mode_dup_counts_a_copy(pv, monkeypatch):
+    data = [1, 2, 2]
+    given = []
+
+    def stand_in(xx):
+        given.append(xx is data)
+        xx.append(1)  # what it changes is its own list, not the caller's
+        return {1: 1, 2: 2}
+
+    monkeypatch.setattr(pv, "Mode_dup", stand_in)
+    assert pv.Mode(data) == [2] and data == [1, 2, 2] and given == [False]
+
+
 class Box:
     """A value counted through list.count: equality and hash of its own."""
 

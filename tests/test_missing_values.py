@@ -630,6 +630,14 @@ def floats(values):
     # values the float arithmetic cannot hold
     (lambda pv: pv.Tukey(0.05, [1, 1e308, 3], [4, 5, 6], [7, 8, 9]), OverflowError,
      ["sample 1 (x[0]) has a value at position 1", "1e+308"]),
+    # the same squares in an array, a Series, and of an int wider than 64 bits
+    (lambda pv: pv.Ow_AOVp(0.05, np.array([1.0, 1e308, 3.0]), np.array([4.0, 5.0, 6.0])),
+     OverflowError, ["sample 1 (A[0]) has a value at position 1", "1e+308"]),
+    # about the grand mean, -1e160 / 6 (the other values vanish in the rounding)
+    (lambda pv: pv.Ow_AOVcr(0.05, [4.0, 5.0, 6.0], pd.Series([1.0, 2.0, -1e160])),
+     OverflowError, ["sample 1 (A[0]) has a value at position 0", "-1.6666666666666667e+159"]),
+    (lambda pv: pv.Ow_AOV(0.05, [2, 10**160, 3], [4.0, 5.0, 6.0]), OverflowError,
+     ["sample 1 (A[0]) has a value at position 1", "1000000000"]),
     (lambda pv: pv.Ow_AOVp(0.05, [1, 10**400, 3], [4, 5, 6]), OverflowError,
      ["sample 1 (A[0]) has an int beyond a float's range at position 1", "401 digits"]),
     (lambda pv: pv.Ow_AOVcr(0.05, [1, 2, 3], [4, 5, 10**400]), OverflowError,

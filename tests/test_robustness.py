@@ -167,10 +167,11 @@ def test_statistics_of_a_list_shortened_by_a_signal_handler():
 
 @pytest.mark.slow
 def test_counts_of_a_list_rewritten_by_a_signal_handler():
-    # Mode and Mode_dup count a copy taken when the call begins: a handler
-    # that rewrites the list in place (every value moved on by 1) at one of
-    # eight moments leaves the answer that of the list as given (or as
-    # rewritten, when the handler ran first), never counts of both mixed.
+    # Mode and Mode_dup count one list: the caller's in one pass that lets no
+    # handler run, or a copy of their own: a handler that rewrites the list
+    # in place (every value moved on by 1) at one of eight moments leaves the
+    # answer that of the list as given (or as rewritten, when the handler ran
+    # first), never counts of both mixed.
     proc = run_driver("rewritten", list(callcheck.REWRITTEN_CASES))
     calls, during, _, _ = summary(proc, "rewritten")
     mixed = [line for line in proc.stdout.splitlines() if line.startswith("MIXED")]

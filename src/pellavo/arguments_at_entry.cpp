@@ -165,6 +165,14 @@ py::object snapshot_of_samples(PyObject* v, const EntryTypes& m, bool copies, bo
   return outer;
 }
 
+// Whether the function keeps the count of a list of the built-in type to one
+// list itself (Mode, Mode_dup): most lists are counted where they are, in one
+// pass that runs no other code, which a copy taken here would make twice as
+// long.
+bool counts_list_itself(const Row& row) {
+  return std::strcmp(row.name, "Mode") == 0 || std::strcmp(row.name, "Mode_dup") == 0;
+}
+
 // Whether `row` is a row of the module body (a function made elsewhere under
 // one of its names has a body of its own, which reads what it is given).
 bool own_row(const Row& row) {
@@ -240,7 +248,10 @@ ArgumentsAtEntry::ArgumentsAtEntry(const Row& row, PyObject* const* slots, std::
     if (p.containers_only) {
       // Values counted as given are counted in a list of their own, which a
       // signal handler rewriting the caller's list cannot change halfway
-      // through the count: a shallow copy, the caller's own elements.
+      // through the count: a shallow copy, the caller's own elements. The
+      // modes count a list of the built-in type themselves, where it is or
+      // from a copy of their own (descriptive.cpp).
+      if (PyList_CheckExact(v) && counts_list_itself(row)) continue;
       if (PyList_Check(v)) set(p.index, list_copy(v));
       continue;
     }

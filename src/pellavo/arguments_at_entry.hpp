@@ -29,7 +29,9 @@ namespace pel {
 //   printed). A DataFrame is read as given (a copy would lay its columns
 //   out anew, and pandas would sum them in another order), and so are the
 //   values that are plotted (`!`). Values counted as given (`?`) are
-//   counted in a shallow copy of a list: the caller's own elements.
+//   counted in a shallow copy of a list: the caller's own elements (the
+//   modes take a list of the built-in type as given, and keep their count
+//   of one list themselves).
 // - Wherever the table names a sample or a group (plotted, counted and
 //   paired ones too), a view of a dict's keys or values, which keeps the
 //   dict's order, is read as the list of its values in that order; and

@@ -202,6 +202,12 @@ bool is_unordered(PyObject* v) {
   return of_type(v, t.keys) || of_type(v, t.values) || of_type(v, t.items);
 }
 
+// Below this magnitude no distance between two values, nor between a value
+// and a mean of values, squares beyond a float's range: the distance is at
+// most 2e153 (and a hair, from the rounding of the mean), whose square, 4e306,
+// is far below the largest float, about 1.8e308.
+constexpr double kSquaresInRange = 1e153;
+
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
 struct Modules {
   Check check;
@@ -226,6 +232,7 @@ struct Modules {
   // A new sample begins: a sum of its own starts afresh.
   void begin_sample() const {
     ++sample_number;
+    array_in_range = false;
     large_seen = py::object();
     large_at = -1;
     large_sample = sample_number;
@@ -247,6 +254,11 @@ struct Modules {
   }
   // Mix::products, where a coefficient is a float.
   bool float_factors = false;
+  // The samples scanned whole whose values are all floats and ints below
+  // kSquaresInRange in magnitude: no square of theirs to look at.
+  mutable std::vector<py::object> squares_in_range;
+  // Whether the float64 array just scanned (scan_float64) is such a sample.
+  mutable bool array_in_range = false;
 };
 
 Fault float_fault(double d, const Modules& m) {
@@ -433,16 +445,27 @@ bool mean_beyond_float(PyObject* seq, const Modules& m, Found& found) {
 }
 
 // The first value that cannot be used among the items of a list or tuple.
-bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
+// `in_range`: whether every value is a float or an int below kSquaresInRange
+// in magnitude, told when no value is found.
+bool first_fault_item(PyObject* seq, const Modules& m, Found& found, bool* in_range = nullptr) {
   const bool is_list = PyList_Check(seq);
+  bool small = true;
   for (Py_ssize_t i = 0;; ++i) {
     Py_ssize_t n = is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq);
-    if (i >= n) return mean_beyond_float(seq, m, found);
+    if (i >= n) {
+      if (in_range) *in_range = small;
+      return mean_beyond_float(seq, m, found);
+    }
     PyObject* v = is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i);
     if (PyFloat_CheckExact(v)) {
-      if (std::isfinite(PyFloat_AS_DOUBLE(v)) && (!m.sums() || m.real_seen)) continue;
+      const double d = PyFloat_AS_DOUBLE(v);
+      small = small && std::fabs(d) < kSquaresInRange;
+      if (std::isfinite(d) && (!m.sums() || m.real_seen)) continue;
     } else if (PyLong_CheckExact(v)) {
-      if (!m.refuses_large() && !m.sums()) continue;
+      if (!m.refuses_large() && !m.sums()) {
+        small = false;  // of a size not read here
+        continue;
+      }
       int overflow = 0;
       PyLong_AsLongLongAndOverflow(v, &overflow);
       if (overflow == 0) {
@@ -450,6 +473,8 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
         continue;
       }
     }
+    // an int beyond a long long, or a value of another type: of a size not read here
+    if (!PyFloat_CheckExact(v)) small = false;
     py::object held = py::reinterpret_borrow<py::object>(v);
     Fault fault = fault_of(held.ptr(), m);
     if (fault == Fault::none && m.sums()) {
@@ -465,10 +490,75 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found) {
   }
 }
 
+// Whether the n float64 values at `base`, `stride` bytes apart, lie below
+// `limit` in magnitude (a NaN does not). All of them are read, without a
+// branch: the loop runs several values per instruction.
+bool doubles_below(const char* base, Py_ssize_t n, Py_ssize_t stride, double limit) {
+  bool below = true;
+  if (stride == 8) {
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      double v;
+      std::memcpy(&v, base + i * 8, sizeof v);
+      below &= std::fabs(v) < limit;
+    }
+  } else {
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      double v;
+      std::memcpy(&v, base + i * stride, sizeof v);
+      below &= std::fabs(v) < limit;
+    }
+  }
+  return below;
+}
+
+// Whether a buffer holds one-dimensional float64 values in the machine's
+// own byte order.
+bool native_float64(const Py_buffer& view) {
+  if (view.ndim != 1 || !view.format || view.itemsize != 8) return false;
+  const char* f = view.format;
+  if (*f == '@' || *f == '=' || *f == '<') ++f;
+  return f[0] == 'd' && f[1] == '\0';
+}
+
+// A numpy array (exactly that type) of float64 values, read in place: the
+// position of its first value that is not finite (`infinite_too`) or of its
+// first NaN, -1 for none, as numpy's isfinite or isnan would find it; and in
+// m.array_in_range whether every value lies below kSquaresInRange in
+// magnitude. False for any other array, which numpy then searches.
+bool scan_float64(const py::object& array, const Modules& m, bool infinite_too,
+                  Py_ssize_t& at) {
+  if (!m.ndarray || Py_TYPE(array.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
+    return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+      rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  Release release([&] { PyBuffer_Release(&view); });
+  if (!native_float64(view)) return false;
+  const Py_ssize_t n = view.shape[0];
+  const Py_ssize_t stride = view.strides ? view.strides[0] : 8;
+  const char* base = static_cast<const char*>(view.buf);
+  at = -1;
+  // Finite values below the limit, the common case, in one pass without a
+  // branch; the position of a value that is not is looked for only then.
+  m.array_in_range = doubles_below(base, n, stride, kSquaresInRange);
+  if (m.array_in_range) return true;
+  for (Py_ssize_t i = 0; i < n && at < 0; ++i) {
+    double v;
+    std::memcpy(&v, base + i * stride, sizeof v);
+    if (infinite_too ? !std::isfinite(v) : std::isnan(v)) at = i;
+  }
+  return true;
+}
+
 // The first value that cannot be used in a one-dimensional numpy array. A
-// float array is searched by numpy in one pass; an object array item by
-// item; an array of texts holds no number at all. A 0-d array given as an
-// argument (`argument`) is one number, no sample.
+// float array is searched in one pass (read in place where it holds float64
+// values, by numpy otherwise); an object array item by item; an array of
+// texts holds no number at all. A 0-d array given as an argument
+// (`argument`) is one number, no sample.
 bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
                           bool argument = false) {
   py::object array = py::reinterpret_borrow<py::object>(given);
@@ -523,6 +613,14 @@ bool first_fault_in_array(py::handle given, const Modules& m, Found& found,
   }
   if (kind == "f") {
     if (!m.refuses_missing()) return false;
+    Py_ssize_t first = -1;
+    if (scan_float64(array, m, m.refuses_infinite(), first)) {
+      if (first < 0) return false;
+      found.position = first;
+      found.value = item(array, first);
+      found.fault = fault_of(found.value.ptr(), m);
+      return found.fault != Fault::none;
+    }
     py::object test = m.numpy.attr(m.refuses_infinite() ? PEL_ID("isfinite") : PEL_ID("isnan"));
     py::object mask = test(array);
     if (m.refuses_infinite() && py::cast<long>(dtype.attr(PEL_ID("itemsize"))) > 8) {
@@ -636,7 +734,12 @@ bool is_no_sample(PyObject* d, const Modules& m) {
 bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argument = false) {
   PyObject* d = data.ptr();
   m.begin_sample();
-  if (PyList_Check(d) || PyTuple_Check(d)) return first_fault_item(d, m, found);
+  if (PyList_Check(d) || PyTuple_Check(d)) {
+    bool in_range = false;
+    if (first_fault_item(d, m, found, &in_range)) return true;
+    if (in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+    return false;
+  }
   if (PyIter_Check(d)) return false;
   if (!argument && (PyFloat_Check(d) || PyLong_Check(d) || PyUnicode_Check(d) ||
                     PyBytes_Check(d) || d == Py_None))
@@ -648,13 +751,18 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   }
   if (m.is(d, m.ndarray)) {
     found.form = Form::array;
-    if (!first_fault_in_array(data, m, found, argument)) return false;
+    if (!first_fault_in_array(data, m, found, argument)) {
+      if (m.array_in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+      return false;
+    }
     if (found.fault == Fault::not_sample) found.whole = py::reinterpret_borrow<py::object>(data);
     return true;
   }
   if (m.is(d, m.series)) {
     found.form = Form::series;
-    return find_in_series(data, m, found);
+    if (find_in_series(data, m, found)) return true;
+    if (m.array_in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+    return false;
   }
   if (m.is(d, m.frame)) return find_in_frame(data, m, found);
   // An Index (of dates, say) as its values; its positions are its labels.
@@ -1164,6 +1272,63 @@ std::vector<std::pair<std::string, py::object>> named_samples(const DataParam& p
   return out;
 }
 
+// Whether every value of a sample lies below `limit` in magnitude, read
+// without running any code: a list or tuple of floats and ints, or a numpy
+// array or pandas Series (exactly those types) of float64 values, or of ints,
+// bools or narrower floats, which no limit past 3.5e38 needs to read. False
+// for any other sample and for a value that is not finite.
+bool all_below(py::handle sample, const Modules& m, double limit) {
+  PyObject* d = sample.ptr();
+  if (PyList_Check(d) || PyTuple_Check(d)) {
+    const bool is_list = PyList_Check(d);
+    const Py_ssize_t n = is_list ? PyList_GET_SIZE(d) : PyTuple_GET_SIZE(d);
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      PyObject* v = is_list ? PyList_GET_ITEM(d, i) : PyTuple_GET_ITEM(d, i);
+      double magnitude;
+      if (PyFloat_CheckExact(v)) {
+        magnitude = std::fabs(PyFloat_AS_DOUBLE(v));
+      } else if (PyLong_CheckExact(v)) {
+        int overflow = 0;
+        const long long k = PyLong_AsLongLongAndOverflow(v, &overflow);
+        if (overflow != 0) return false;
+        magnitude = std::fabs(static_cast<double>(k));
+      } else {
+        return false;
+      }
+      if (!(magnitude < limit)) return false;
+    }
+    return true;
+  }
+  py::object values;
+  if (m.ndarray && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.ndarray.ptr())) {
+    values = py::reinterpret_borrow<py::object>(sample);
+  } else if (m.series && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.series.ptr())) {
+    values = sample.attr(PEL_ID("values"));
+    if (!m.ndarray || Py_TYPE(values.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
+      return false;
+  } else {
+    return false;
+  }
+  Py_buffer view;
+  if (PyObject_GetBuffer(values.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+      rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  Release release([&] { PyBuffer_Release(&view); });
+  if (view.ndim != 1 || !view.format) return false;
+  if (native_float64(view)) {
+    const Py_ssize_t stride = view.strides ? view.strides[0] : 8;
+    return doubles_below(static_cast<const char*>(view.buf), view.shape[0], stride, limit);
+  }
+  // Ints of up to 64 bits, bools and floats of up to 32 bits lie below any
+  // limit past 3.5e38, whatever their byte order.
+  const char* f = view.format;
+  if (*f != '\0' && std::strchr("@=<>!", *f)) ++f;
+  return limit > 3.5e38 && *f != '\0' && f[1] == '\0' && std::strchr("?bBhHiIlLqQef", *f);
+}
+
 // The squares of the distances of the values from their sample's mean, and,
 // for several samples, from the mean of all of them, as the float power of
 // the body forms them: a finite distance whose square leaves a float's range
@@ -1173,6 +1338,17 @@ std::vector<std::pair<std::string, py::object>> named_samples(const DataParam& p
 void refuse_overflowing_squares(const DataParam& p, const Args& args, const Modules& m,
                                 bool groups) {
   auto samples = named_samples(p, args, m);
+  // Values all far from a float's limits square within its range, whatever
+  // the means: nothing more to look at. The scan of the values above has
+  // found most samples so.
+  bool in_range = true;
+  for (std::size_t j = 0; j < samples.size() && in_range; ++j) {
+    const py::object& sample = samples[j].second;
+    bool scanned = false;
+    for (const py::object& s : m.squares_in_range) scanned = scanned || s.is(sample);
+    in_range = scanned || all_below(sample, m, kSquaresInRange);
+  }
+  if (in_range) return;
   std::vector<py::object> lists;
   std::vector<std::vector<double>> values;
   double total = 0.0;

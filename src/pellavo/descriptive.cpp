@@ -21,8 +21,10 @@ py::object math_ceil(py::handle v) { return PEL_GLOBAL_ATTR("math", "ceil")(v); 
 // The working list of the mode functions: the argument itself when its type is
 // exactly list, otherwise what its own to_list() gives (a pandas Series has
 // one); a numpy array gives its values as tolist() does, as a Series does,
-// and any other sequence (a tuple, a range) its elements.
-py::object list_or_to_list(py::handle x) {
+// and any other sequence (a tuple, a range) its elements. `made` tells
+// whether the list is one made here, which no other code holds.
+py::object list_or_to_list(py::handle x, bool* made = nullptr) {
+  if (made) *made = false;
   if (Py_TYPE(x.ptr()) == &PyList_Type) return py::reinterpret_borrow<py::object>(x);
   if (!PyList_Check(x.ptr()) && !PyTuple_Check(x.ptr())) {
     for (PyObject* name : {PEL_ID("to_list"), PEL_ID("tolist")}) {
@@ -32,7 +34,9 @@ py::object list_or_to_list(py::handle x) {
       PyErr_Clear();
     }
   }
-  return steal(PySequence_List(x.ptr()));
+  py::object list = steal(PySequence_List(x.ptr()));
+  if (made) *made = true;
+  return list;
 }
 
 // The working list of the median and quantiles: a list (or a subclass of it) as
@@ -100,6 +104,13 @@ bool numpy_counting_type(PyTypeObject* t) {
   return false;
 }
 
+// Whether the hashing and equality of a type's values are C code of its own
+// module, which runs no Python code: a built-in type, numpy's scalars, the
+// decimal module's Decimal (types that cannot be changed). A class defined in
+// Python (fractions.Fraction, a subclass of a numpy type) may run any code
+// there, and with it a signal handler.
+bool runs_no_code(PyTypeObject* t) { return PyType_HasFeature(t, Py_TPFLAGS_IMMUTABLETYPE); }
+
 // Whether counting the elements of a list in a dict, in one pass, groups
 // exactly the elements that list.count counts for each: equality among the
 // elements must be exact, agree with their hashes, and run no code of the
@@ -113,16 +124,31 @@ bool numpy_counting_type(PyTypeObject* t) {
 //   common precision: np.float32(0.1) == 0.1 although their hashes differ.)
 // pd.NA (`na`, empty where pandas is not loaded) is counted apart, by
 // identity, wherever it stands.
-bool one_pass_counts(PyObject* list, PyObject* na) {
-  if (PyList_GET_SIZE(list) == 0) return true;
+//
+// The list is our own, or read in place (`in_place`): the caller's, perhaps,
+// read with no signal check while nothing else runs. In place, the answer is
+// false, with `runs_code` set, at the first element whose hashing or equality
+// could run Python code (runs_no_code): such a list is counted from a copy of
+// our own.
+bool one_pass_counts(PyObject* list, PyObject* na, bool in_place, bool& runs_code) {
+  runs_code = false;
+  const Py_ssize_t n = PyList_GET_SIZE(list);
+  if (n == 0) return true;
+  const bool na_runs_code = in_place && na && !runs_no_code(Py_TYPE(na));
 
-  // The list may be the caller's, and looking numpy's types up may run Python
-  // code: the first element is held, the size read again.
-  py::object head = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, 0));
-  PyTypeObject* first = Py_TYPE(head.ptr());
-  if (!plain_value(head.ptr()) && numpy_counting_type(first)) {
-    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+  PyObject* head = PyList_GET_ITEM(list, 0);
+  PyTypeObject* first = Py_TYPE(head);
+  if (in_place && head != na && !runs_no_code(first)) {
+    runs_code = true;
+    return false;
+  }
+  if (!plain_value(head) && numpy_counting_type(first)) {
+    for (Py_ssize_t i = 0; i < n; ++i) {
       PyObject* v = PyList_GET_ITEM(list, i);
+      if (v == na && na_runs_code) {
+        runs_code = true;
+        return false;
+      }
       if (Py_TYPE(v) != first && v != na) return false;
     }
     return true;
@@ -130,16 +156,23 @@ bool one_pass_counts(PyObject* list, PyObject* na) {
 
   py::object fraction, decimal;
   bool looked_up = false, has_decimal = false, has_binary_float = false;
-  for (Py_ssize_t i = 0;; ++i) {
-    poll_signals();  // a signal handler may change the list: its size is read after
-    if (i >= PyList_GET_SIZE(list)) break;
-    py::object held = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(list, i));
-    PyObject* v = held.ptr();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    if (!in_place) poll_signals();
+    // own list: the signals are looked for only in a list of our own
+    PyObject* v = PyList_GET_ITEM(list, i);
     PyTypeObject* t = Py_TYPE(v);
-    if (v == na) continue;
+    if (v == na) {
+      if (!na_runs_code) continue;
+      runs_code = true;
+      return false;
+    }
     if (plain_value(v)) {
       has_binary_float = has_binary_float || t == &PyFloat_Type || t == &PyComplex_Type;
       continue;
+    }
+    if (in_place && !runs_no_code(t)) {
+      runs_code = true;
+      return false;
     }
     if (!looked_up) {
       fraction = loaded_attr(PEL_ID("fractions"), PEL_ID("Fraction"));
@@ -155,6 +188,56 @@ bool one_pass_counts(PyObject* list, PyObject* na) {
   return !(has_decimal && has_binary_float);
 }
 
+// The longest list counted in place: its count runs for a few tens of
+// milliseconds without a signal check, as a selection among a few million
+// values does (samples.cpp).
+constexpr Py_ssize_t kCountedInPlace = Py_ssize_t{1} << 21;
+
+// The counts of a list whose elements one dict groups (one_pass_counts), in
+// `table`: it first maps each value to its place among the distinct values;
+// the counts are kept aside and written over those places at the end.
+// `polls`: signals are looked for while the list is read, which is then a
+// list of our own; otherwise nothing but the C code of the elements' types
+// runs until the list is read.
+py::object counts_in_one_pass(const py::object& xx, py::dict& table, bool polls) {
+  std::vector<Py_ssize_t> tally;
+  const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    if (polls) poll_signals();
+    // own list: the signals are looked for only in a list of our own
+    PyObject* elem = PyList_GET_ITEM(xx.ptr(), i);
+    PyObject* place = PyDict_GetItemWithError(table.ptr(), elem);
+    if (place) {
+      Py_ssize_t j = PyLong_AsSsize_t(place);
+      if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
+        rethrow();
+      }
+      ++tally[static_cast<std::size_t>(j)];
+    } else {
+      if (PyErr_Occurred()) rethrow();
+      py::object j = py_int(static_cast<Py_ssize_t>(tally.size()));
+      if (PyDict_SetItem(table.ptr(), elem, j.ptr()) < 0) rethrow();
+      tally.push_back(1);
+    }
+  }
+  // Replacing the values of existing keys while walking the dict is allowed.
+  Py_ssize_t pos = 0;
+  PyObject* key;
+  PyObject* place;
+  while (PyDict_Next(table.ptr(), &pos, &key, &place)) {
+    poll_signals();
+    Py_ssize_t j = PyLong_AsSsize_t(place);
+    if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
+      if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
+      rethrow();
+    }
+    py::object count = py_int(tally[static_cast<std::size_t>(j)]);
+    if (PyDict_SetItem(table.ptr(), key, count.ptr()) < 0) rethrow();
+  }
+  return std::move(table);
+}
+
 // {value: xx.count(value)} in the order the values first occur, an equal value
 // met later keeping the first one's key. Where a dict groups the elements as
 // list.count does (one_pass_counts) the counts come from one pass over the
@@ -165,69 +248,31 @@ bool one_pass_counts(PyObject* list, PyObject* na) {
 // counted by identity, and the other values are counted among the elements
 // that are not NA, since NA == v is neither true nor false.
 //
-// The counts are of the values of one list: where a signal handler changes
-// the length of the caller's list while it is counted, the counting starts
-// again over a copy of the list as it then is.
+// The counts are of the values of one list, as it is when they are counted,
+// whatever a signal handler does to the caller's list meanwhile: a list of up
+// to kCountedInPlace elements whose counting runs no Python code is counted
+// where it is, with no signal check until its last element is read; any
+// other is counted from a copy of our own, looking for signals as it goes.
 py::object Mode_dup(const Args& a) {
-  py::object xx = list_or_to_list(a[0]);
+  bool made = false;
+  py::object xx = list_or_to_list(a[0], &made);
   py::dict table;
   const bool list = Py_TYPE(xx.ptr()) == &PyList_Type;
   py::object na = list ? loaded_attr(PEL_ID("pandas"), PEL_ID("NA")) : py::object();
 
-  bool changed = false;
-  while (list) {
-    const Py_ssize_t n = PyList_GET_SIZE(xx.ptr());
-    if (!one_pass_counts(xx.ptr(), na.ptr())) break;
-    // The table first maps each value to its place among the distinct values;
-    // the counts are kept aside and written over those places at the end.
-    std::vector<Py_ssize_t> tally;
-    for (Py_ssize_t i = 0;; ++i) {
-      // A signal handler may change the list: its size is read after the
-      // poll, and each pass holds its element.
-      poll_signals();
-      changed = PyList_GET_SIZE(xx.ptr()) != n;
-      if (changed || i >= n) break;
-      py::object elem = py::reinterpret_borrow<py::object>(PyList_GET_ITEM(xx.ptr(), i));
-      PyObject* place = PyDict_GetItemWithError(table.ptr(), elem.ptr());
-      if (place) {
-        Py_ssize_t j = PyLong_AsSsize_t(place);
-        if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
-          if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
-          rethrow();
-        }
-        ++tally[static_cast<std::size_t>(j)];
-      } else {
-        if (PyErr_Occurred()) rethrow();
-        py::object j = py_int(static_cast<Py_ssize_t>(tally.size()));
-        if (PyDict_SetItem(table.ptr(), elem.ptr(), j.ptr()) < 0) rethrow();
-        tally.push_back(1);
-      }
-    }
-    if (changed) {  // a list of our own, which nothing changes
-      xx = held_values(xx);
-      PyDict_Clear(table.ptr());
-      continue;
-    }
-    // Replacing the values of existing keys while walking the dict is allowed.
-    Py_ssize_t pos = 0;
-    PyObject* key;
-    PyObject* place;
-    while (PyDict_Next(table.ptr(), &pos, &key, &place)) {
-      poll_signals();
-      Py_ssize_t j = PyLong_AsSsize_t(place);
-      if (j < 0 || static_cast<std::size_t>(j) >= tally.size()) {
-        if (!PyErr_Occurred()) PyErr_SetString(PyExc_SystemError, "Mode_dup: bad place");
-        rethrow();
-      }
-      py::object count = py_int(tally[static_cast<std::size_t>(j)]);
-      if (PyDict_SetItem(table.ptr(), key, count.ptr()) < 0) rethrow();
-    }
-    return std::move(table);
+  if (list) {
+    bool runs_code = false;
+    const bool in_place = PyList_GET_SIZE(xx.ptr()) <= kCountedInPlace;
+    if (in_place && one_pass_counts(xx.ptr(), na.ptr(), true, runs_code))
+      return counts_in_one_pass(xx, table, false);
+    // A list of our own, which nothing changes while it is counted: each
+    // count of list.count below walks the whole list, and a signal handler
+    // may change the caller's between two counts.
+    if (!made) xx = held_values(xx);
+    if ((!in_place || runs_code) && one_pass_counts(xx.ptr(), na.ptr(), false, runs_code))
+      return counts_in_one_pass(xx, table, true);
   }
 
-  // The caller's list is counted as a copy: each count walks the whole
-  // list, and a signal handler may change it between two counts.
-  if (list && xx.ptr() == a[0].ptr()) xx = held_values(xx);
   // The list that counts: the working list, or its elements other than NA.
   py::object counted = xx;
   Py_ssize_t nas = 0;
@@ -261,12 +306,14 @@ py::object Mode_dup(const Args& a) {
 //
 // The counts and the length are of one list: where our own Mode_dup counted
 // the caller's list and a signal handler changed its length meanwhile, a copy
-// of the list as it then is is counted again.
+// of the list as it then is is counted again. A Mode_dup bound in its place
+// counts a copy of the caller's list, which it may change as it likes.
 py::object Mode(const Args& a) {
   py::object xx = list_or_to_list(a[0]);
   const bool shared = xx.ptr() == a[0].ptr();
   const Py_ssize_t size = shared ? PyList_GET_SIZE(xx.ptr()) : 0;
   py::object mode_dup = PEL_GLOBAL("Mode_dup");
+  if (shared && !is_own_named(mode_dup, "Mode_dup")) xx = held_values(xx);
   py::object mode_dict = mode_dup(xx);
   // len(xx), read here for the caller's list, which no later step reads
   Py_ssize_t n = shared ? py_len(xx) : 0;
