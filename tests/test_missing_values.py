@@ -455,8 +455,9 @@ def test_sets_are_refused_where_values_are_paired(pv, capsys, figures, x1, x2, s
                  lambda: pv.est_sl_Reg_equation(x1, x2), lambda: pv.chi_ind_Ts([x1, x2]),
                  lambda: pv.dis_expected_value_frequency(x1, x2),
                  lambda: pv.dis_pmf(x1, [1, 1, 2, 1]), lambda: pv.my_get_dummies(x1),
-                 lambda: pv.scatter_plots(x1, x2)):
-        with pytest.raises(TypeError, match=rf"^(x1?|x\[0\]|data|sample 1 \(args\[0\]\)) is a "
+                 lambda: pv.SSEB([x1, x2], [[1, 2], [5, 4], [3, 6], [9, 8]]),
+                 lambda: pv.Fint([x1, x2], []), lambda: pv.scatter_plots(x1, x2)):
+        with pytest.raises(TypeError, match=rf"^(x1?|[xA]\[0\]|data|sample 1 \(args\[0\]\)) is a "
                                             rf"{shown}, which has no order, and here the "
                                             "values are paired by position"):
             call()

@@ -1478,7 +1478,25 @@ void refuse_decimal_pairs(const Row& row, const Plan& plan, const Args& args,
 
 void refuse_unusable_data(const Row& row, const Args& args) {
   const Plan& plan = plan_of(row);
-  if (plan.params.empty() || plan.check == Check::none) return;
+  if (plan.params.empty()) return;
+  if (plan.check == Check::none) {
+    // The body checks the layout of its groups, by position: a set among
+    // them has no order to lay out.
+    for (const DataParam& p : plan.params) {
+      if (p.shape != Shape::samples || p.index >= args.size()) continue;
+      py::handle v = args[p.index];
+      if (!PyList_Check(v.ptr()) && !PyTuple_Check(v.ptr())) continue;
+      for (Py_ssize_t j = 0; j < PySequence_Fast_GET_SIZE(v.ptr()); ++j) {
+        PyObject* sample = PySequence_Fast_GET_ITEM(v.ptr(), j);
+        if (!PyAnySet_Check(sample)) continue;
+        Found found;
+        found.fault = Fault::unordered;
+        found.whole = py::reinterpret_borrow<py::object>(sample);
+        refuse(p.name + "[" + std::to_string(j) + "]", found);
+      }
+    }
+    return;
+  }
   Modules m(plan.check, plan.mix);
   py::object coefficients;
   if (plan.mix == Mix::products) {
