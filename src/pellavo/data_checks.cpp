@@ -1028,6 +1028,15 @@ const char* kind_name(Fault fault) {
   refuse(where, found);
 }
 
+// A sample of no order (a set), or of pairs (a view of a dict's items),
+// where its values are read by position.
+[[noreturn]] void refuse_unordered(const std::string& where, py::handle v) {
+  Found found;
+  found.fault = Fault::unordered;
+  found.whole = py::reinterpret_borrow<py::object>(v);
+  refuse(where, found);
+}
+
 // "df" as a DataFrame shows its columns in messages: df["JAN"], df[0].
 py::str column_call(py::handle frame) {
   py::object columns = frame.attr(PEL_ID("columns"));
@@ -1139,12 +1148,7 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
     }
     return;
   }
-  if (is_unordered(samples.ptr())) {
-    Found found;
-    found.fault = Fault::unordered;
-    found.whole = py::reinterpret_borrow<py::object>(samples);
-    refuse(name, found);
-  }
+  if (is_unordered(samples.ptr())) refuse_unordered(name, samples);
   if (star) refuse_groups_as_one_list(function, samples, m);
   if (!star && name == "x_list") refuse_one_predictor(function, samples, m);
   // A table given as a DataFrame is checked cell by cell.
@@ -1182,18 +1186,11 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
 // refused, nothing else looked at.
 void check_shape(const Row& row, const DataParam& p, const Args& args, const Modules& m) {
   // The values plotted are points placed by position: a set has no order.
-  auto refuse_unordered = [](const std::string& where, py::handle v) {
-    if (!is_unordered(v.ptr())) return;
-    Found found;
-    found.fault = Fault::unordered;
-    found.whole = py::reinterpret_borrow<py::object>(v);
-    refuse(where, found);
-  };
   if (p.shape != Shape::star) {
     py::handle v = args[p.index];
     refuse_sample_container(row.name, p.name, v);
     if (!v.is_none() && is_no_sample(v.ptr(), m)) refuse_no_sample(row, p.name, v);
-    refuse_unordered(p.name, v);
+    if (is_unordered(v.ptr())) refuse_unordered(p.name, v);
     return;
   }
   py::handle star = args.star();
@@ -1204,7 +1201,7 @@ void check_shape(const Row& row, const DataParam& p, const Args& args, const Mod
     refuse_sample_container(row.name, where, v);
     if (is_no_sample(v.ptr(), m))
       refuse_no_sample(row, p.name + "[" + std::to_string(j) + "]", v);
-    refuse_unordered(where, v);
+    if (is_unordered(v.ptr())) refuse_unordered(where, v);
   }
 }
 
@@ -1488,11 +1485,8 @@ void refuse_unusable_data(const Row& row, const Args& args) {
       if (!PyList_Check(v.ptr()) && !PyTuple_Check(v.ptr())) continue;
       for (Py_ssize_t j = 0; j < PySequence_Fast_GET_SIZE(v.ptr()); ++j) {
         PyObject* sample = PySequence_Fast_GET_ITEM(v.ptr(), j);
-        if (!PyAnySet_Check(sample)) continue;
-        Found found;
-        found.fault = Fault::unordered;
-        found.whole = py::reinterpret_borrow<py::object>(sample);
-        refuse(p.name + "[" + std::to_string(j) + "]", found);
+        if (PyAnySet_Check(sample))
+          refuse_unordered(p.name + "[" + std::to_string(j) + "]", sample);
       }
     }
     return;
@@ -1524,12 +1518,8 @@ void refuse_unusable_data(const Row& row, const Args& args) {
       if (p.containers_only) {
         // values counted or coded by position (beside their frequencies,
         // as the rows of the dummies): a set has no order to keep
-        if (!plan.any_order && PyAnySet_Check(args[p.index].ptr())) {
-          Found found;
-          found.fault = Fault::unordered;
-          found.whole = py::reinterpret_borrow<py::object>(args[p.index]);
-          refuse(p.name, found);
-        }
+        if (!plan.any_order && PyAnySet_Check(args[p.index].ptr()))
+          refuse_unordered(p.name, args[p.index]);
         continue;
       }
       if (p.name != "df" && is_frame) refuse_frame(row.name, p.name, args[p.index]);
