@@ -2,6 +2,7 @@
 #include "arguments_at_entry.hpp"
 
 #include "data_arguments.hpp"
+#include "data_checks.hpp"
 #include "data_table.hpp"
 #include "function.hpp"
 #include "levels.hpp"
@@ -18,17 +19,10 @@ namespace {
 
 // The types a call's arguments are told apart by at its start, taken once
 // from the packages the module imported when it loaded.
-PyObject* view_type(const char* view) {
-  py::dict d;
-  return Py_NewRef(Py_TYPE(d.attr(view)().ptr()));
-}
-
 struct EntryTypes {
   PyObject* ndarray = held_attr("numpy", "ndarray");
   PyObject* series = held_attr("pandas", "Series");
   PyObject* frame = held_attr("pandas", "DataFrame");
-  PyObject* keys = view_type("keys");  // the views of a dict
-  PyObject* values = view_type("values");
   bool is(PyObject* v, PyObject* type) const {
     return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
   }
@@ -37,10 +31,6 @@ struct EntryTypes {
 const EntryTypes& entry_types() {
   static const EntryTypes types;
   return types;
-}
-
-inline bool of_type(PyObject* v, PyObject* type) {
-  return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
 }
 
 // A 0-d numpy array as the scalar it holds: what .item() gives (a Python
@@ -73,8 +63,7 @@ py::object list_copy(PyObject* v) {
 // An empty object for anything else. A view of the items, (key, value)
 // pairs, is no sample of numbers and is left to the checks.
 py::object values_in_order(PyObject* v, bool sets) {
-  if (of_type(v, entry_types().keys) || of_type(v, entry_types().values) ||
-      (sets && PyAnySet_Check(v)))
+  if (is_keys_or_values_view(v) || (sets && PyAnySet_Check(v)))
     return steal(PySequence_List(v));
   return py::object();
 }
@@ -116,7 +105,7 @@ bool sample_iterator(PyObject* v, const EntryTypes& m) {
 // own lists otherwise serve: an iterator (read once), a view of a dict's
 // keys or values, and a set where the order does not matter (`sets`).
 bool read_anew(PyObject* sample, const EntryTypes& m, bool sets) {
-  return sample_iterator(sample, m) || of_type(sample, m.keys) || of_type(sample, m.values) ||
+  return sample_iterator(sample, m) || is_keys_or_values_view(sample) ||
          (sets && PyAnySet_Check(sample));
 }
 

@@ -1571,10 +1571,7 @@ void explain_decimal_arithmetic(const Row& row, const Args& args) {
   bool found = false;
   try {
     // Only the arithmetic's own refusal of a Decimal beside a float.
-    py::str text(raised);
-    const std::string said = text.cast<std::string>();
-    found = said.rfind("unsupported operand type(s)", 0) == 0 &&
-            said.find("'decimal.Decimal'") != std::string::npos &&
+    found = is_decimal_float_refusal(raised) &&
             find_decimal(plan, args, where, position, value);
   } catch (py::error_already_set& e) {
     // A Ctrl-C or a lack of memory meanwhile is what the caller gets.
@@ -1590,6 +1587,11 @@ void explain_decimal_arithmetic(const Row& row, const Args& args) {
                "arithmetic of this function cannot take (a Decimal does not mix with floats): "
                "pass the values as floats, for example [float(v) for v in d] for the sample d",
                where.c_str(), position, value.ptr());
+}
+
+bool is_keys_or_values_view(PyObject* v) {
+  const KindTypes& t = kind_types();
+  return of_type(v, t.keys) || of_type(v, t.values);
 }
 
 }  // namespace pel

@@ -66,6 +66,10 @@ void refuse_sample_container(const char* function, const std::string& where, py:
 // df["JAN"] for a frame with a column "JAN".
 [[noreturn]] void refuse_frame(const char* function, const std::string& where, py::handle frame);
 
+// A view of a dict's keys or values, which keeps the order of the dict (a
+// sample read as the list of its values).
+bool is_keys_or_values_view(PyObject* v);
+
 // A pandas groupby object (SeriesGroupBy, DataFrameGroupBy, ...), known by the
 // module its type's own dict names, without running any code.
 bool is_groupby(PyObject* v);

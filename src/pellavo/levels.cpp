@@ -126,6 +126,12 @@ bool is_decimal(py::handle v) {
   return instance_of_loaded(v, PEL_ID("decimal"), PEL_ID("Decimal"));
 }
 
+bool is_decimal_float_refusal(py::handle raised) {
+  const std::string said = py::str(raised).cast<std::string>();
+  return said.rfind("unsupported operand type(s)", 0) == 0 &&
+         said.find("'decimal.Decimal'") != std::string::npos;
+}
+
 py::object decimal_as_float(py::handle v) {
   if (!is_decimal(v)) return py::reinterpret_borrow<py::object>(v);
   return steal(PyNumber_Float(v.ptr()));
@@ -815,10 +821,10 @@ void explain_decimal_parameter(const Row& row, const Args& args) {
         whole = p.index || p.factorial;
       }
     if (name) {
+      // as this function's refusal, or as a function it called told it
       const std::string said = py::str(raised).cast<std::string>();
-      const bool arithmetic = said.rfind("unsupported operand type(s)", 0) == 0 &&
-                              said.find("'decimal.Decimal'") != std::string::npos;
-      if (!arithmetic && said.find(kDecimalMix) == std::string::npos) name = nullptr;
+      const bool told = said.find(kDecimalMix) != std::string::npos;
+      if (!told && !is_decimal_float_refusal(raised)) name = nullptr;
     }
   } catch (py::error_already_set& e) {
     // A Ctrl-C or a lack of memory meanwhile is what the caller gets.

@@ -133,6 +133,11 @@ void require_coefficient(const char* function, const std::string& name, py::hand
 // Whether v is a decimal.Decimal (no numbers.Real, yet a number all the same).
 bool is_decimal(py::handle v);
 
+// Whether `raised`, a TypeError, is Python's arithmetic refusing to mix a
+// Decimal with a float ("unsupported operand type(s) for +: 'float' and
+// 'decimal.Decimal'"). Reading its text may raise.
+bool is_decimal_float_refusal(py::handle raised);
+
 // A mean, a variance or a deviation of a hypothesis as the float arithmetic
 // of a test takes it: a Decimal as float(v) (Decimal("2.5") is 2.5), anything
 // else as given.

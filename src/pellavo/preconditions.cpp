@@ -42,7 +42,8 @@ enum class Kind {
   f_variance,    // a, x, y
   f_groups,      // a, *A: FAOV*, Ow_AOV*
   tukey,         // a, *x
-  groups,        // *A: the one-way building blocks and the console versions
+  groups,        // *A: the one-way building blocks and q, which reads only the table
+  group_intervals,  // *A: q_ci, Tukey's intervals asked for on the console
   interval_t,    // x, a
   slope_t,       // a, x, y
   slope_f,       // a, x, y
@@ -78,7 +79,7 @@ constexpr Family kFamilies[] = {
     {"Tukey", Kind::tukey},
     {"AOVtbl", Kind::groups},
     {"q", Kind::groups},
-    {"q_ci", Kind::groups},
+    {"q_ci", Kind::group_intervals},
     {"con_interval_t", Kind::interval_t},
     {"Beta_T_*", Kind::slope_t},
     {"Beta_F_*", Kind::slope_f},
@@ -188,7 +189,8 @@ Tail tail_of(std::string_view name) {
 // Empty for the functions that have none.
 std::string p_form(std::string_view name, Kind kind) {
   switch (kind) {
-    case Kind::tukey: case Kind::groups: case Kind::interval_t: case Kind::slope_interval:
+    case Kind::tukey: case Kind::groups: case Kind::group_intervals: case Kind::interval_t:
+    case Kind::slope_interval:
     case Kind::two_way: case Kind::contingency: case Kind::finite: case Kind::vif:
     case Kind::correlation: case Kind::z_one: case Kind::z_two: case Kind::interval_z:
     case Kind::fit: case Kind::fit_multiple:
@@ -1459,7 +1461,9 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
       require_number(row, place.name, args[place.position]);
   }
   switch (kind) {
-    case Kind::f_groups: case Kind::groups: check_groups(row, args.star(), "A"); break;
+    case Kind::f_groups: case Kind::groups: case Kind::group_intervals:
+      check_groups(row, args.star(), "A");
+      break;
     case Kind::tukey: check_groups(row, args.star(), "x"); break;
     case Kind::contingency: refuse_container(row, "x", args[0]); break;
     case Kind::vif: vif(row, args); break;
@@ -1539,9 +1543,8 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::chi_variance: chi_variance(row, args, caller); break;
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
-    case Kind::groups:
-      if (std::strcmp(row.name, "q_ci") == 0) interval_groups(row, args);
-      break;
+    case Kind::groups: break;
+    case Kind::group_intervals: interval_groups(row, args); break;
     case Kind::interval_t: interval_t(args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);
