@@ -119,6 +119,39 @@ def test_numbers_of_other_types_count_as_the_definition(pv, pool):
             assert outcome(pv.Mode_dup, data) == expected
 
 
+class ShiftingHash(np.int64):
+    """A numpy integer whose hash changes at every call."""
+    calls = 0
+
+    def __hash__(self):
+        ShiftingHash.calls += 1
+        return ShiftingHash.calls
+
+
+class ParityHash(np.float64):
+    """A numpy float hashed by its parity only: equal values, one bucket."""
+
+    def __hash__(self):
+        return int(self) % 2
+
+
+# A subclass of a numpy scalar type hashes as its class says: it is counted by
+# the definition (list.count), never by a dict of its hashes, and a hash that
+# changes from call to call cannot make the count grow.
+@pytest.mark.parametrize("data", [
+    [ShiftingHash(1), ShiftingHash(2)],
+    [ShiftingHash(1), ShiftingHash(2), ShiftingHash(1), ShiftingHash(1)],
+    [np.int64(1), ShiftingHash(1), np.int64(2)],
+    [ParityHash(1), ParityHash(3), ParityHash(1), ParityHash(2)],
+])
+def test_numpy_subclasses_count_as_the_definition(pv, data):
+    expected = reference_mode_dup(data)
+    table = pv.Mode_dup(data)
+    assert [(float(k), c) for k, c in table.items()] == [
+        (float(k), c) for k, c in expected.items()]
+    assert all(a is b for a, b in zip(table, expected))
+
+
 def test_mode_of_many_numpy_values(pv):
     data = list(np.random.default_rng(5).integers(0, 50, 20000))
     counts = collections.Counter(int(v) for v in data)   # oracle: collections.Counter

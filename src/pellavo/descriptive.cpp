@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -84,10 +85,19 @@ bool is_type(PyTypeObject* t, const py::object& type) {
   return type && reinterpret_cast<PyObject*>(t) == type.ptr();
 }
 
+// Whether the hashing and equality of a type's values are C code of its own
+// module, which runs no Python code: a built-in type, numpy's scalars, the
+// decimal module's Decimal (types that cannot be changed). A class defined in
+// Python (fractions.Fraction, a subclass of a numpy type) may run any code
+// there, and with it a signal handler.
+bool runs_no_code(PyTypeObject* t) { return PyType_HasFeature(t, Py_TPFLAGS_IMMUTABLETYPE); }
+
 // A numpy scalar type whose values compare exactly with one another and hash
 // as the Python number of the same value: the integer types, float16/32/64
-// and bool_.
+// and bool_, numpy's own and nothing derived from them (a subclass may hash
+// and compare as it likes, and run any code doing so).
 bool numpy_counting_type(PyTypeObject* t) {
+  if (!runs_no_code(t) || std::strncmp(t->tp_name, "numpy.", 6) != 0) return false;
   py::object integer = loaded_attr(PEL_ID("numpy"), PEL_ID("integer"));
   if (!integer) return false;
   PyObject* type = reinterpret_cast<PyObject*>(t);
@@ -103,13 +113,6 @@ bool numpy_counting_type(PyTypeObject* t) {
     if (is_type(t, loaded_attr(PEL_ID("numpy"), name))) return true;
   return false;
 }
-
-// Whether the hashing and equality of a type's values are C code of its own
-// module, which runs no Python code: a built-in type, numpy's scalars, the
-// decimal module's Decimal (types that cannot be changed). A class defined in
-// Python (fractions.Fraction, a subclass of a numpy type) may run any code
-// there, and with it a signal handler.
-bool runs_no_code(PyTypeObject* t) { return PyType_HasFeature(t, Py_TPFLAGS_IMMUTABLETYPE); }
 
 // Whether counting the elements of a list in a dict, in one pass, groups
 // exactly the elements that list.count counts for each: equality among the
@@ -221,7 +224,9 @@ py::object counts_in_one_pass(const py::object& xx, py::dict& table, bool polls)
       tally.push_back(1);
     }
   }
-  // Replacing the values of existing keys while walking the dict is allowed.
+  // The counts go into a dict of their own, key by key in the table's order:
+  // nothing is written into the table while it is walked.
+  py::dict counts;
   Py_ssize_t pos = 0;
   PyObject* key;
   PyObject* place;
@@ -233,9 +238,9 @@ py::object counts_in_one_pass(const py::object& xx, py::dict& table, bool polls)
       rethrow();
     }
     py::object count = py_int(tally[static_cast<std::size_t>(j)]);
-    if (PyDict_SetItem(table.ptr(), key, count.ptr()) < 0) rethrow();
+    if (PyDict_SetItem(counts.ptr(), key, count.ptr()) < 0) rethrow();
   }
-  return std::move(table);
+  return std::move(counts);
 }
 
 // {value: xx.count(value)} in the order the values first occur, an equal value
