@@ -351,6 +351,7 @@ void refuse_container(const Row& row, const std::string& name, py::handle v) {
 
 // A number where a sample goes.
 void require_sample(const Row& row, const std::string& name, py::handle v) {
+  if (name == "x_list") refuse_predictors_container(row.name, name, v);
   refuse_container(row, name, v);
   if (is_number(v)) refuse_misplaced(row, name, v, "one number", "a sample");
 }
