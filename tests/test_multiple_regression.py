@@ -379,6 +379,78 @@ def test_data_that_are_not_real_numbers_are_refused(pv, capsys, name, before, x_
     assert capsys.readouterr().out == ""
 
 
+XL = [[1.0, 2.0, 3.5, 4.0, 5.0, 6.5], [2.0, 1.0, 4.0, 3.0, 6.0, 5.0]]
+YL = [3.0, 4.0, 7.0, 8.0, 11.0, 12.5]
+
+# Every function that takes the predictor lists, with the arguments before
+# and after them: (name, before, after, the name of the predictor lists).
+TAKES_PREDICTOR_LISTS = [
+    ("est_mul_Reg_equation", (), (YL,), "x_list"), ("Y_i_SSR", (), (YL,), "x_list"),
+    ("Y_i_MSR", (), (YL,), "x_list"), ("Y_i_SSE", (), (YL,), "x_list"),
+    ("Y_i_MSE", (), (YL,), "x_list"), ("multiple_linear_F", (), (YL,), "x_list"),
+    ("multiple_linear_AOVtbl", (), (YL,), "x_list"), ("iCodeR2", (), (YL,), "x_list"),
+    ("cal_residuals", (), (YL,), "x_list"), ("m_plot_residuals", (), (YL, "x"), "x_list"),
+    ("Beta_i_F_Rcr", (0.05,), (YL,), "x_list"), ("Beta_i_F_Rp", (0.05,), (YL,), "x_list"),
+    ("Beta_j_T_Tscr", (0.05, 1), (YL,), "x_list"), ("Beta_j_T_Tsp", (0.05, 1), (YL,), "x_list"),
+    ("dummy_sel", (1, 3), (YL,), "x_list"), ("dummy_sel0", (1, 3), (YL,), "x_list"),
+    ("dummy_sel1", (1, 3), (YL,), "x_list"),
+    ("dummy_multiple_linear_AOVtbl", (1, 3), (YL,), "x_list"),
+    ("create_row", (0,), (), "x_list"),
+    ("multiple_linear_Reg_model", (), (YL, [1.0, 2.0, 0.5]), "x"),
+    ("multiple_linear_Reg_equation", (), (YL, [1.0, 2.0, 0.5]), "x"),
+]
+
+
+@pytest.mark.parametrize("name, before, after, where", TAKES_PREDICTOR_LISTS,
+                         ids=[c[0] for c in TAKES_PREDICTOR_LISTS])
+@pytest.mark.parametrize("keys", [("fat", "sugars"), (0, 1)])
+def test_a_whole_dict_of_predictor_lists_is_refused(pv, capsys, figures, monkeypatch, name,
+                                                    before, after, where, keys):
+    # a bare KeyError: 0 used to come from the first lookup by position, and
+    # a dict keyed 0, 1 was drawn by its keys in m_plot_residuals (a figure
+    # before a ValueError); iCodeR2 and the tests refused both already
+    monkeypatch.setattr("sys.stdin", None)  # nothing is asked for
+    d = dict(zip(keys, XL))
+    with pytest.raises(TypeError, match=rf"^{name}\(\): {where} is a dict, where the list of "
+                                        r"predictor lists goes: pass its values, d\.values\(\)"):
+        getattr(pv, name)(*before, d, *after)
+    assert capsys.readouterr().out == "" and figures == [] and plt.get_fignums() == []
+    assert d == dict(zip(keys, XL))
+
+
+def test_the_values_of_a_dict_are_its_predictor_lists(pv):
+    d = {"fat": XL[0], "sugars": XL[1]}
+    assert np.array_equal(pv.est_mul_Reg_equation(d.values(), YL), pv.est_mul_Reg_equation(XL, YL))
+
+
+@pytest.mark.parametrize("call, where", [
+    # used to print the equation and the slope sentences, then 0 + 2 * "a"
+    # raised TypeError
+    (lambda pv: pv.multiple_linear_Reg_equation(["ab", "cd"], [1, 2], [1, 2, 0.5]), "x[0] = 'ab'"),
+    (lambda pv: pv.multiple_linear_Reg_equation([[1, 2], b"ab"], [1, 2], [1, 2, 0.5]),
+     "x[1] = b'ab'"),
+    (lambda pv: pv.est_mul_Reg_equation([XL[0], "abcdef"], YL), "x_list[1] = 'abcdef'"),
+    (lambda pv: pv.Beta_i_F_Rp(0.05, [XL[0], "abcdef"], YL), "x_list[1] = 'abcdef'"),
+    (lambda pv: pv.dummy_sel(1, 3, [XL[0], "abcdef"], YL), "x_list[1] = 'abcdef'"),
+    # bytes were read as their codes, and m_plot_residuals drew a figure first
+    (lambda pv: pv.m_plot_residuals([XL[0], b"abcdef"], YL, "x"), "x_list[1] = b'abcdef'"),
+])
+def test_a_text_where_a_predictor_list_goes_is_refused(pv, capsys, figures, call, where):
+    with pytest.raises(TypeError,
+                       match=rf"\(\): {re.escape(where)} is a text, where a sample goes"):
+        call(pv)
+    assert capsys.readouterr().out == "" and figures == [] and plt.get_fignums() == []
+
+
+def test_a_text_given_as_the_predictor_lists_of_the_equation_is_refused(pv, capsys):
+    # each character was taken for a predictor list of one value: the
+    # equation was printed before 0 + 1 * "a" failed
+    with pytest.raises(TypeError, match=r"^multiple_linear_Reg_equation\(\): x = 'abc' is a text, "
+                                        r"where the list of predictor lists goes"):
+        pv.multiple_linear_Reg_equation("abc", [1], [1, 2, 3, 4])
+    assert capsys.readouterr().out == ""
+
+
 # --- the equation ---------------------------------------------------------------------
 
 

@@ -2,6 +2,7 @@
 printed, and the message names the argument and the cause. Each table below
 holds one kind of refusal across the families; the reports of valid calls
 are those of the golden files, unchanged."""
+import io
 import math
 
 import numpy as np
@@ -14,6 +15,8 @@ from reports import REJECT, RETAIN
 X = [5.1, 4.8, 6.0, 5.5, 4.9]
 G1, G2, G3 = [1, 2, 3, 4], [2, 3, 5, 6], [4, 6, 7, 9]
 FRAME = pd.DataFrame({"k": ["a", "b"] * 5, "v": range(10)})
+# two columns of 1002 rows (each inner list is a column of the table)
+WIDE_TABLE = [[10 + i % 7 for i in range(1002)], [12 + i % 5 for i in range(1002)]]
 
 
 def refused(pv, capsys, call, error, *words):
@@ -190,10 +193,56 @@ def test_decimal_levels_still_compute(pv, capsys):
                           [pd.DataFrame([[float((i * j) % 5)] * 3 for i in range(100)])
                            for j in range(4)]),
      ["no row for len(B) * (rows of a frame - 1) * len(A) = 1188", "1 to 1000"]),
+    # 1002 categories of two populations: (2 - 1) * (1002 - 1) = 1001 degrees of
+    # freedom; the tables were printed before the lookup failed
+    (lambda pv: pv.chi_ind_Ts(WIDE_TABLE),
+     ["chi_ind_Ts(): the chi-square table has no row for (rows - 1) * (columns - 1) = 1001 "
+      "degrees of freedom: its rows cover 1 to 1000"]),
+    (lambda pv: pv.bi_equal_Ht(WIDE_TABLE), ["bi_equal_Ht(): the chi-square table has no row "
+                                             "for (rows - 1) * (columns - 1) = 1001"]),
+    (lambda pv: pv.Po1_Ts2([10 + i % 3 for i in range(1003)], [11.0] * 1003),
+     ["Po1_Ts2(): the chi-square table has no row for len(x) - 1 = 1002 degrees of freedom"]),
+    # the counts of 5,000,000 draws of Poisson(20000), 0 to 21000: 1127 classes
+    # (19439 to 20565, by scipy.stats.poisson.pmf) expect 5 or more, the tails
+    # merged into them, which leaves 1127 - 2 = 1125 degrees of freedom
+    (lambda pv: pv.Po1_Ts(list(range(21001)), [
+        round(5e6 * math.exp(-20000 + v * math.log(20000) - math.lgamma(v + 1)))
+        for v in range(21001)]),
+     ["Po1_Ts(): the chi-square table has no row for classes - 2 (1127 classes once those "
+      "expecting below 5 are merged) = 1125 degrees of freedom: its rows cover 1 to 1000"]),
 ])
 def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
     message = refused(pv, capsys, call, KeyError, *words)
     assert ".csv" not in message and "/" not in message.replace("a/2", "")
+
+
+@pytest.mark.parametrize("name", ["q", "q_ci"])
+def test_console_error_degrees_of_freedom_beyond_the_table(pv, capsys, monkeypatch, name):
+    # 1800 values in 3 groups: 1797 error degrees of freedom, beyond the last
+    # row of the table of every level; the level was asked for before the
+    # lookup failed (and i and j before it in q_ci)
+    answers = io.StringIO("1\n2\n0.05\n")
+    monkeypatch.setattr("sys.stdin", answers)
+    message = refused(pv, capsys, lambda pv: getattr(pv, name)([1.0] * 600, [2.0] * 600,
+                                                               [3.0] * 600), KeyError)
+    assert message == (f"'{name}(): the studentized range table has no row for N - k "
+                       "(observations less groups) = 1797 degrees of freedom: its rows cover "
+                       "1 to 1000'")
+    assert answers.tell() == 0
+
+
+def test_the_last_rows_of_the_tables_still_answer(pv, capsys, stdin):
+    # 2 x 1001 categories: 1000 degrees of freedom, the critical value of the
+    # last row (scipy.stats.chi2.isf(0.05, 1000) = 1074.679)
+    for name in ("chi_ind_Ts", "bi_equal_Ht"):
+        assert getattr(pv, name)([column[:1001] for column in WIDE_TABLE]) in (REJECT, RETAIN)
+        assert "1074.679" in capsys.readouterr().out
+    assert pv.Po1_Ts2([10 + i % 3 for i in range(1001)], [11.0] * 1001) in (REJECT, RETAIN)
+    assert "1074.679" in capsys.readouterr().out
+    # N - k = 1003 - 3: scipy.stats.studentized_range.isf(0.05, 3, 1000) = 3.3194
+    stdin("0.05\n")
+    assert pv.q([1.0] * 334, [2.0] * 334, [3.0] * 335) == 3.319
+    capsys.readouterr()
 
 
 @pytest.mark.parametrize("call, words", [

@@ -2,6 +2,7 @@
 // categorical variables, and homogeneity of the populations in its rows.
 #include "families.hpp"
 #include "levels.hpp"
+#include "preconditions.hpp"
 #include "working_tables.hpp"
 
 #include <algorithm>
@@ -460,6 +461,8 @@ py::object chi_ind_Ts(const Args& a) {
   CountTable t = count_table(x);
   refuse_totals("chi_ind_Ts", x, t);
   require_categories_in_use("chi_ind_Ts", t.frame);
+  require_chi_square_row("chi_ind_Ts", py::cast<long long>(degrees_of_freedom(t.frame)),
+                         "(rows - 1) * (columns - 1)");
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
   py::object n = A.attr(PEL_ID("values")).attr(PEL_ID("sum"))();
@@ -542,6 +545,8 @@ py::object bi_equal_Ht(const Args& a) {
   CountTable t = count_table(x);
   refuse_totals("bi_equal_Ht", x, t);
   require_categories_in_use("bi_equal_Ht", t.frame);
+  require_chi_square_row("bi_equal_Ht", py::cast<long long>(degrees_of_freedom(t.frame)),
+                         "(rows - 1) * (columns - 1)");
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
   py::object B = tables::copy_of(A);

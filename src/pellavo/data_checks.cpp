@@ -1068,6 +1068,18 @@ void refuse_sample_container(const char* function, const std::string& where, py:
                function, where.c_str());
 }
 
+// The predictors of a dict are its values: read by position, a dict would be
+// looked up by the keys 0, 1, ... instead.
+void refuse_predictors_container(const char* function, const std::string& where,
+                                 py::handle value) {
+  if (PyDict_Check(value.ptr()))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is a dict, where the list of predictor lists goes: pass its values, "
+                 "d.values() for the dict d (one predictor list per entry, in the dict's order)",
+                 function, where.c_str());
+  refuse_sample_container(function, where, value);
+}
+
 // A DataFrame where one sample is taken: which of its columns is meant is not
 // the library's to guess (iterating a frame gives its column names).
 [[noreturn]] void refuse_frame(const char* function, const std::string& where,
@@ -1110,6 +1122,24 @@ void refuse_groups_as_one_list(const char* function, py::handle star, const Modu
                function, function, function);
 }
 
+bool is_text(PyObject* v) {
+  return PyUnicode_Check(v) || PyBytes_Check(v) || PyByteArray_Check(v);
+}
+
+// A text where the list of predictor lists goes: its characters would be
+// taken for predictor lists of one value each.
+[[noreturn]] void refuse_text_predictors(const Row& row, const std::string& where,
+                                         py::handle v) {
+  py::str shown = py::repr(v);
+  if (PyUnicode_GET_LENGTH(shown.ptr()) > 60)
+    shown = py::str("{!s}...").format(py::str(steal(PyUnicode_Substring(shown.ptr(), 0, 57))));
+  raise_format(PyExc_TypeError,
+               "%s(): %s = %U is a text, where the list of predictor lists goes: pass one "
+               "sequence of numbers per predictor, as [x1, x2] (the arguments are %s: check "
+               "their order)",
+               row.name, where.c_str(), shown.ptr(), row.signature);
+}
+
 // One predictor where the list of predictors is taken: x_list = x.
 void refuse_one_predictor(const char* function, py::handle x_list, const Modules& m) {
   PyObject* v = x_list.ptr();
@@ -1150,6 +1180,17 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
   }
   if (is_unordered(samples.ptr())) refuse_unordered(name, samples);
   if (star) refuse_groups_as_one_list(function, samples, m);
+  // The predictor lists of a fit, or of the equation evaluated at them: each
+  // is read by position, so a text among them would be read as its
+  // characters. The equation prints before it evaluates: a text given as x,
+  // read as predictor lists of one character each, is refused here (an empty
+  // one has no predictor, which the equation's own check refuses).
+  const bool equation =
+      !star && name == "x" && std::strcmp(function, "multiple_linear_Reg_equation") == 0;
+  const bool predictor_lists = equation || (!star && name == "x_list");
+  if (predictor_lists) refuse_predictors_container(function, name, samples);
+  if (equation && PyUnicode_Check(samples.ptr()) && PyUnicode_GET_LENGTH(samples.ptr()) > 0)
+    refuse_text_predictors(row, name, samples);
   if (!star && name == "x_list") refuse_one_predictor(function, samples, m);
   // A table given as a DataFrame is checked cell by cell.
   if (!star && name == "x" && m.is(samples.ptr(), m.frame)) {
@@ -1173,6 +1214,7 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
       where = numbered + " (" + where + ")";
     }
     if (one_sample_each) refuse_sample_container(function, where, sample);
+    if (predictor_lists && is_text(sample.ptr())) refuse_no_sample(row, where, sample);
     if (star && m.is(sample.ptr(), m.frame)) {
       if (n == 1) refuse_frame_of_groups(function, where);
       refuse_frame(function, where, sample);

@@ -61,6 +61,13 @@ void explain_decimal_arithmetic(const Row& row, const Args& args);
 // Anything else passes.
 void refuse_sample_container(const char* function, const std::string& where, py::handle value);
 
+// A dict or a pandas groupby object given where the list of predictor lists
+// goes (`where`: x_list, or the x of the fitted equation): a TypeError that
+// names the function and the argument, and for a dict says to pass its
+// values, d.values(). Anything else passes.
+void refuse_predictors_container(const char* function, const std::string& where,
+                                 py::handle value);
+
 // A DataFrame given where one sample is taken: a TypeError that names the
 // function and the argument (`where`) and shows how to pass one column, as
 // df["JAN"] for a frame with a column "JAN".

@@ -154,7 +154,12 @@ void require_poisson_classes(py::handle x, const py::list& expected_list) {
   py::list labels = py::reinterpret_steal<py::list>(steal(PySequence_List(x.ptr())).release());
   // rows 0 .. m.upper - 1 and the top class, rows 0 .. m.lower made one
   const Py_ssize_t classes = m.upper + 1 - (m.lower > 0 ? m.lower : 0);
-  if (classes >= 3) return;
+  if (classes >= 3) {
+    require_chi_square_row("Po1_Ts", classes - 2,
+                           "classes - 2 (" + std::to_string(classes) +
+                               " classes once those expecting below 5 are merged)");
+    return;
+  }
   std::string names;
   auto name = [&](const py::str& text) {
     if (!names.empty()) names += ", ";
@@ -372,6 +377,7 @@ void require_expected_classes(py::handle y) {
                  "Po1_Ts2(): %zd class%s left, which give%s %zd degrees of freedom: the test "
                  "needs at least 2 classes",
                  i, i == 1 ? "" : "es", i == 1 ? "s" : "", i - 1);
+  require_chi_square_row("Po1_Ts2", i - 1, "len(x) - 1");
 }
 
 py::object Po1_Ts2(const Args& a) {

@@ -8,6 +8,7 @@
 // What numpy computes stays a numpy scalar, so a zero divisor gives inf or nan
 // with numpy's warning; what Python computes follows Python's rules.
 #include "data_arguments.hpp"
+#include "data_checks.hpp"
 #include "families.hpp"
 #include "levels.hpp"
 #include "regression.hpp"
@@ -49,6 +50,7 @@ py::object two() { return py_int(2); }
 // value as stored.
 py::object create_row(const Args& a) {
   py::handle i = a[0], x_list = a[1];
+  refuse_predictors_container("create_row", "x_list", x_list);
   py::list row;
   row.append(py_int(1));
   Py_ssize_t k = py_len(x_list);
@@ -375,8 +377,10 @@ void require_coefficients(const char* function, py::handle B, Py_ssize_t m) {
 // slope on its sign; returns the very coefficients it was given.
 // x is read by its length: one number (or anything else without a length,
 // an iterator aside, which the argument layer reads) is no list of predictor
-// lists, a TypeError naming x before anything is printed.
+// lists, a TypeError naming x before anything is printed; so is a dict, whose
+// predictor lists are its values.
 void require_predictor_lists(const char* function, py::handle x) {
+  refuse_predictors_container(function, "x", x);
   if (PyObject_Size(x.ptr()) >= 0) return;
   if (!PyErr_ExceptionMatches(PyExc_TypeError) || PyIter_Check(x.ptr())) rethrow();
   PyErr_Clear();

@@ -351,6 +351,7 @@ void refuse_container(const Row& row, const std::string& name, py::handle v) {
 
 // A number where a sample goes.
 void require_sample(const Row& row, const std::string& name, py::handle v) {
+  if (name == "x_list") refuse_predictors_container(row.name, name, v);
   refuse_container(row, name, v);
   if (is_number(v)) refuse_misplaced(row, name, v, "one number", "a sample");
 }
@@ -890,6 +891,40 @@ void interval_groups(const Row& row, const Args& args) {
   for (Py_ssize_t j = 0; j < PyTuple_GET_SIZE(A.ptr()); ++j)
     sizes.push_back(length_or_none(PyTuple_GET_ITEM(A.ptr(), j)));
   require_no_empty_group(row, sizes, "A");
+}
+
+// q and q_ci ask for the level at the console, and only then read the
+// studentized range table of that level at N - k error degrees of freedom:
+// where those pass the last row of the table of every level there is (each
+// of which has the column of the k groups), no answer can serve, and the
+// KeyError comes before the first question. A missing column, and anything
+// the tables cannot tell, are left to the body.
+void console_studentized_range_row(const Row& row, const Args& args) {
+  py::tuple A = args.star();
+  const Py_ssize_t k = PyTuple_GET_SIZE(A.ptr());
+  long long N = 0;
+  for (Py_ssize_t j = 0; j < k; ++j) {
+    const Py_ssize_t n = length_or_none(PyTuple_GET_ITEM(A.ptr(), j));
+    if (n < 0) return;
+    N += n;
+  }
+  const long long dof = N - k;
+  const std::string t(qTable_csv);
+  const std::size_t mark = t.find("%g");
+  std::optional<Labels> beyond;
+  for (const std::string& level : levels_of_template(qTable_csv)) {
+    // any order: strings built in C++ alone
+    const std::string relative = t.substr(0, mark) + level + t.substr(mark + 2);
+    std::optional<Labels> table = fixed_table(relative.c_str());
+    if (!table || table->rows.empty() || !table->has_column(std::to_string(k)) ||
+        dof <= table->rows.back())
+      return;
+    if (!beyond) beyond = table;
+  }
+  if (!beyond) return;
+  static const std::string no_p_form;
+  const Caller c{row.name, py::handle(), "a", no_p_form};
+  require_row(c, *beyond, "studentized range", dof, "N - k (observations less groups)");
 }
 
 void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
@@ -1479,6 +1514,14 @@ long long chi_table_last_row() {
   return t->rows.back();
 }
 
+void require_chi_square_row(const char* function, long long dof, const std::string& source) {
+  std::optional<Labels> t = fixed_table(chi_csv);
+  if (!t || t->rows.empty() || dof <= t->rows.back()) return;
+  static const std::string no_p_form;
+  const Caller c{function, py::handle(), "a", no_p_form};
+  require_row(c, *t, "chi-square", dof, source);
+}
+
 void require_level_table(const char* function, const char* file_template, const char* what,
                          py::handle level) {
   static const std::string none;
@@ -1543,8 +1586,13 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::chi_variance: chi_variance(row, args, caller); break;
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
-    case Kind::groups: break;
-    case Kind::group_intervals: interval_groups(row, args); break;
+    case Kind::groups:
+      if (std::strcmp(row.name, "q") == 0) console_studentized_range_row(row, args);
+      break;
+    case Kind::group_intervals:
+      interval_groups(row, args);
+      console_studentized_range_row(row, args);
+      break;
     case Kind::interval_t: interval_t(args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);

@@ -4,6 +4,8 @@
 
 #include "prelude.hpp"
 
+#include <string>
+
 namespace pel {
 
 // Before the body of `row` runs (after the level's range, the missing values
@@ -44,6 +46,12 @@ void require_level_table(const char* function, const char* file_template, const 
 // The last row (degrees of freedom) of the chi-square table, or -1 when the
 // table cannot be located or read.
 long long chi_table_last_row();
+
+// Degrees of freedom (`dof`, from `source`, as "len(x) - 1") beyond the last
+// row of the chi-square table, which a test computes from its data before its
+// first line: KeyError naming them and the rows the table covers. Nothing
+// when the table cannot be located or read.
+void require_chi_square_row(const char* function, long long dof, const std::string& source);
 
 // The body of `row` raised ZeroDivisionError (set as the current exception):
 // when a data argument explains it (a sample with no spread, "x has no
