@@ -80,6 +80,11 @@ void explain_decimal_parameter(const Row& row, const Args& args);
 // call begins.
 bool one_number_parameter(const char* function, std::size_t position);
 
+// Whether v is of numpy's or pandas' own that their arithmetic computes with
+// element by element: an array of one dimension or more, a Series, a
+// DataFrame, an Index, a pandas array (a SparseArray, a nullable array).
+bool element_wise(py::handle v);
+
 // The value of a real number when it is a whole number (an int, or an
 // integer-valued float, finite): false otherwise, or for anything that is
 // not a real number.

@@ -8,6 +8,7 @@
 // What numpy computes stays a numpy scalar, so a zero divisor gives inf or nan
 // with numpy's warning; what Python computes follows Python's rules.
 #include "data_arguments.hpp"
+#include "data_checks.hpp"
 #include "families.hpp"
 #include "levels.hpp"
 #include "regression.hpp"
@@ -393,7 +394,11 @@ void require_predictor_lists(const char* function, py::handle x) {
 }
 
 py::object multiple_linear_Reg_model(const Args& a) {
-  py::handle x = a[0], B = a[2];
+  py::handle B = a[2];
+  // Only len(x) is read: a view of a dict's predictor lists is the list of
+  // them, in the dict's order, as the equation reads it.
+  py::object x = py::reinterpret_borrow<py::object>(a[0]);
+  if (is_keys_or_values_view(x.ptr())) x = steal(PySequence_List(x.ptr()));
   require_predictor_lists("multiple_linear_Reg_model", x);
   Py_ssize_t m = py_len(x);
   item(x, 0);  // the first predictor list must exist
