@@ -424,6 +424,45 @@ def test_an_iterator_where_one_number_goes_is_refused_unread(pv, capsys, name, p
     assert endless.read == 0 and capsys.readouterr().out == ""
 
 
+# Collections of values where one number goes: the arithmetic repeated a list
+# (bi_mean(10, [0.3, 1.7]) was 20 values) or computed each element of an
+# array unchecked (a probability of 1.7 among them).
+COLLECTIONS = {
+    "list": lambda: [0.3, 0.7],
+    "tuple": lambda: (0.3, 0.7),
+    "range": lambda: range(1, 3),
+    "1-D array": lambda: np.array([0.3, 0.7]),
+    "2-D array": lambda: np.array([[0.3, 0.7]]),
+    "Series": lambda: pd.Series([0.3, 0.7], index=[5, 6]),
+    "SparseArray": lambda: pd.arrays.SparseArray([0.3, 0.7]),
+}
+# the line at each point of an array, a Series or a SparseArray
+LINE_POINTS = {"1-D array", "2-D array", "Series", "SparseArray"}
+
+
+@pytest.mark.parametrize("name, position", ONE_NUMBER)
+def test_a_collection_where_one_number_goes_is_refused(pv, capsys, name, position):
+    f = getattr(pv, name)
+    parameter = list(inspect.signature(f).parameters)[position]
+    for label, make in COLLECTIONS.items():
+        args = list(valid_args(name))
+        args[position] = given = make()
+        if name in AS_GIVEN:   # returned as given: p by sam_pro_mean(n, p), else the value
+            assert f(*args) is (args[1] if name == "sam_pro_mean" else given), label
+        elif name == "predict" and position == 2 and label in LINE_POINTS:
+            a, b = args[0], args[1]
+            assert_same = (pd.testing.assert_series_equal if label == "Series" else
+                           pd.testing.assert_extension_array_equal if label == "SparseArray"
+                           else np.testing.assert_array_equal)
+            assert_same(f(*args), a + b * given)
+        elif name == "dis_cpdf" and label in ("tuple", "range"):
+            continue   # a key of the table may be one, and be compared with the point
+        else:
+            with pytest.raises(TypeError, match=r"\b%s (is|=) " % parameter):
+                f(*args)
+        assert capsys.readouterr().out == "", label
+
+
 # --- calls that spoke before they failed ---------------------------------------------------
 
 x = [1.0, 2.0, 4.0, 7.0, 3.0, 5.0]
@@ -466,7 +505,10 @@ y = [2.0, 3.5, 4.1, 8.0, 3.3, 6.2]
     # no predictors in another form than a list (it printed the statistic nan first)
     (lambda pv: pv.Beta_i_F_Rp(0.05, range(0), YL), ValueError,
      ["Beta_i_F_Rp(): x_list is empty"]),
-    (lambda pv: pv.Beta_i_F_Rcr(0.05, "", YL), ValueError, ["Beta_i_F_Rcr(): x_list is empty"]),
+    # the critical value's F table has no column for 0 degrees of freedom
+    (lambda pv: pv.Beta_i_F_Rcr(0.05, "", YL), KeyError, ["Beta_i_F_Rcr(): x_list is empty"]),
+    (lambda pv: pv.Beta_i_F_Rcr(0.05, [], YL), KeyError, ["Beta_i_F_Rcr(): x_list is empty"]),
+    (lambda pv: pv.Beta_i_F_Rcr(0.05, range(0), YL), KeyError, ["x_list is empty"]),
     # an empty group, before i, j and the level are asked for, as Tukey refuses it
     (lambda pv: pv.q_ci([], [4, 5, 6], [7, 8, 9]), ZeroDivisionError,
      ["q_ci(): group 1 (A[0]) is empty: every group needs at least one value"]),

@@ -488,6 +488,29 @@ def test_dict_views_and_sets_give_the_values_in_their_order(pv, capsys):
     assert capsys.readouterr().out == text
 
 
+def test_dict_views_of_predictors_read_as_their_list(pv, capsys):
+    predictors = {"a": [1, 2, 3, 4, 5], "b": [2, 1, 4, 3, 6]}
+    B = [1.0, 2.0, -0.5]
+    as_list = pv.multiple_linear_Reg_model(list(predictors.values()), [1, 2, 3, 4, 5], B)
+    text = capsys.readouterr().out
+    assert pv.multiple_linear_Reg_model(predictors.values(), [1, 2, 3, 4, 5], B) == as_list
+    assert capsys.readouterr().out == text and "y = 1.00 + 2.00x1 + -0.50x2" in text
+    assert pv.create_row(2, predictors.values()) == pv.create_row(2, list(predictors.values()))
+    b = dict(zip("vwxyz", predictors["b"]))   # one predictor as a view of its own
+    assert pv.create_row(2, [predictors["a"], b.values()]) == [1, 3, 4]
+
+
+# The total sums of squares of the regressions read the response alone, in
+# any order: a set is its values, as the descriptive statistics read it.
+@pytest.mark.parametrize("name", ["Y_SST", "Y_MST", "Y_i_SST"])
+def test_total_sums_of_squares_take_a_set(pv, name):
+    y = {2.0, 3.5, 4.1, 8.0, 3.3}
+    f = getattr(pv, name)
+    assert f(y) == f(list(y)) == f(frozenset(y))
+    # hand calculation: mean 4.18, squares 20.588; statistics.variance gives 5.147
+    assert f(y) == pytest.approx(20.588 if name != "Y_MST" else 5.147)
+
+
 @pytest.mark.parametrize("shape", [(1, 6), (6, 1), (2, 3)])
 @pytest.mark.parametrize("call", [lambda pv, x: pv.Median(x), lambda pv, x: pv.Var(x),
                                   lambda pv, x: pv.T1_Ts(0.05, x, 3),

@@ -8,6 +8,7 @@ import types
 from fractions import Fraction
 
 import numpy as np
+import pandas as pd
 import pytest
 from scipy import stats
 
@@ -45,6 +46,17 @@ def test_expected_values_return_their_argument(pv):
     c = np.complex64(1)
     assert pv.sim_expected_value(c) is c and pv.sim_re_expected_value(c) is c
     assert pv.sam_pro_mean(c, 0.3) == 0.3
+
+
+# The expected values return the very object given, whatever number it is:
+# no check of a finite mean comes between.
+@pytest.mark.parametrize("m", [math.inf, -math.inf, math.nan, 10**400, np.longdouble("1e400"),
+                               np.float32(1.5), np.array(2.0), np.array([1.0, 2.0]),
+                               pd.Series([1.0, 2.0], index=[3, 4])])
+def test_expected_values_return_any_number_as_given(pv, capsys, m):
+    assert pv.sim_expected_value(m) is m and pv.sim_re_expected_value(m) is m
+    assert pv.sam_pro_mean(m, 0.3) == 0.3
+    assert capsys.readouterr().out == ""
 
 
 # A sample size of 0 that the formula divides by: the division's
@@ -255,7 +267,8 @@ def test_check_unbiasedness(pv, capsys, x, y, printed, bias):
 
 
 def test_check_unbiasedness_prints_nothing_when_the_comparison_fails(pv, capsys):
-    with pytest.raises(ValueError):      # the truth value of an array
+    # arrays: one number goes in each (the comparison had no truth value)
+    with pytest.raises(TypeError, match=r"check_unbiasedness\(\): x is a 1-D numpy array"):
         pv.check_unbiasedness(np.array([1, 2]), np.array([1, 3]))
     with pytest.raises(TypeError):
         pv.check_unbiasedness("a", 1)

@@ -74,6 +74,25 @@ def test_fit_of_the_worked_examples(pv):
     assert pv.predict(2.2, 0.6, 3) == 4.0
 
 
+# The line at many points: an array or a Series gives what a + b * x gives,
+# b * x formed first (a Series keeps its index); a list is no point.
+@pytest.mark.parametrize("x", [np.array([1.0, 3.0, 10.0]),
+                               pd.Series([20.0, 30.0, 41.5], index=[7, 3, 9], name="age")])
+def test_prediction_at_the_points_of_an_array(pv, x):
+    got = pv.predict(2.2, 0.6, x)
+    assert type(got) is type(x)
+    np.testing.assert_array_equal(np.asarray(got), 2.2 + 0.6 * np.asarray(x))
+    if isinstance(x, pd.Series):
+        pd.testing.assert_series_equal(got, 2.2 + 0.6 * x)   # index 7, 3, 9 and its name
+
+
+@pytest.mark.parametrize("x", [[1.0, 3.0], (1.0, 3.0), range(3)])
+def test_prediction_at_a_list_says_what_to_pass(pv, x):
+    with pytest.raises(TypeError, match=r"^predict\(\): x is a (list|tuple|range), not one "
+                                        r"number: .*pass a numpy array, np.asarray\(x\)"):
+        pv.predict(2.2, 0.6, x)
+
+
 @pytest.mark.parametrize("n, seed", SIZES)
 def test_fit_and_sums_match_statsmodels_and_the_definition(pv, n, seed):
     x, y = random_data(n, seed)

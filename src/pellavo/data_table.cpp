@@ -119,6 +119,8 @@ constexpr Entry kEntries[] = {
     {"multiple_linear_Reg_model", "B", Check::kinds},
     // multiple regression and dummy coding
     {"est_mul_Reg_equation", "x_list[] y"}, {"Y_i_SST", "y"},
+    // one row of the design: its layout, by position, is the body's to read
+    {"create_row", "x_list[]", Check::none},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
     {"Y_i_MSE", "x_list[] y"}, {"multiple_linear_F", "x_list[] y"},
     {"multiple_linear_AOVtbl", "x_list[] y"}, {"iCodeR2", "x_list[] y"},
@@ -163,6 +165,8 @@ constexpr const char* kAnyOrder[] = {
     // one-sample tests and intervals, two independent samples, variances
     "con_interval_z", "con_interval_t", "Z1_*", "Z2_*", "T1_*", "T2_*", "ChiVar_*",
     "FVar2_*", "Z1_fit_Ts", "classify_age", "classify_age2",
+    // the total sums of squares of the regressions, of the response alone
+    "Y_SST", "Y_MST", "Y_i_SST",
     // each group of the one-way designs, and Tukey's comparisons
     "SSTR", "MSTR", "SSE", "MSE", "Fstt", "SST", "SST2", "AOVtbl", "FAOV*", "Ow_AOV*", "q",
     "q_ci", "Tukey",

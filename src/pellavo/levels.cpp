@@ -7,6 +7,7 @@
 #include "data_arguments.hpp"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -270,6 +271,10 @@ struct Parameter {
   // a coefficient of an equation printed before anything reads it as a
   // number: what is no number at all is refused (require_coefficient)
   bool printed = false;
+  // the point at which a line is evaluated: an array, a Series or a frame
+  // gives the line at each of its values, with numpy's or pandas' own
+  // arithmetic
+  bool points = false;
 };
 
 constexpr Parameter as_given(Parameter p) {
@@ -286,6 +291,13 @@ constexpr Parameter formatted(Parameter p) {
 // One number that this check refuses only when it is no number at all.
 constexpr Parameter number(std::size_t position, const char* name) {
   return Parameter{position, name, Kind::number};
+}
+
+// The point of a line, or an array of points.
+constexpr Parameter line_point(std::size_t position, const char* name) {
+  Parameter p{position, name, Kind::number};
+  p.points = true;
+  return p;
 }
 
 // A point of a table whose values may be of any kind.
@@ -409,7 +421,7 @@ const std::vector<Family>& families() {
         formatted(printed(3, "B1", "the slope"))}},
       {{"predict"},
        {finite(0, "a", "the intercept", Kind::coefficient),
-        finite(1, "b", "the slope", Kind::coefficient), number(2, "x")}},
+        finite(1, "b", "the slope", Kind::coefficient), line_point(2, "x")}},
       {{"sim_variance", "sim_std_err"},
        {amount(0, "N", "the size of the population"), amount(1, "n", kSampleSize, true),
         variance(2, "v", kPopulationVariance)}},
@@ -542,6 +554,85 @@ void require_one_number(const char* function, const char* name, py::handle v,
                  function, name, o);
 }
 
+// The numpy and pandas types of the collections of values, taken once from
+// the packages the module imported when it loaded.
+struct CollectionTypes {
+  PyObject* ndarray = held_attr("numpy", "ndarray");
+  PyObject* series = held_attr("pandas", "Series");
+  PyObject* frame = held_attr("pandas", "DataFrame");
+  PyObject* index = held_attr("pandas", "Index");
+  PyObject* extension = held_attr("pandas.api.extensions", "ExtensionArray");
+};
+
+bool of(PyObject* v, PyObject* type) {
+  return PyObject_TypeCheck(v, reinterpret_cast<PyTypeObject*>(type));
+}
+
+// What a collection of Python's own is called where one number goes: a
+// list, a tuple, a range, a set, a dict or a view of one; an empty text for
+// anything else.
+std::string collection_kind(PyObject* v) {
+  if (PyFloat_CheckExact(v) || PyLong_CheckExact(v)) return "";
+  if (PyList_Check(v)) return "a list";
+  if (PyTuple_Check(v)) return "a tuple";
+  if (PyRange_Check(v)) return "a range";
+  if (PyFrozenSet_Check(v)) return "a frozenset";
+  if (PyAnySet_Check(v)) return "a set";
+  if (PyDict_Check(v)) return "a dict";
+  if (PyObject_TypeCheck(v, &PyDictKeys_Type) || PyObject_TypeCheck(v, &PyDictValues_Type) ||
+      PyObject_TypeCheck(v, &PyDictItems_Type))
+    return "a view of a dict";
+  return "";
+}
+
+// ... and what numpy's and pandas' own arithmetic computes with element by
+// element: an array of one dimension or more (a 0-d array was read as its
+// number when the call began), a Series, a DataFrame, an Index, a pandas
+// array.
+std::string array_kind(PyObject* v) {
+  static const CollectionTypes t;
+  if (PyFloat_CheckExact(v) || PyLong_CheckExact(v)) return "";
+  if (of(v, t.ndarray)) {
+    const long ndim = py::cast<long>(py::handle(v).attr(PEL_ID("ndim")));
+    if (ndim == 0) return "";
+    return "a " + std::to_string(ndim) + "-D numpy array";
+  }
+  if (of(v, t.series)) return "a pandas Series";
+  if (of(v, t.frame)) return "a DataFrame";
+  if (of(v, t.index)) return "a pandas Index";
+  if (of(v, t.extension)) return std::string("a pandas ") + Py_TYPE(v)->tp_name;
+  return "";
+}
+
+// A collection of values where one number goes: a TypeError naming the
+// parameter (a 0-d array is its number, read so when the call began). The
+// arithmetic would repeat a list (10 * [0.3, 1.7]) or compute each element
+// of an array, a probability of 1.7 among them, unchecked. The x of
+// `predict` is a point of the line, where numpy's and pandas' arithmetic
+// computes the line at every value of an array, a Series or a frame; a list
+// is refused there, as its arithmetic would. A point of a table whose keys
+// may be of any kind (dis_cpdf) may be a tuple, a range or a frozenset, as a
+// key may.
+void require_single(const Row& row, const Parameter& p, py::handle v) {
+  PyObject* o = v.ptr();
+  std::string kind = collection_kind(o);
+  if (kind.empty() && !p.points) kind = array_kind(o);
+  if (kind.empty()) return;
+  if (p.point && (PyTuple_Check(o) || PyRange_Check(o) || PyFrozenSet_Check(o))) return;
+  if (p.points)
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is %s, not one number: %s is one point of the line, a number; for "
+                 "the line at many points pass a numpy array, np.asarray(%s)",
+                 row.name, p.name, kind.c_str(), p.name, p.name);
+  if (p.what)
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is %s, not one number: %s is %s, one number (the arguments are %s)",
+                 row.name, p.name, kind.c_str(), p.name, p.what, row.signature);
+  raise_format(PyExc_TypeError,
+               "%s(): %s is %s, not one number: one number goes in %s (the arguments are %s)",
+               row.name, p.name, kind.c_str(), p.name, row.signature);
+}
+
 // What is no real number where one goes: a complex number of any type
 // (numpy's compare, convert and print their way into a result where
 // Python's complex fails), and a text or bytes, as input() gives them (only
@@ -570,12 +661,13 @@ void require_real(const char* function, const Parameter& p, py::handle v) {
 }
 
 void check(const Row& row, const Args& args, const Parameter& p) {
+  // returned or ignored as given, whatever it is
+  if (p.as_given) return;
   py::handle v = args[p.position];
-  if (!p.as_given) {
-    // a coefficient names its missing value itself
-    require_one_number(row.name, p.name, v, p.kind == Kind::coefficient || p.point);
-    require_real(row.name, p, v);
-  }
+  // a coefficient names its missing value itself
+  require_one_number(row.name, p.name, v, p.kind == Kind::coefficient || p.point);
+  require_single(row, p, v);
+  require_real(row.name, p, v);
   if (p.kind == Kind::number) return;
   if (p.kind == Kind::degree) return check_degree(row, v);
   if (p.kind == Kind::coefficient)
@@ -680,6 +772,8 @@ void check(const Row& row, const Args& args, const Parameter& p) {
 }
 
 }  // namespace
+
+bool element_wise(py::handle v) { return !array_kind(v.ptr()).empty(); }
 
 bool whole_number(py::handle v, double& value) {
   if (!real_number(v, value)) return false;
@@ -851,6 +945,18 @@ bool one_number_parameter(const char* function, std::size_t position) {
 }
 
 void require_parameters(const Row& row, const Args& args) {
+  std::size_t level;
+  const char* level_name;
+  if (level_parameter(row.name, level, level_name)) {
+    PyObject* a = args[level].ptr();
+    std::string kind = collection_kind(a);
+    if (kind.empty()) kind = array_kind(a);
+    if (!kind.empty())
+      raise_format(PyExc_TypeError,
+                   "%s(): %s is %s, not one number: %s is the significance level, one number "
+                   "such as 0.05 (the arguments are %s)",
+                   row.name, level_name, kind.c_str(), level_name, row.signature);
+  }
   const std::vector<Parameter>* parameters = parameters_of(row.name);
   if (!parameters) return;
   for (const Parameter& p : *parameters) check(row, args, p);

@@ -34,8 +34,15 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // dis_cpdf) and where a count of repetitions is never read; an index of a
 // numpy array (j) is the IndexError of its indexing instead, and a
 // coefficient that is formatted first (B0, B1 of the simple regression's
-// equation) a text's ValueError of the format. Then, when it is given a
-// real number, ValueError naming the parameter otherwise:
+// equation) a text's ValueError of the format. A collection of values (a
+// list, a tuple, a range, a set, a dict or a view of one, a numpy array of
+// one dimension or more, a pandas Series, DataFrame, Index or array such as
+// a SparseArray) is a TypeError naming the parameter too, the significance
+// level among them, except where the function returns the object; the point
+// of `predict` takes an array, a Series or a frame (the line at each of its
+// values), and the point of dis_cpdf a tuple, a range or a frozenset (a key
+// of its table may be one). Then, when it is given a real number,
+// ValueError naming the parameter otherwise:
 // - a proportion of the null hypothesis (p0) lies strictly between 0 and 1;
 // - a population standard deviation is greater than 0;
 // - a sample size is a whole number of 1 or more;
@@ -79,6 +86,11 @@ void explain_decimal_parameter(const Row& row, const Args& args);
 // require_parameters checks. An iterator given there is not read when the
 // call begins.
 bool one_number_parameter(const char* function, std::size_t position);
+
+// Whether v is of numpy's or pandas' own that their arithmetic computes with
+// element by element: an array of one dimension or more, a Series, a
+// DataFrame, an Index, a pandas array (a SparseArray, a nullable array).
+bool element_wise(py::handle v);
 
 // The value of a real number when it is a whole number (an int, or an
 // integer-valued float, finite): false otherwise, or for anything that is

@@ -397,7 +397,11 @@ void require_predictor_lists(const char* function, py::handle x) {
 }
 
 py::object multiple_linear_Reg_model(const Args& a) {
-  py::handle x = a[0], B = a[2];
+  py::handle B = a[2];
+  // Only len(x) is read: a view of a dict's predictor lists is the list of
+  // them, in the dict's order, as the equation reads it.
+  py::object x = py::reinterpret_borrow<py::object>(a[0]);
+  if (is_keys_or_values_view(x.ptr())) x = steal(PySequence_List(x.ptr()));
   require_predictor_lists("multiple_linear_Reg_model", x);
   Py_ssize_t m = py_len(x);
   item(x, 0);  // the first predictor list must exist

@@ -1015,8 +1015,12 @@ void multiple(const Row& row, const Args& args, Kind kind, const Caller& c) {
   const bool listed = PyList_Check(args[at].ptr()) || PyTuple_Check(args[at].ptr());
   const bool no_text =
       PyUnicode_Check(args[at].ptr()) && PyUnicode_GET_LENGTH(args[at].ptr()) == 0;
+  // The critical value's F table has no column for 0 degrees of freedom: a
+  // KeyError, as its lookup raises; the p-value's density a ValueError.
+  PyObject* no_predictor =
+      method_of(row.name) == Method::cr ? PyExc_KeyError : PyExc_ValueError;
   if (kind == Kind::multiple_f && (k == 0 || no_text) && !is_frame(args[at]))
-    refuse(PyExc_ValueError,
+    refuse(no_predictor,
            function_prefix(row) + "x_list is empty: the F test of the regression needs one "
                                   "predictor or more (len(x_list) is its first degrees of "
                                   "freedom)");

@@ -9,7 +9,11 @@ namespace pel {
 
 namespace {
 
-py::object same(py::handle a) { return py::reinterpret_borrow<py::object>(a); }
+// The very object the caller passed, before anything read it: an array
+// stays the array, a 0-d one too.
+py::object same(const Args& a, std::size_t i) {
+  return py::reinterpret_borrow<py::object>(a.given(i));
+}
 
 // math.sqrt(variance(*args)): a standard error from the variance function
 // looked up by name, math.sqrt looked up before it is called.
@@ -21,7 +25,7 @@ py::object std_err_of(PyObject* variance_name, A&&... args) {
 
 // --- the sample mean ------------------------------------------------------------------
 
-py::object sim_expected_value(const Args& a) { return same(a[0]); }
+py::object sim_expected_value(const Args& a) { return same(a, 0); }
 
 // (N - n) / (N - 1) * (v / n): with the finite-population correction, each
 // operand in the order of the formula (N - n is formed first). A population
@@ -45,7 +49,7 @@ py::object sim_std_err(const Args& a) {
   return std_err_of(PEL_ID("sim_variance"), a[0], a[1], a[2]);
 }
 
-py::object sim_re_expected_value(const Args& a) { return same(a[0]); }
+py::object sim_re_expected_value(const Args& a) { return same(a, 0); }
 
 py::object sim_re_variance(const Args& a) { return to_float(true_div(a[1], a[0])); }
 
@@ -59,7 +63,7 @@ py::object sim_re_std_err(const Args& a) {
 // forms take values x with their probabilities p, paired by position.
 py::object sam_pro_mean(const Args& a) {
   require_probability(a[1], "p");
-  return same(a[1]);
+  return same(a, 1);
 }
 
 std::pair<py::object, py::object> with_probabilities(const Args& a) {

@@ -154,9 +154,14 @@ py::object est_sl_Reg_equation(const Args& args) {
   return py::make_tuple(a, b);
 }
 
-// a + b * x
+// a + b * x. An x of numpy's or pandas' own (an array, a Series, a frame)
+// computes with its own arithmetic, as given: the line at each of its
+// values, a Series keeping its index; a list was refused before.
 py::object predict(const Args& args) {
-  py::object bx = mul(args[1], args[2]);
+  py::handle x = args[2];
+  if (!PyFloat_CheckExact(x.ptr()) && !PyLong_CheckExact(x.ptr()) && element_wise(args.given(2)))
+    x = args.given(2);
+  py::object bx = mul(args[1], x);
   return add(args[0], bx);
 }
 
