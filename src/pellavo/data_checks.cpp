@@ -1433,6 +1433,7 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   for (const DataParam& p : plan.params) {
     if (p.shape_only || p.containers_only) continue;
     if (p.shape != Shape::star && p.index >= args.size()) continue;
+    if (plan.sums == Sums::response && p.name != "y") continue;
     params.emplace_back();
     for (auto& named : named_samples(p, args, m)) {
       SummedSample s;

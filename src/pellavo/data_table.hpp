@@ -51,6 +51,8 @@ enum class Sums {
   welch,   // two, and the squared variances of the means of the degrees of freedom
   paired,  // each, and the differences of the pairs: their sum and the squares of
            // their distances from their mean
+  response,  // each, of the response y alone: the least-squares fit scales the
+             // predictors, whose own squares it never forms
   pooled,  // each, and over all the groups: their sum, the squares of the distances
            // from the mean of all of them, and those of the group means
 };
