@@ -723,10 +723,18 @@ SUMS = "holds values whose sums leave a float's range"
     (lambda pv: pv.B_AOV(0.05, [[1e154, -1e154, 1e154], [1.0, 2.0, 3.0]],
                          [[1e154, 1.0], [-1e154, 2.0], [1e154, 3.0]]),
      ["A[0] " + SUMS]),
+    # counts: the square of a table's total, the Poisson mean's sum of
+    # products, the squared difference of an observed and an expected count
+    (lambda pv: pv.chi_ind_Ts([[1e154, 2e154], [3e154, 1e154]]),
+     ["x[0] " + SUMS, "the square of the total of the counts"]),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3, 4], [3e307] * 5),
+     ["x and y " + SUMS, "the sum of the products of the pairs"]),
+    (lambda pv: pv.Po1_Ts2([3e154, 1e154], [1e154, 3e154]),
+     ["x and y " + SUMS, "the square of the difference of an observed and an expected count"]),
 ], ids=["Ow_AOVp", "Ow_AOV", "FAOVp", "AOVtbl", "T1_Ts", "T1_Tsp", "Paired_Tsp", "ChiVar_Tsp",
         "FVar2_Tsp", "Beta_T_Tsp", "Z1_fit_Ts", "Ow_AOVp near 1e308", "Tukey", "con_interval_t",
         "T2_Tsp", "Z1_Ts", "Beta_i_F_Rp", "Z2 means", "pooled variance", "Welch",
-        "paired differences", "B_AOV"])
+        "paired differences", "B_AOV", "chi_ind_Ts", "Po1_Ts", "Po1_Ts2"])
 def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch, call, words):
     asked = []
     monkeypatch.setattr(sys, "stdin", type("Stdin", (), {
@@ -758,6 +766,12 @@ def test_large_values_whose_sums_fit_give_the_statistic_of_the_unscaled(pv, caps
     unscaled = statistic_lines(capsys.readouterr().out)
     assert call(pv, scale) == verdict
     assert statistic_lines(capsys.readouterr().out) == unscaled and unscaled
+
+
+def test_counts_whose_squares_fit_are_computed_with(pv, capsys):
+    # each (x - y) ** 2 / y is 1e308 / 1e154 or 0 by hand: the statistic is 1.5e154
+    pv.Po1_Ts2([2e154, 1e154, 3e154], [1e154, 2e154, 3e154])
+    assert "1.검정통계량 : 1.5e+154" in capsys.readouterr().out
 
 
 def test_the_rescaled_analysis_answers(pv, capsys):

@@ -35,10 +35,11 @@
 // says which of them its arithmetic takes (Mix): the order statistics and
 // the counts take Decimals, the sums whose float mean alone meets other
 // numbers take them where no float is summed with them, and everywhere else
-// each value meets a float. An int beyond a float's range, and in the
-// reports that square distances from a mean after their first line a value
-// whose square leaves a float's range, raise the arithmetic's OverflowError
-// there: refused first, naming the position.
+// each value meets a float. An int beyond a float's range raises the
+// arithmetic's OverflowError there: refused first, naming the position. And
+// where a report prints a statistic, returns an interval or gives a verdict,
+// finite values whose sums leave a float's range would make it print inf or
+// nan and decide on them: refused first, naming the sample.
 
 // What is no sample at all is refused where an argument or an extra
 // positional argument is one sample (a list of samples checks its own
@@ -1347,6 +1348,7 @@ struct SummedSample {
   py::object items;  // the values, held while their doubles are looked at
   std::vector<double> values;
   bool read = false;
+  bool floats = true;    // every value a float: no int summed exactly
   double sum = 0.0;      // sum(x), as the builtin sum adds floats
   double mean = 0.0;
   double squares = 0.0;  // sum((v - mean) ** 2 for v in x)
@@ -1363,6 +1365,7 @@ bool read_doubles(py::handle sample, const Modules& m, SummedSample& out) {
   out.values.resize(static_cast<std::size_t>(n));
   for (Py_ssize_t i = 0; i < n; ++i) {
     PyObject* e = PyTuple_GET_ITEM(items.ptr(), i);
+    out.floats = out.floats && PyFloat_CheckExact(e);
     const double d = PyFloat_CheckExact(e) ? PyFloat_AS_DOUBLE(e) : PyFloat_AsDouble(e);
     if (d == -1.0 && PyErr_Occurred()) {
       if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
@@ -1457,8 +1460,23 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
       BuiltinSum sum;
       for (double v : s.values) sum.add(v);
       s.sum = sum.result();
-      if (!std::isfinite(s.sum)) refuse_sum(s.where, "the sum of its values");
       s.mean = s.sum / static_cast<double>(s.values.size());
+      bool overflows = !std::isfinite(s.sum);
+      if (overflows && !s.floats) {
+        // The builtin sum adds ints exactly until a float comes: its own sum,
+        // and the float of its mean, tell.
+        try {
+          py::object count = py_int(static_cast<Py_ssize_t>(s.values.size()));
+          py::object mean = true_div(py_sum(s.items), count);
+          s.mean = PyFloat_AsDouble(mean.ptr());
+          if (s.mean == -1.0 && PyErr_Occurred()) rethrow();
+          overflows = !std::isfinite(s.mean);
+        } catch (py::error_already_set& e) {
+          if (!e.matches(PyExc_OverflowError)) throw;
+          overflows = true;
+        }
+      }
+      if (overflows) refuse_sum(s.where, "the sum of its values");
     }
   }
   const bool pooled = plan.sums == Sums::pooled;
@@ -1467,20 +1485,25 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   for (std::size_t k = 0; pooled && k < params.size(); ++k) {
     BuiltinSum sum;
     std::size_t count = 0;
-    bool all_read = true;
+    bool all_read = true, floats = true;
     for (const SummedSample& s : params[k]) {
       all_read = all_read && s.read;
       if (!all_read) break;
       for (double v : s.values) sum.add(v);
       count += s.values.size();
-      if (!std::isfinite(sum.result()))
+      floats = floats && s.floats;
+      // ints among them are added exactly: that sum is left to the body
+      if (!std::isfinite(sum.result()) && !floats) all_read = false;
+      if (!std::isfinite(sum.result()) && floats)
         refuse_sum(s.where, "the sum of the values of all the groups, up to this one,");
     }
     if (all_read && count > 0) grand[k] = sum.result() / static_cast<double>(count);
   }
   // Each sample: the squares about its mean, and for groups about the mean
   // of all of them, with the squares of the group means about it by size.
-  for (std::size_t k = 0; k < params.size() && plan.sums != Sums::means; ++k) {
+  const bool squares = plan.sums != Sums::means && plan.sums != Sums::observed &&
+                       plan.sums != Sums::counts;
+  for (std::size_t k = 0; k < params.size() && squares; ++k) {
     const bool groups = pooled && std::isfinite(grand[k]);
     double total = 0.0, between = 0.0, within = 0.0;
     for (SummedSample& s : params[k]) {
@@ -1513,6 +1536,19 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
         refuse_sum(s.where, "the sum of the squares within the groups, up to this group,");
     }
   }
+  // A table of counts: the square of its total, n * n, which the expected
+  // probabilities divide by.
+  if (plan.sums == Sums::counts) {
+    double total = 0.0;
+    for (auto& samples : params) {
+      for (const SummedSample& s : samples) {
+        if (!s.read) return;
+        total += s.sum;
+        if (!std::isfinite(total * total))
+          refuse_sum(s.where, "the square of the total of the counts, up to this row,");
+      }
+    }
+  }
   // Two samples of their own parameters (x and y): the difference of their
   // means, their squares together, and the variances of their means.
   const bool two = params.size() == 2 && params[0].size() == 1 && params[1].size() == 1 &&
@@ -1537,6 +1573,24 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
       refuse_sum(both,
                  "the square of the sum of the variances of their means, which the degrees of "
                  "freedom take,");
+  }
+  // Values and their frequencies: the sum of the products of the pairs.
+  if (plan.sums == Sums::products && x.values.size() == y.values.size()) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < x.values.size(); ++i) total += x.values[i] * y.values[i];
+    if (!std::isfinite(total)) refuse_sum(both, "the sum of the products of the pairs");
+  }
+  // Observed and expected counts: (x[i] - y[i]) ** 2 / y[i], and their sum.
+  if (plan.sums == Sums::observed && x.values.size() == y.values.size()) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < x.values.size(); ++i) {
+      const double d = x.values[i] - y.values[i];
+      if (!std::isfinite(d * d))
+        refuse_sum(both, "the square of the difference of an observed and an expected count");
+      if (y.values[i] != 0.0) total += d * d / y.values[i];  // no count: refused later
+    }
+    if (!std::isfinite(total))
+      refuse_sum(both, "the sum of the squared differences over the expected counts");
   }
   // The differences of the pairs, their sum and the squares about their mean.
   if (plan.sums == Sums::paired && x.values.size() == y.values.size()) {

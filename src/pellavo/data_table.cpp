@@ -82,14 +82,14 @@ constexpr Entry kEntries[] = {
     {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each},
     {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each},
     // goodness of fit and contingency tables
-    {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::each},
-    {"Po1_Ts2", "x y", Check::decide, Mix::pairs}, {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
+    {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::products},
+    {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed}, {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
     {"fit_expected_value", "x p", Check::decide, Mix::any},
     {"fit_chi", "x p", Check::decide, Mix::numbers},
     {"pea_res", "x p", Check::decide, Mix::numbers},
     {"classify_age", "x"}, {"classify_age2", "x"},
-    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers},
-    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers},
+    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers, Sums::counts},
+    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers, Sums::means},
     // one-way analysis of variance
     {"AOVtbl", "*A", Check::decide, Mix::automatic, Sums::pooled},
     {"FAOV*", "*A", Check::decide, Mix::automatic, Sums::pooled},
@@ -153,7 +153,8 @@ constexpr Entry kEntries[] = {
     {"Beta_j_T_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
     {"m_plot_residuals", "x_list[] y"}, {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
+    {"dummy_multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
     {"PearsonCor", "*X", Check::decide, Mix::floats, Sums::each},
     {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Sums::each},

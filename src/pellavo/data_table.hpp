@@ -53,6 +53,10 @@ enum class Sums {
            // their distances from their mean
   response,  // each, of the response y alone: the least-squares fit scales the
              // predictors, whose own squares it never forms
+  counts,    // the sum of each row of a table of counts, and the square of its total
+  products,  // each, and the sum of the products of the pairs x[i] * y[i]
+  observed,  // the sum of each sample, the squared differences of the pairs of
+             // observed and expected counts and their sum over the expected
   pooled,  // each, and over all the groups: their sum, the squares of the distances
            // from the mean of all of them, and those of the group means
 };
