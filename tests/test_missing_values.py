@@ -694,7 +694,7 @@ SUMS = "holds values whose sums leave a float's range"
     (lambda pv: pv.AOVtbl(G1, G2), ["sample 1 (A[0]) " + SUMS]),
     (lambda pv: pv.T1_Ts(0.05, [1e308, 1e308], 1), ["x " + SUMS, "the sum of its values"]),
     (lambda pv: pv.T1_Tsp(0.05, H, 1), ["x " + SUMS]),
-    (lambda pv: pv.Paired_Tsp(0.05, H, H5), ["x1 " + SUMS]),
+    (lambda pv: pv.Paired_Tsp(0.05, H, H5), ["x1 and x2 " + SUMS]),
     (lambda pv: pv.ChiVar_Tsp(0.05, np.array(H), 1), ["x " + SUMS]),
     (lambda pv: pv.FVar2_Tsp(0.05, H, H5), ["x " + SUMS]),
     (lambda pv: pv.Beta_T_Tsp(0.05, H5, pd.Series(H)), ["y " + SUMS]),
@@ -766,6 +766,18 @@ def test_large_values_whose_sums_fit_give_the_statistic_of_the_unscaled(pv, caps
     unscaled = statistic_lines(capsys.readouterr().out)
     assert call(pv, scale) == verdict
     assert statistic_lines(capsys.readouterr().out) == unscaled and unscaled
+
+
+def test_pairs_far_from_0_whose_differences_fit_are_computed_with(pv, capsys):
+    # values near 3.5e159 square beyond a float's range; their differences,
+    # near 3.3e150 and exact in binary, do not. The oracle: the same
+    # differences of pairs near 0.
+    base = [k * 2.0 ** 530 for k in (1, 2, 3, 4)]
+    d = [k * 2.0 ** 500 for k in (0, 2, -1, 3)]
+    pv.Paired_Tsp(0.05, base, [v + e for v, e in zip(base, d)])
+    far = statistic_lines(capsys.readouterr().out)
+    pv.Paired_Tsp(0.05, [0.0] * 4, d)
+    assert far == statistic_lines(capsys.readouterr().out) and far
 
 
 def test_counts_whose_squares_fit_are_computed_with(pv, capsys):

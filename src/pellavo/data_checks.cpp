@@ -212,8 +212,9 @@ bool is_unordered(PyObject* v) {
 // values, or between a value and a mean, is at most 2e75 (and a hair, from
 // the rounding of the mean), the sum of the squares of 2^63 of them at most
 // 4e150 * 2^63, about 3.7e169, and the square of a sum of two variances of
-// means at most (1.6e151)^2, about 2.6e302, all far below the largest float, about
-// 1.8e308. The scan of the values tells this without a pass of its own.
+// means at most (1.6e151)^2, about 2.6e302, all far below the largest float,
+// about 1.8e308. The scan of the values tells this without a pass of its own;
+// only data holding larger values has its sums formed.
 constexpr double kSumsInRange = 1e75;
 
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
@@ -1476,7 +1477,8 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
           overflows = true;
         }
       }
-      if (overflows) refuse_sum(s.where, "the sum of its values");
+      // paired samples are summed only as their differences
+      if (overflows && plan.sums != Sums::paired) refuse_sum(s.where, "the sum of its values");
     }
   }
   const bool pooled = plan.sums == Sums::pooled;
@@ -1502,7 +1504,7 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   // Each sample: the squares about its mean, and for groups about the mean
   // of all of them, with the squares of the group means about it by size.
   const bool squares = plan.sums != Sums::means && plan.sums != Sums::observed &&
-                       plan.sums != Sums::counts;
+                       plan.sums != Sums::counts && plan.sums != Sums::paired;
   for (std::size_t k = 0; k < params.size() && squares; ++k) {
     const bool groups = pooled && std::isfinite(grand[k]);
     double total = 0.0, between = 0.0, within = 0.0;

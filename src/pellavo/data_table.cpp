@@ -83,7 +83,8 @@ constexpr Entry kEntries[] = {
     {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each},
     // goodness of fit and contingency tables
     {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::products},
-    {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed}, {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
+    {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed},
+    {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
     {"fit_expected_value", "x p", Check::decide, Mix::any},
     {"fit_chi", "x p", Check::decide, Mix::numbers},
     {"pea_res", "x p", Check::decide, Mix::numbers},

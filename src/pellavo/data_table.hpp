@@ -49,7 +49,7 @@ enum class Sums {
   two,     // each, the difference of two means and the squares of both samples
            // together (a pooled variance)
   welch,   // two, and the squared variances of the means of the degrees of freedom
-  paired,  // each, and the differences of the pairs: their sum and the squares of
+  paired,  // the differences of the pairs alone: their sum and the squares of
            // their distances from their mean
   response,  // each, of the response y alone: the least-squares fit scales the
              // predictors, whose own squares it never forms
