@@ -786,7 +786,13 @@ def two_way_and_blocks():
 
 if __name__ == "__main__":
     if len(sys.argv) > 1:
+        import contextlib
+        import inspect
+        import io
+        with contextlib.redirect_stdout(io.StringIO()):  # the demonstration reports
+            import Quenlor.Pellavo as pv
         for section in sys.argv[1:]:
-            globals()[section]()
+            run = globals()[section]
+            run(pv) if inspect.signature(run).parameters else run()
     else:
         main()
