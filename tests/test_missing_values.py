@@ -685,6 +685,7 @@ H5 = [1, 2, 3, 4.5, 5]
 # 300 values a group, each below 2e153: the squares fit, their sums do not
 G1, G2 = [0.9e153, -0.9e153] * 150, [1.9e153, 0.1e153] * 150
 SUMS = "holds values whose sums leave a float's range"
+SUMS_OF_TWO = "hold values whose sums leave a float's range"
 
 
 @pytest.mark.parametrize("call, words", [
@@ -694,7 +695,7 @@ SUMS = "holds values whose sums leave a float's range"
     (lambda pv: pv.AOVtbl(G1, G2), ["sample 1 (A[0]) " + SUMS]),
     (lambda pv: pv.T1_Ts(0.05, [1e308, 1e308], 1), ["x " + SUMS, "the sum of its values"]),
     (lambda pv: pv.T1_Tsp(0.05, H, 1), ["x " + SUMS]),
-    (lambda pv: pv.Paired_Tsp(0.05, H, H5), ["x1 and x2 " + SUMS]),
+    (lambda pv: pv.Paired_Tsp(0.05, H, H5), ["x1 and x2 " + SUMS_OF_TWO]),
     (lambda pv: pv.ChiVar_Tsp(0.05, np.array(H), 1), ["x " + SUMS]),
     (lambda pv: pv.FVar2_Tsp(0.05, H, H5), ["x " + SUMS]),
     (lambda pv: pv.Beta_T_Tsp(0.05, H5, pd.Series(H)), ["y " + SUMS]),
@@ -711,13 +712,13 @@ SUMS = "holds values whose sums leave a float's range"
     # a pooled variance, the variances of the means squared for Welch's degrees
     # of freedom, the differences of the pairs
     (lambda pv: pv.Z2_Ts(0.05, [1.5e308], [-1.5e308], 1, 1),
-     ["x and y " + SUMS, "the difference of their means"]),
+     ["x and y " + SUMS_OF_TWO, "the difference of their means"]),
     (lambda pv: pv.T2_TspEqv(0.05, [8e153, -8e153, 0.0], [8e153, -8e153, 0.0]),
-     ["x and y " + SUMS, "pooled sum"]),
+     ["x and y " + SUMS_OF_TWO, "pooled sum"]),
     (lambda pv: pv.T2_Tsp(0.05, [3e77, -3e77, 1e77], [2e77, -2e77, 1e76]),
-     ["x and y " + SUMS, "degrees of freedom"]),
+     ["x and y " + SUMS_OF_TWO, "degrees of freedom"]),
     (lambda pv: pv.Paired_Tsp(0.05, [0.85e308, 0.85e308], [-0.85e308, -0.85e308]),
-     ["x1 and x2 " + SUMS, "the sum of the differences of the pairs"]),
+     ["x1 and x2 " + SUMS_OF_TWO, "the sum of the differences of the pairs"]),
     # a randomized block design: every sum of squares lies within the squares
     # of its treatments about their means
     (lambda pv: pv.B_AOV(0.05, [[1e154, -1e154, 1e154], [1.0, 2.0, 3.0]],
@@ -728,9 +729,9 @@ SUMS = "holds values whose sums leave a float's range"
     (lambda pv: pv.chi_ind_Ts([[1e154, 2e154], [3e154, 1e154]]),
      ["x[0] " + SUMS, "the square of the total of the counts"]),
     (lambda pv: pv.Po1_Ts([0, 1, 2, 3, 4], [3e307] * 5),
-     ["x and y " + SUMS, "the sum of the products of the pairs"]),
+     ["x and y " + SUMS_OF_TWO, "the sum of the products of the pairs"]),
     (lambda pv: pv.Po1_Ts2([3e154, 1e154], [1e154, 3e154]),
-     ["x and y " + SUMS, "the square of the difference of an observed and an expected count"]),
+     ["x and y " + SUMS_OF_TWO, "the square of the difference of an observed and an expected count"]),
 ], ids=["Ow_AOVp", "Ow_AOV", "FAOVp", "AOVtbl", "T1_Ts", "T1_Tsp", "Paired_Tsp", "ChiVar_Tsp",
         "FVar2_Tsp", "Beta_T_Tsp", "Z1_fit_Ts", "Ow_AOVp near 1e308", "Tukey", "con_interval_t",
         "T2_Tsp", "Z1_Ts", "Beta_i_F_Rp", "Z2 means", "pooled variance", "Welch",

@@ -987,11 +987,13 @@ const char* kind_name(Fault fault) {
       break;
     }
     case Fault::sums:
+      // one sample, or two together ("x and y")
       PyErr_Format(PyExc_OverflowError,
-                   "%s%U holds values whose sums leave a float's range (%s passes the largest "
+                   "%s%U %s values whose sums leave a float's range (%s passes the largest "
                    "float, about 1.8e308): rescale the values first, for example divide them by "
                    "a power of 10",
-                   where.c_str(), column.ptr(), found.sum);
+                   where.c_str(), column.ptr(),
+                   where.find(" and ") == std::string::npos ? "holds" : "hold", found.sum);
       break;
     case Fault::infinite: {
       py::str shown = py::str(found.value);
