@@ -1,7 +1,10 @@
 """Timings of Quenlor.Pellavo, each printed as a ratio against a baseline
 measured in the same run (absolute times vary from machine to machine).
 
-    .venv/bin/python benchmarks/bench.py
+    .venv/bin/python benchmarks/bench.py [section ...]
+
+With section names (the functions below, such as sums_of_large_samples), only
+those sections run.
 """
 import random
 import statistics
@@ -125,6 +128,7 @@ def main():
     simple_regression()
     two_way_and_blocks()
     correlation()
+    sums_of_large_samples()
 
     try:
         tables()
@@ -158,6 +162,43 @@ def order_statistics_of_ordered_data(pv):
             assert ours(data) == python(data)
             ratio(f"{name} of {n} {label} floats", best_of(lambda: ours(data)),
                   best_of(lambda: python(data)), "Python on list.sort")
+
+
+def sums_of_large_samples():
+    """The tests on 10^6 values given as lists, whose data checks make sure
+    that no sum the statistic forms leaves a float's range, against scipy's
+    and numpy's computation on the same lists (which make arrays of them)."""
+    import contextlib
+    import io
+
+    import numpy as np
+    import scipy.stats as st
+    import Quenlor.Pellavo as pv
+
+    rng = random.Random(5)
+    n = 10**6
+    x = [rng.gauss(10, 2) for _ in range(n)]
+    y = [v + rng.gauss(0.01, 1) for v in x]
+
+    def versus(call, baseline):
+        with contextlib.redirect_stdout(io.StringIO()):
+            return best_of(call, repeat=7) / best_of(baseline, repeat=7)
+
+    for label, call, baseline, name, target in [
+            ("T1_Tsp", lambda: pv.T1_Tsp(0.05, x, 10.0), lambda: st.ttest_1samp(x, 10.0),
+             "ttest_1samp", 0.9),
+            ("Paired_Tsp", lambda: pv.Paired_Tsp(0.05, x, y), lambda: st.ttest_rel(x, y),
+             "ttest_rel", 0.9),
+            ("ChiVar_Tsp", lambda: pv.ChiVar_Tsp(0.05, x, 4.0), lambda: np.var(x, ddof=1),
+             "np.var(x, ddof=1)", 1.0),
+            ("T2_Tsp", lambda: pv.T2_Tsp(0.05, x, y),
+             lambda: st.ttest_ind(x, y, equal_var=False), "ttest_ind(equal_var=False)", 1.1)]:
+        ratio(f"{label} of a list of {n}", versus(call, baseline), 1, name, target=target)
+    m = 10**5
+    u, v = x[:m], y[:m]
+    ratio(f"Beta_T_Tsp of {m} pairs",
+          versus(lambda: pv.Beta_T_Tsp(0.05, u, v), lambda: st.linregress(u, v)), 1,
+          "linregress", target=0.8)
 
 
 def numpy_and_pandas_data(pv):
@@ -744,4 +785,14 @@ def two_way_and_blocks():
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) > 1:
+        import contextlib
+        import inspect
+        import io
+        with contextlib.redirect_stdout(io.StringIO()):  # the demonstration reports
+            import Quenlor.Pellavo as pv
+        for section in sys.argv[1:]:
+            run = globals()[section]
+            run(pv) if inspect.signature(run).parameters else run()
+    else:
+        main()

@@ -12,6 +12,7 @@ import sys
 import numpy as np
 import pandas as pd
 import pytest
+import scipy.stats as st
 
 nan = math.nan
 
@@ -699,6 +700,133 @@ def test_numbers_the_arithmetic_cannot_take_are_refused_first(pv, capsys, figure
     import matplotlib.pyplot as plt
 
     assert capsys.readouterr().out == "" and asked == [] and plt.get_fignums() == []
+
+
+# Finite values near a float's largest, 1.8e308: their sums leave its range.
+H = [1e308, 1.5e308, 1.7e308, 1.2e308, 1.6e308]
+H5 = [1, 2, 3, 4.5, 5]
+# 300 values a group, each below 2e153: the squares fit, their sums do not
+G1, G2 = [0.9e153, -0.9e153] * 150, [1.9e153, 0.1e153] * 150
+SUMS = "holds values whose sums leave a float's range"
+SUMS_OF_TWO = "hold values whose sums leave a float's range"
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda pv: pv.Ow_AOVp(0.05, G1, G2), ["sample 1 (A[0]) " + SUMS, "squares"]),
+    (lambda pv: pv.Ow_AOV(0.05, G1, G2), ["sample 1 (A[0]) " + SUMS]),
+    (lambda pv: pv.FAOVp(0.05, G1, G2), ["sample 1 (A[0]) " + SUMS]),
+    (lambda pv: pv.AOVtbl(G1, G2), ["sample 1 (A[0]) " + SUMS]),
+    (lambda pv: pv.T1_Ts(0.05, [1e308, 1e308], 1), ["x " + SUMS, "the sum of its values"]),
+    (lambda pv: pv.T1_Tsp(0.05, H, 1), ["x " + SUMS]),
+    (lambda pv: pv.Paired_Tsp(0.05, H, H5), ["x1 and x2 " + SUMS_OF_TWO]),
+    (lambda pv: pv.ChiVar_Tsp(0.05, np.array(H), 1), ["x " + SUMS]),
+    (lambda pv: pv.FVar2_Tsp(0.05, H, H5), ["x " + SUMS]),
+    (lambda pv: pv.Beta_T_Tsp(0.05, H5, pd.Series(H)), ["y " + SUMS]),
+    (lambda pv: pv.Z1_fit_Ts(H * 6), ["x " + SUMS]),
+    (lambda pv: pv.Ow_AOVp(0.05, H, H5), ["sample 1 (A[0]) " + SUMS]),
+    (lambda pv: pv.Tukey(0.05, H, H5, H5), ["sample 1 (x[0]) " + SUMS]),
+    (lambda pv: pv.con_interval_t(H, 0.05), ["x " + SUMS]),
+    (lambda pv: pv.T2_Tsp(0.05, H, H5), ["x " + SUMS]),
+    (lambda pv: pv.Z1_Ts(0.05, [1e308, 1e308], 1, 1), ["x " + SUMS]),
+    # each square fits; the response's squares about its mean do not
+    (lambda pv: pv.Beta_i_F_Rp(0.05, [H5, [2, 1, 4, 3, 7]], [v * 1e200 for v in H5]),
+     ["y has a value at position 0", "1e+200", "squared distance from the mean 3.1e+200"]),
+    # sums that only two samples together form: the difference of the means,
+    # a pooled variance, the variances of the means squared for Welch's degrees
+    # of freedom, the differences of the pairs
+    (lambda pv: pv.Z2_Ts(0.05, [1.5e308], [-1.5e308], 1, 1),
+     ["x and y " + SUMS_OF_TWO, "the difference of their means"]),
+    (lambda pv: pv.T2_TspEqv(0.05, [8e153, -8e153, 0.0], [8e153, -8e153, 0.0]),
+     ["x and y " + SUMS_OF_TWO, "pooled sum"]),
+    (lambda pv: pv.T2_Tsp(0.05, [3e77, -3e77, 1e77], [2e77, -2e77, 1e76]),
+     ["x and y " + SUMS_OF_TWO, "degrees of freedom"]),
+    (lambda pv: pv.Paired_Tsp(0.05, [0.85e308, 0.85e308], [-0.85e308, -0.85e308]),
+     ["x1 and x2 " + SUMS_OF_TWO, "the sum of the differences of the pairs"]),
+    # a randomized block design: every sum of squares lies within the squares
+    # of its treatments about their means
+    (lambda pv: pv.B_AOV(0.05, [[1e154, -1e154, 1e154], [1.0, 2.0, 3.0]],
+                         [[1e154, 1.0], [-1e154, 2.0], [1e154, 3.0]]),
+     ["A[0] " + SUMS]),
+    # counts: the square of a table's total, the Poisson mean's sum of
+    # products, the squared difference of an observed and an expected count
+    (lambda pv: pv.chi_ind_Ts([[1e154, 2e154], [3e154, 1e154]]),
+     ["x[0] " + SUMS, "the square of the total of the counts"]),
+    (lambda pv: pv.Po1_Ts([0, 1, 2, 3, 4], [3e307] * 5),
+     ["x and y " + SUMS_OF_TWO, "the sum of the products of the pairs"]),
+    (lambda pv: pv.Po1_Ts2([3e154, 1e154], [1e154, 3e154]),
+     ["x and y " + SUMS_OF_TWO, "the square of the difference of an observed and an expected count"]),
+], ids=["Ow_AOVp", "Ow_AOV", "FAOVp", "AOVtbl", "T1_Ts", "T1_Tsp", "Paired_Tsp", "ChiVar_Tsp",
+        "FVar2_Tsp", "Beta_T_Tsp", "Z1_fit_Ts", "Ow_AOVp near 1e308", "Tukey", "con_interval_t",
+        "T2_Tsp", "Z1_Ts", "Beta_i_F_Rp", "Z2 means", "pooled variance", "Welch",
+        "paired differences", "B_AOV", "chi_ind_Ts", "Po1_Ts", "Po1_Ts2"])
+def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch, call, words):
+    asked = []
+    monkeypatch.setattr(sys, "stdin", type("Stdin", (), {
+        "readline": lambda self, *a: asked.append(1) or "a, b\n"})())
+    with pytest.raises(OverflowError) as info:
+        call(pv)
+    for word in words + ["divide them by a power of 10"]:
+        assert word in str(info.value), str(info.value)
+    import matplotlib.pyplot as plt
+
+    assert capsys.readouterr().out == "" and asked == [] and plt.get_fignums() == []
+
+
+def statistic_lines(report):
+    return [line for line in report.splitlines()
+            if line[:1].isdigit() and ("통계량" in line or "p값" in line or "자유도" in line)]
+
+
+@pytest.mark.parametrize("call, scale", [
+    (lambda pv, s: pv.T1_Tsp(0.05, [v * s for v in X], 3.0 * s), 1e150),
+    (lambda pv, s: pv.Ow_AOVp(0.05, [v * s for v in X], [v * s for v in Y], [v * s for v in H5]),
+     1e150),
+    # Welch's degrees of freedom take fourth powers
+    (lambda pv, s: pv.T2_Tsp(0.05, [v * s for v in X], [v * s for v in Y]), 1e70),
+], ids=["T1_Tsp", "Ow_AOVp", "T2_Tsp"])
+def test_large_values_whose_sums_fit_give_the_statistic_of_the_unscaled(pv, capsys, call,
+                                                                        scale):
+    verdict = call(pv, 1.0)
+    unscaled = statistic_lines(capsys.readouterr().out)
+    assert call(pv, scale) == verdict
+    assert statistic_lines(capsys.readouterr().out) == unscaled and unscaled
+
+
+def test_pairs_far_from_0_whose_differences_fit_are_computed_with(pv, capsys):
+    # values near 3.5e159 square beyond a float's range; their differences,
+    # near 3.3e150 and exact in binary, do not. The oracle: the same
+    # differences of pairs near 0.
+    base = [k * 2.0 ** 530 for k in (1, 2, 3, 4)]
+    d = [k * 2.0 ** 500 for k in (0, 2, -1, 3)]
+    pv.Paired_Tsp(0.05, base, [v + e for v, e in zip(base, d)])
+    far = statistic_lines(capsys.readouterr().out)
+    pv.Paired_Tsp(0.05, [0.0] * 4, d)
+    assert far == statistic_lines(capsys.readouterr().out) and far
+
+
+def test_counts_whose_squares_fit_are_computed_with(pv, capsys):
+    # each (x - y) ** 2 / y is 1e308 / 1e154 or 0 by hand: the statistic is 1.5e154
+    pv.Po1_Ts2([2e154, 1e154, 3e154], [1e154, 2e154, 3e154])
+    assert "1.검정통계량 : 1.5e+154" in capsys.readouterr().out
+
+
+def test_the_rescaled_analysis_answers(pv, capsys):
+    # G1 and G2 divided by 1e153: scipy.stats.f_oneway gives F = 184.57, p = 7.9e-37
+    F, p = st.f_oneway([v / 1e153 for v in G1], [v / 1e153 for v in G2])
+    pv.Ow_AOVp(0.05, [v / 1e153 for v in G1], [v / 1e153 for v in G2])
+    printed = capsys.readouterr().out
+    assert f"F 통계량 : {F:g}" in printed and F == pytest.approx(184.57, rel=1e-4)
+
+
+@pytest.mark.parametrize("call, oracle", [
+    # the building blocks compute as Python's arithmetic on the same values does
+    (lambda pv: pv.Mean([1e308, 1e308]), math.inf),
+    (lambda pv: pv.Var(H), sum((v - sum(H) / 5) ** 2 for v in H) / 4),
+    (lambda pv: pv.SST(G1, G2),
+     sum((v - sum(G1 + G2) / 600) ** 2 for v in G1 + G2)),
+], ids=["Mean", "Var", "SST"])
+def test_building_blocks_keep_pythons_overflow(pv, call, oracle):
+    assert call(pv) == oracle
 
 
 @pytest.mark.parametrize("call, oracle", [

@@ -5,6 +5,7 @@ goes, a polynomial's degree, classes beyond the chi-square table, and count
 tables in the forms pandas gives them. A refusal comes before anything is
 printed; an answer is checked against scipy."""
 import math
+import re
 from decimal import Decimal
 from fractions import Fraction
 
@@ -12,6 +13,7 @@ import numpy as np
 import pandas as pd
 import pytest
 import scipy.stats as st
+import sympy
 
 from reports import REJECT, RETAIN, fields, run
 
@@ -110,6 +112,28 @@ def test_refused_before_anything_is_printed(pv, capsys, call, error, words):
     for word in words:
         assert word in str(info.value), str(info.value)
     assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda pv: pv.T1_Ts(0.05, X, sympy.nan), "T1_Ts(): m = nan is NaN"),
+    (lambda pv: pv.Z1_Ts(0.05, X, sympy.nan, 2.0), "Z1_Ts(): m = nan is NaN"),
+    (lambda pv: pv.Z1_Ts(0.05, X, 3.0, sympy.nan), "Z1_Ts(): s = nan is not a standard deviation"),
+    (lambda pv: pv.Z1_Ts(0.05, X, sympy.oo, 2.0), "Z1_Ts(): m = oo is infinite"),
+    (lambda pv: pv.T1_Tsp(0.05, X, -sympy.oo), "T1_Tsp(): m = -oo is infinite"),
+    (lambda pv: pv.ChiVar_Tsp(0.05, X, sympy.zoo), "ChiVar_Tsp(): v = zoo is infinite"),
+], ids=["T1_Ts nan", "Z1_Ts m nan", "Z1_Ts s nan", "oo", "-oo", "zoo"])
+def test_sympys_nan_and_infinities_are_refused_as_floats_are(pv, capsys, call, words):
+    with pytest.raises(ValueError, match="^" + re.escape(words)):
+        call(pv)
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("m", [sympy.Integer(3), sympy.Rational(7, 2), sympy.sqrt(2)])
+def test_other_sympy_numbers_compute_as_their_floats(pv, capsys, m):
+    # the oracle: the same call on float(m)
+    verdict = pv.T1_Ts(0.05, X, m)
+    printed = capsys.readouterr().out
+    assert (verdict, printed) == (pv.T1_Ts(0.05, X, float(m)), capsys.readouterr().out)
 
 
 @pytest.mark.parametrize("name, args, tail", [

@@ -35,10 +35,11 @@
 // says which of them its arithmetic takes (Mix): the order statistics and
 // the counts take Decimals, the sums whose float mean alone meets other
 // numbers take them where no float is summed with them, and everywhere else
-// each value meets a float. An int beyond a float's range, and in the
-// reports that square distances from a mean after their first line a value
-// whose square leaves a float's range, raise the arithmetic's OverflowError
-// there: refused first, naming the position.
+// each value meets a float. An int beyond a float's range raises the
+// arithmetic's OverflowError there: refused first, naming the position. And
+// where a report prints a statistic, returns an interval or gives a verdict,
+// finite values whose sums leave a float's range would make it print inf or
+// nan and decide on them: refused first, naming the sample.
 
 // What is no sample at all is refused where an argument or an extra
 // positional argument is one sample (a list of samples checks its own
@@ -52,11 +53,13 @@
 #include "data_table.hpp"
 #include "function.hpp"
 #include "levels.hpp"
+#include "samples.hpp"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -87,6 +90,7 @@ enum class Fault {
   inert,       // float() reads it, but it has no arithmetic
   too_large,   // an int beyond a float's range
   square,      // a value whose squared distance from a mean leaves a float's range
+  sums,        // finite values whose sums leave a float's range
 };
 
 // How a sample was given, for the conversion a message suggests.
@@ -110,6 +114,7 @@ struct Found {
   py::object other;
   Py_ssize_t other_position = -1;
   double centre = 0.0;  // the mean whose distance is squared
+  const char* sum = "";  // the sum that leaves a float's range
 };
 
 // A module already imported, or an empty object: a value of its types can
@@ -202,11 +207,15 @@ bool is_unordered(PyObject* v) {
   return of_type(v, t.keys) || of_type(v, t.values) || of_type(v, t.items);
 }
 
-// Below this magnitude no distance between two values, nor between a value
-// and a mean of values, squares beyond a float's range: the distance is at
-// most 2e153 (and a hair, from the rounding of the mean), whose square, 4e306,
-// is far below the largest float, about 1.8e308.
-constexpr double kSquaresInRange = 1e153;
+// Below this magnitude no sum that a statistic forms leaves a float's range,
+// whatever the number of values (at most 2^63): a distance between two
+// values, or between a value and a mean, is at most 2e75 (and a hair, from
+// the rounding of the mean), the sum of the squares of 2^63 of them at most
+// 4e150 * 2^63, about 3.7e169, and the square of a sum of two variances of
+// means at most (1.6e151)^2, about 2.6e302, all far below the largest float,
+// about 1.8e308. The scan of the values tells this without a pass of its own;
+// only data holding larger values has its sums formed.
+constexpr double kSumsInRange = 1e75;
 
 // What the scan of one sample needs of numpy and pandas, and what it refuses.
 struct Modules {
@@ -255,8 +264,8 @@ struct Modules {
   // Mix::products, where a coefficient is a float.
   bool float_factors = false;
   // The samples scanned whole whose values are all floats and ints below
-  // kSquaresInRange in magnitude: no square of theirs to look at.
-  mutable std::vector<py::object> squares_in_range;
+  // kSumsInRange in magnitude: no sum of theirs to look at.
+  mutable std::vector<py::object> sums_in_range;
   // Whether the float64 array just scanned (scan_float64) is such a sample.
   mutable bool array_in_range = false;
 };
@@ -445,7 +454,7 @@ bool mean_beyond_float(PyObject* seq, const Modules& m, Found& found) {
 }
 
 // The first value that cannot be used among the items of a list or tuple.
-// `in_range`: whether every value is a float or an int below kSquaresInRange
+// `in_range`: whether every value is a float or an int below kSumsInRange
 // in magnitude, told when no value is found.
 bool first_fault_item(PyObject* seq, const Modules& m, Found& found, bool* in_range = nullptr) {
   const bool is_list = PyList_Check(seq);
@@ -459,7 +468,7 @@ bool first_fault_item(PyObject* seq, const Modules& m, Found& found, bool* in_ra
     PyObject* v = is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i);
     if (PyFloat_CheckExact(v)) {
       const double d = PyFloat_AS_DOUBLE(v);
-      small = small && std::fabs(d) < kSquaresInRange;
+      small = small && std::fabs(d) < kSumsInRange;
       if (std::isfinite(d) && (!m.sums() || m.real_seen)) continue;
     } else if (PyLong_CheckExact(v)) {
       if (!m.refuses_large() && !m.sums()) {
@@ -523,7 +532,7 @@ bool native_float64(const Py_buffer& view) {
 // A numpy array (exactly that type) of float64 values, read in place: the
 // position of its first value that is not finite (`infinite_too`) or of its
 // first NaN, -1 for none, as numpy's isfinite or isnan would find it; and in
-// m.array_in_range whether every value lies below kSquaresInRange in
+// m.array_in_range whether every value lies below kSumsInRange in
 // magnitude. False for any other array, which numpy then searches.
 bool scan_float64(const py::object& array, const Modules& m, bool infinite_too,
                   Py_ssize_t& at) {
@@ -544,7 +553,7 @@ bool scan_float64(const py::object& array, const Modules& m, bool infinite_too,
   at = -1;
   // Finite values below the limit, the common case, in one pass without a
   // branch; the position of a value that is not is looked for only then.
-  m.array_in_range = doubles_below(base, n, stride, kSquaresInRange);
+  m.array_in_range = doubles_below(base, n, stride, kSumsInRange);
   if (m.array_in_range) return true;
   for (Py_ssize_t i = 0; i < n && at < 0; ++i) {
     double v;
@@ -737,7 +746,7 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   if (PyList_Check(d) || PyTuple_Check(d)) {
     bool in_range = false;
     if (first_fault_item(d, m, found, &in_range)) return true;
-    if (in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+    if (in_range) m.sums_in_range.push_back(py::reinterpret_borrow<py::object>(data));
     return false;
   }
   if (PyIter_Check(d)) return false;
@@ -752,7 +761,7 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   if (m.is(d, m.ndarray)) {
     found.form = Form::array;
     if (!first_fault_in_array(data, m, found, argument)) {
-      if (m.array_in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+      if (m.array_in_range) m.sums_in_range.push_back(py::reinterpret_borrow<py::object>(data));
       return false;
     }
     if (found.fault == Fault::not_sample) found.whole = py::reinterpret_borrow<py::object>(data);
@@ -761,7 +770,7 @@ bool find_in_sample(py::handle data, const Modules& m, Found& found, bool argume
   if (m.is(d, m.series)) {
     found.form = Form::series;
     if (find_in_series(data, m, found)) return true;
-    if (m.array_in_range) m.squares_in_range.push_back(py::reinterpret_borrow<py::object>(data));
+    if (m.array_in_range) m.sums_in_range.push_back(py::reinterpret_borrow<py::object>(data));
     return false;
   }
   if (m.is(d, m.frame)) return find_in_frame(data, m, found);
@@ -977,6 +986,15 @@ const char* kind_name(Fault fault) {
                    centre.ptr());
       break;
     }
+    case Fault::sums:
+      // one sample, or two together ("x and y")
+      PyErr_Format(PyExc_OverflowError,
+                   "%s%U %s values whose sums leave a float's range (%s passes the largest "
+                   "float, about 1.8e308): rescale the values first, for example divide them by "
+                   "a power of 10",
+                   where.c_str(), column.ptr(),
+                   where.find(" and ") == std::string::npos ? "holds" : "hold", found.sum);
+      break;
     case Fault::infinite: {
       py::str shown = py::str(found.value);
       PyErr_Format(PyExc_ValueError,
@@ -1368,84 +1386,274 @@ bool all_below(py::handle sample, const Modules& m, double limit) {
   return limit > 3.5e38 && *f != '\0' && f[1] == '\0' && std::strchr("?bBhHiIlLqQef", *f);
 }
 
-// The squares of the distances of the values from their sample's mean, and,
-// for several samples, from the mean of all of them, as the float power of
-// the body forms them: a finite distance whose square leaves a float's range
-// raises OverflowError there, after the first lines. Found here first. A
-// sample whose values are not all read as floats, or whose mean is not
-// finite, is left to the body.
-void refuse_overflowing_squares(const DataParam& p, const Args& args, const Modules& m,
-                                bool groups) {
-  auto samples = named_samples(p, args, m);
-  // Values all far from a float's limits square within its range, whatever
-  // the means: nothing more to look at. The scan of the values above has
-  // found most samples so.
+// One sample of a data parameter read as doubles, in its order, for the
+// sums below; `read` false where its values are not all read so.
+struct SummedSample {
+  std::string where;
+  py::object items;  // the values, held while their doubles are looked at
+  std::vector<double> values;
+  bool read = false;
+  bool floats = true;    // every value a float: no int summed exactly
+  double sum = 0.0;      // sum(x), as the builtin sum adds floats
+  double mean = 0.0;
+  double squares = 0.0;  // sum((v - mean) ** 2 for v in x)
+};
+
+// The values of a sample as doubles. Values that are not floats are read
+// through float() from a tuple of their own (a caller's code then changes
+// nothing read here); a value float() refuses leaves the sample to the body.
+bool read_doubles(py::handle sample, const Modules& m, SummedSample& out) {
+  py::object list = items_of_sample(sample, m);
+  if (!list) return false;
+  py::object items = PyTuple_Check(list.ptr()) ? list : steal(PySequence_Tuple(list.ptr()));
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  out.values.resize(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* e = PyTuple_GET_ITEM(items.ptr(), i);
+    out.floats = out.floats && PyFloat_CheckExact(e);
+    const double d = PyFloat_CheckExact(e) ? PyFloat_AS_DOUBLE(e) : PyFloat_AsDouble(e);
+    if (d == -1.0 && PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+        rethrow();
+      PyErr_Clear();
+      return false;
+    }
+    if (!std::isfinite(d)) return false;  // refused or computed with by the checks above
+    out.values[static_cast<std::size_t>(i)] = d;
+  }
+  out.items = items;
+  return true;
+}
+
+// The sum of the squares (v - centre) ** 2, by += in order, as the body's
+// float powers form them. `overflows`: whether a finite distance has a
+// square beyond a float's range (the body's float power raises
+// OverflowError on it).
+double squares_about(const std::vector<double>& values, double centre, bool& overflows) {
+  double total = 0.0;
+  for (double v : values) {
+    const double d = v - centre;
+    const double q = d * d;
+    overflows = overflows || (std::isfinite(d) && !std::isfinite(q));
+    total += q;
+  }
+  return total;
+}
+
+[[noreturn]] void refuse_sum(const std::string& where, const char* sum) {
+  Found found;
+  found.fault = Fault::sums;
+  found.sum = sum;
+  refuse(where, found);
+}
+
+// A value of `s` whose squared distance from one of `centres` alone leaves a
+// float's range: the farthest of them, named with the centre it is far from.
+void refuse_square(const SummedSample& s, std::initializer_list<double> centres) {
+  Found found;
+  double distance = 0.0;
+  for (double c : centres) {
+    for (std::size_t i = 0; i < s.values.size(); ++i) {
+      const double d = s.values[i] - c;
+      if (!std::isfinite(d) || std::isfinite(d * d) || std::fabs(d) <= distance) continue;
+      distance = std::fabs(d);
+      found.position = static_cast<Py_ssize_t>(i);
+      found.centre = c;
+    }
+  }
+  if (found.position < 0) return;
+  found.fault = Fault::square;
+  found.value = item(s.items, found.position);
+  refuse(s.where, found);
+}
+
+// The sums that the statistic of `plan` forms of its data (the plan's Sums),
+// formed here in doubles as the body forms them: where one leaves a float's
+// range, the report would print inf or nan, or a verdict on them, or fail in
+// the middle. OverflowError naming the sample: a value whose squared
+// distance from a mean alone leaves the range, or else the sum that does.
+// Values all below kSumsInRange in magnitude (the scan of the values has
+// found most samples so) form no such sum: nothing more is read then. A
+// sample whose values are not all read as finite floats is left to the body.
+void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& m) {
+  std::vector<std::vector<SummedSample>> params;
   bool in_range = true;
-  for (std::size_t j = 0; j < samples.size() && in_range; ++j) {
-    const py::object& sample = samples[j].second;
-    bool scanned = false;
-    for (const py::object& s : m.squares_in_range) scanned = scanned || s.is(sample);
-    in_range = scanned || all_below(sample, m, kSquaresInRange);
+  for (const DataParam& p : plan.params) {
+    if (p.shape_only || p.containers_only) continue;
+    if (p.shape != Shape::star && p.index >= args.size()) continue;
+    if (plan.sums == Sums::response && p.name != "y") continue;
+    params.emplace_back();
+    for (auto& named : named_samples(p, args, m)) {
+      SummedSample s;
+      s.where = named.first;
+      s.items = named.second;
+      if (in_range) {
+        bool scanned = false;
+        for (const py::object& v : m.sums_in_range) scanned = scanned || v.is(named.second);
+        in_range = scanned || all_below(named.second, m, kSumsInRange);
+      }
+      params.back().push_back(std::move(s));
+    }
   }
   if (in_range) return;
-  std::vector<py::object> lists;
-  std::vector<std::vector<double>> values;
-  double total = 0.0;
-  std::size_t count = 0;
-  for (auto& named : samples) {
-    py::object list = items_of_sample(named.second, m);
-    if (!list) return;
-    const Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())
-                                                  : PyTuple_GET_SIZE(list.ptr());
-    std::vector<double> v;
-    v.reserve(static_cast<std::size_t>(n));
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      PyObject* e = PyList_Check(list.ptr()) ? PyList_GET_ITEM(list.ptr(), i)
-                                             : PyTuple_GET_ITEM(list.ptr(), i);
-      const double d = PyFloat_AsDouble(e);
-      if (d == -1.0 && PyErr_Occurred()) {
-        if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
-        PyErr_Clear();
-        return;
+  // Each sample: its sum and its mean.
+  for (auto& samples : params) {
+    for (SummedSample& s : samples) {
+      py::object given = s.items;
+      s.read = read_doubles(given, m, s) && !s.values.empty();
+      if (!s.read) continue;
+      BuiltinSum sum;
+      for (double v : s.values) sum.add(v);
+      s.sum = sum.result();
+      s.mean = s.sum / static_cast<double>(s.values.size());
+      bool overflows = !std::isfinite(s.sum);
+      if (overflows && !s.floats) {
+        // The builtin sum adds ints exactly until a float comes: its own sum,
+        // and the float of its mean, tell.
+        try {
+          py::object count = py_int(static_cast<Py_ssize_t>(s.values.size()));
+          py::object mean = true_div(py_sum(s.items), count);
+          s.mean = PyFloat_AsDouble(mean.ptr());
+          if (s.mean == -1.0 && PyErr_Occurred()) rethrow();
+          overflows = !std::isfinite(s.mean);
+        } catch (py::error_already_set& e) {
+          if (!e.matches(PyExc_OverflowError)) throw;
+          overflows = true;
+        }
       }
-      v.push_back(d);
-      total += d;
+      // paired samples are summed only as their differences
+      if (overflows && plan.sums != Sums::paired) refuse_sum(s.where, "the sum of its values");
     }
-    count += v.size();
-    lists.push_back(list);
-    values.push_back(std::move(v));
   }
-  const bool pooled = groups && count > 0;
-  const double grand = pooled ? total / static_cast<double>(count) : 0.0;
-  auto overflows = [](double v, double centre) {
-    const double d = v - centre;
-    return std::isfinite(centre) && std::isfinite(d) && !std::isfinite(d * d);
-  };
-  for (std::size_t j = 0; j < values.size(); ++j) {
-    const std::vector<double>& v = values[j];
-    if (v.empty()) continue;
-    double sum = 0.0;
-    for (double d : v) sum += d;
-    const double mean = sum / static_cast<double>(v.size());
-    // the value farthest from the mean its square overflows about
-    std::size_t worst = v.size();
-    double worst_distance = 0.0, centre = 0.0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      for (double c : {mean, grand}) {
-        if (c == grand && !pooled) continue;
-        if (!overflows(v[i], c) || std::fabs(v[i] - c) <= worst_distance) continue;
-        worst = i;
-        worst_distance = std::fabs(v[i] - c);
-        centre = c;
+  const bool pooled = plan.sums == Sums::pooled;
+  // Groups: the mean of all of them, from the sum of all their values.
+  std::vector<double> grand(params.size(), NAN);
+  for (std::size_t k = 0; pooled && k < params.size(); ++k) {
+    BuiltinSum sum;
+    std::size_t count = 0;
+    bool all_read = true, floats = true;
+    for (const SummedSample& s : params[k]) {
+      all_read = all_read && s.read;
+      if (!all_read) break;
+      for (double v : s.values) sum.add(v);
+      count += s.values.size();
+      floats = floats && s.floats;
+      // ints among them are added exactly: that sum is left to the body
+      if (!std::isfinite(sum.result()) && !floats) all_read = false;
+      if (!std::isfinite(sum.result()) && floats)
+        refuse_sum(s.where, "the sum of the values of all the groups, up to this one,");
+    }
+    if (all_read && count > 0) grand[k] = sum.result() / static_cast<double>(count);
+  }
+  // Each sample: the squares about its mean, and for groups about the mean
+  // of all of them, with the squares of the group means about it by size.
+  const bool squares = plan.sums != Sums::means && plan.sums != Sums::observed &&
+                       plan.sums != Sums::counts && plan.sums != Sums::paired;
+  for (std::size_t k = 0; k < params.size() && squares; ++k) {
+    const bool groups = pooled && std::isfinite(grand[k]);
+    double total = 0.0, between = 0.0, within = 0.0;
+    for (SummedSample& s : params[k]) {
+      if (!s.read) continue;
+      bool overflows = false;
+      s.squares = squares_about(s.values, s.mean, overflows);
+      const double about_grand = groups ? squares_about(s.values, grand[k], overflows) : 0.0;
+      if (overflows) {
+        if (groups)
+          refuse_square(s, {s.mean, grand[k]});
+        else
+          refuse_square(s, {s.mean});
+      }
+      if (!std::isfinite(s.squares))
+        refuse_sum(s.where, "the sum of the squares of its values' distances from their mean");
+      if (!groups) continue;
+      total += about_grand;
+      const double d = s.mean - grand[k];
+      between += static_cast<double>(s.values.size()) * (d * d);
+      within += s.squares;
+      if (!std::isfinite(total))
+        refuse_sum(s.where,
+                   "the sum of the squares of the distances from the mean of all the groups, "
+                   "up to this group,");
+      if (!std::isfinite(between))
+        refuse_sum(s.where,
+                   "the sum of the squares of the group means' distances from the mean of all "
+                   "the groups, by group size,");
+      if (!std::isfinite(within))
+        refuse_sum(s.where, "the sum of the squares within the groups, up to this group,");
+    }
+  }
+  // A table of counts: the square of its total, n * n, which the expected
+  // probabilities divide by.
+  if (plan.sums == Sums::counts) {
+    double total = 0.0;
+    for (auto& samples : params) {
+      for (const SummedSample& s : samples) {
+        if (!s.read) return;
+        total += s.sum;
+        if (!std::isfinite(total * total))
+          refuse_sum(s.where, "the square of the total of the counts, up to this row,");
       }
     }
-    if (worst == v.size()) continue;
-    Found found;
-    found.fault = Fault::square;
-    found.position = static_cast<Py_ssize_t>(worst);
-    found.value = item(lists[j], static_cast<Py_ssize_t>(worst));
-    found.centre = centre;
-    refuse(samples[j].first, found);
+  }
+  // Two samples of their own parameters (x and y): the difference of their
+  // means, their squares together, and the variances of their means.
+  const bool two = params.size() == 2 && params[0].size() == 1 && params[1].size() == 1 &&
+                   params[0][0].read && params[1][0].read;
+  if (!two) return;
+  const SummedSample& x = params[0][0];
+  const SummedSample& y = params[1][0];
+  const std::string both = x.where + " and " + y.where;
+  if ((plan.sums == Sums::means || plan.sums == Sums::two || plan.sums == Sums::welch) &&
+      !std::isfinite(x.mean - y.mean))
+    refuse_sum(both, "the difference of their means");
+  if (plan.sums == Sums::two && !std::isfinite(x.squares + y.squares))
+    refuse_sum(both, "the pooled sum of the squares of their distances from their means");
+  const double nx = static_cast<double>(x.values.size());
+  const double ny = static_cast<double>(y.values.size());
+  if (plan.sums == Sums::welch && nx > 1 && ny > 1) {
+    const double vx = x.squares / (nx - 1) / nx;
+    const double vy = y.squares / (ny - 1) / ny;
+    const double num = (vx + vy) * (vx + vy);
+    const double den = vx * vx / (nx - 1) + vy * vy / (ny - 1);
+    if (!std::isfinite(num) || !std::isfinite(den))
+      refuse_sum(both,
+                 "the square of the sum of the variances of their means, which the degrees of "
+                 "freedom take,");
+  }
+  // Values and their frequencies: the sum of the products of the pairs.
+  if (plan.sums == Sums::products && x.values.size() == y.values.size()) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < x.values.size(); ++i) total += x.values[i] * y.values[i];
+    if (!std::isfinite(total)) refuse_sum(both, "the sum of the products of the pairs");
+  }
+  // Observed and expected counts: (x[i] - y[i]) ** 2 / y[i], and their sum.
+  if (plan.sums == Sums::observed && x.values.size() == y.values.size()) {
+    double total = 0.0;
+    for (std::size_t i = 0; i < x.values.size(); ++i) {
+      const double d = x.values[i] - y.values[i];
+      if (!std::isfinite(d * d))
+        refuse_sum(both, "the square of the difference of an observed and an expected count");
+      if (y.values[i] != 0.0) total += d * d / y.values[i];  // no count: refused later
+    }
+    if (!std::isfinite(total))
+      refuse_sum(both, "the sum of the squared differences over the expected counts");
+  }
+  // The differences of the pairs, their sum and the squares about their mean.
+  if (plan.sums == Sums::paired && x.values.size() == y.values.size()) {
+    std::vector<double> d(x.values.size());
+    BuiltinSum sum;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+      d[i] = x.values[i] - y.values[i];
+      if (!std::isfinite(d[i])) refuse_sum(both, "the difference of a pair");
+      sum.add(d[i]);
+    }
+    const double total = sum.result();
+    if (!std::isfinite(total)) refuse_sum(both, "the sum of the differences of the pairs");
+    bool overflows = false;
+    const double squares = squares_about(d, total / static_cast<double>(d.size()), overflows);
+    if (!std::isfinite(squares))
+      refuse_sum(both,
+                 "the sum of the squares of the differences' distances from their mean");
   }
 }
 
@@ -1571,10 +1779,7 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   }
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
-  if (plan.squares != Squares::none)
-    for (const DataParam& p : plan.params)
-      if (!p.shape_only && !p.containers_only)
-        refuse_overflowing_squares(p, args, m, plan.squares == Squares::pooled);
+  if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
 }
 
 namespace {

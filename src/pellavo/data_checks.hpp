@@ -30,8 +30,11 @@ namespace pel {
 //   it computes (a Decimal, in the table's Mix rules; an object with only
 //   __float__), and for an array of void or structured records;
 // - OverflowError for an int beyond a float's range, and, where a report
-//   squares distances from a mean after its first line, for a value whose
-//   squared distance leaves a float's range;
+//   prints a statistic, returns an interval or gives a verdict, for finite
+//   values whose sums, as its statistic forms them (of the values, of their
+//   squared distances from a mean, of the differences of pairs, the squared
+//   variances of Welch's degrees of freedom), leave a float's range (the
+//   table's Sums);
 // - a masked value of a numpy masked array is a missing value; so is pd.NA
 //   in pandas' nullable dtypes where only arithmetic is done (a TypeError
 //   that says so).

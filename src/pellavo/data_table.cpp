@@ -31,10 +31,11 @@ struct Entry {
   const char* params;  // the data parameters, separated by blanks
   Check check = Check::decide;
   Mix mix = Mix::automatic;
-  // Each value meets the square of its distance from a mean after something
-  // is printed, prompted for or drawn: a float power that overflows raises
-  // there.
-  Squares squares = Squares::none;
+  // The sums the statistic forms of the data: where it prints a statistic,
+  // returns an interval or gives a verdict, finite values whose sums leave a
+  // float's range are refused before anything is printed, prompted for or
+  // drawn.
+  Sums sums = Sums::none;
   // The samples are read (copied) when the call begins, as a test's are,
   // although the function only does arithmetic on them: it prints before it
   // reads them, and what cannot be read fails before the first line.
@@ -59,31 +60,53 @@ constexpr Entry kEntries[] = {
     {"Median", "x", Check::order}, {"Q1", "x", Check::order}, {"Q2", "x", Check::order},
     {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
     // intervals and Z tests
-    {"con_interval_z", "x", Check::decide, Mix::sum}, {"con_interval_t", "x"},
-    {"Z1_*", "x", Check::decide, Mix::sum},
-    {"Z2_*", "x y", Check::decide, Mix::sum},
-    // t and paired tests
-    {"T1_*", "x"}, {"T2_*", "x y"}, {"Paired_*", "x1 x2"},
+    {"con_interval_z", "x", Check::decide, Mix::sum, Sums::means},
+    {"con_interval_t", "x", Check::decide, Mix::automatic, Sums::each},
+    {"Z1_*", "x", Check::decide, Mix::sum, Sums::means},
+    {"Z2_*", "x y", Check::decide, Mix::sum, Sums::means},
+    // t and paired tests: a pooled variance where the name ends in Eqv, the
+    // degrees of freedom of unequal variances otherwise
+    {"T1_*", "x", Check::decide, Mix::automatic, Sums::each},
+    {"T2_*", "x y", Check::decide, Mix::automatic, Sums::welch},
+    {"T2_TscrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_TspEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_TsEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UpcrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UppEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UpEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UncrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UnpEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_UnEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"Paired_*", "x1 x2", Check::decide, Mix::automatic, Sums::paired},
     // variance tests
-    {"ChiVar_*", "x"}, {"FVar2_*", "x y"},
+    {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each},
+    {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each},
     // goodness of fit and contingency tables
-    {"Po1_Ts", "x y", Check::decide, Mix::floats, Squares::each},
-    {"Po1_Ts2", "x y", Check::decide, Mix::pairs}, {"Z1_fit_Ts", "x"},
+    {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::products},
+    {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed},
+    {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
     {"fit_expected_value", "x p", Check::decide, Mix::any},
     {"fit_chi", "x p", Check::decide, Mix::numbers},
     {"pea_res", "x p", Check::decide, Mix::numbers},
     {"classify_age", "x"}, {"classify_age2", "x"},
-    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers},
-    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers},
+    {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers, Sums::counts},
+    {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers, Sums::means},
     // one-way analysis of variance
-    {"AOVtbl", "*A"}, {"FAOV*", "*A"}, {"Ow_AOV*", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"q", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"q_ci", "*A", Check::decide, Mix::floats, Squares::pooled},
-    {"Tukey", "*x", Check::decide, Mix::floats, Squares::pooled},
-    // two-way analysis of variance and randomized blocks
-    {"AOVtbl2", "A[] B[]"}, {"Tw_AOV", "A[] B[]"},
-    {"BAOVtbl", "A[] B[]"}, {"B_AOV", "A[] B[]"},
-    {"Fsttrd_test*", "A[] B[]"}, {"Fsttb_test*", "A[] B[]"},
+    {"AOVtbl", "*A", Check::decide, Mix::automatic, Sums::pooled},
+    {"FAOV*", "*A", Check::decide, Mix::automatic, Sums::pooled},
+    {"Ow_AOV*", "*A", Check::decide, Mix::floats, Sums::pooled},
+    {"q", "*A", Check::decide, Mix::floats, Sums::pooled},
+    {"q_ci", "*A", Check::decide, Mix::floats, Sums::pooled},
+    {"Tukey", "*x", Check::decide, Mix::floats, Sums::pooled},
+    // two-way analysis of variance and randomized blocks: every sum of
+    // squares of the design lies within the squares about the mean of all
+    // the observations, which A holds as its groups
+    {"AOVtbl2", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
+    {"Tw_AOV", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
+    {"BAOVtbl", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
+    {"B_AOV", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
+    {"Fsttrd_test*", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
+    {"Fsttb_test*", "A[] B[]", Check::decide, Mix::automatic, Sums::pooled},
     // their building blocks of both groupings: each checks the layout of A
     // and B before the sums it looks up check their values
     {"SSE2", "A[] B[]", Check::none}, {"MSE2", "A[] B[]", Check::none},
@@ -95,11 +118,15 @@ constexpr Entry kEntries[] = {
     {"est_sl_Reg_equation", "x y"}, {"residuals", "x y"}, {"plot_residuals", "x y"},
     {"Y_SST", "y"}, {"Y_MST", "y"}, {"Y_SSR", "x y"}, {"Y_MSR", "x y"},
     {"Y_SSE", "x y"}, {"Y_MSE", "x y"}, {"simple_linear_F", "x y"},
-    {"simple_linear_AOVtbl", "x y"}, {"Beta_T_*", "x y"}, {"Beta_F_*", "x y"},
-    {"CodeR2", "x y"}, {"E_con_interval", "x y"}, {"E_pre_interval", "x y"},
+    {"simple_linear_AOVtbl", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"Beta_T_*", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"Beta_F_*", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"CodeR2", "x y"},
+    {"E_con_interval", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"E_pre_interval", "x y", Check::decide, Mix::automatic, Sums::each},
     {"residuals_i", "x y"},
     // the fitted equations evaluated at x, which their y does not enter
-    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Squares::none, true},
+    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Sums::none, true},
     {"multiple_linear_Reg_equation", "x[]", Check::arithmetic, Mix::products},
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
@@ -123,15 +150,17 @@ constexpr Entry kEntries[] = {
     {"create_row", "x_list[]", Check::none},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
     {"Y_i_MSE", "x_list[] y"}, {"multiple_linear_F", "x_list[] y"},
-    {"multiple_linear_AOVtbl", "x_list[] y"}, {"iCodeR2", "x_list[] y"},
-    {"cal_residuals", "x_list[] y"}, {"Beta_i_F_*", "x_list[] y"},
-    {"Beta_j_T_*", "x_list[] y"}, {"m_plot_residuals", "x_list[] y"},
-    {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
+    {"multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"iCodeR2", "x_list[] y"}, {"cal_residuals", "x_list[] y"},
+    {"Beta_i_F_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"Beta_j_T_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"m_plot_residuals", "x_list[] y"}, {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y"}, {"my_get_dummies", "data?", Check::kinds},
+    {"dummy_multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
-    {"PearsonCor", "*X", Check::decide, Mix::floats, Squares::each},
-    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Squares::each},
+    {"PearsonCor", "*X", Check::decide, Mix::floats, Sums::each},
+    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Sums::each},
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
 };
 
@@ -213,7 +242,7 @@ Plan make_plan(const Row& row) {
     plan.mix = entry->check == Check::kinds   ? Mix::any
                : entry->check == Check::order ? Mix::numbers
                                               : Mix::floats;
-  plan.squares = entry->squares;
+  plan.sums = entry->sums;
   plan.prints_first = entry->prints_first;
   plan.any_order = any_order(row.name);
   // The named parameters and the star parameter of the signature. A default

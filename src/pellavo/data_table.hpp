@@ -39,11 +39,26 @@ enum class Mix {
                // float mean, a float product or a float fraction
 };
 
-// The means whose distances from the values a function squares.
-enum class Squares {
-  none,
-  each,    // the mean of each sample
-  pooled,  // the mean of each group, and the mean of all of them
+// The sums that a statistic forms of its data, which a report refuses to
+// form beyond a float's range (data_checks.cpp).
+enum class Sums {
+  none,    // Python's arithmetic, inf and nan included
+  means,   // the sum of each sample (its mean), and the difference of two means
+  each,    // the sum of each sample and the squares of the distances from its
+           // mean (the products of paired distances stay within those)
+  two,     // each, the difference of two means and the squares of both samples
+           // together (a pooled variance)
+  welch,   // two, and the squared variances of the means of the degrees of freedom
+  paired,  // the differences of the pairs alone: their sum and the squares of
+           // their distances from their mean
+  response,  // each, of the response y alone: the least-squares fit scales the
+             // predictors, whose own squares it never forms
+  counts,    // the sum of each row of a table of counts, and the square of its total
+  products,  // each, and the sum of the products of the pairs x[i] * y[i]
+  observed,  // the sum of each sample, the squared differences of the pairs of
+             // observed and expected counts and their sum over the expected
+  pooled,  // each, and over all the groups: their sum, the squares of the distances
+           // from the mean of all of them, and those of the group means
 };
 
 enum class Shape { sample, samples, star };
@@ -59,7 +74,7 @@ struct Plan {
   std::vector<DataParam> params;
   Check check = Check::decide;
   Mix mix = Mix::any;
-  Squares squares = Squares::none;
+  Sums sums = Sums::none;
   bool prints_first = false;
   // The order of the values within a sample does not change the result: a
   // set is a sample.

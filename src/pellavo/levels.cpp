@@ -660,6 +660,27 @@ void require_real(const char* function, const Parameter& p, py::handle v) {
                p.index || p.factorial ? "int" : "float", o);
 }
 
+// sympy's NaN and infinities (nan, oo, -oo, and zoo, the complex infinity,
+// taken as infinite), which compare and compute as no float does: their
+// value as a double, as a float's NaN or infinity is refused.
+bool sympy_special(py::handle v, double& d) {
+  static PyObject* const nan = held_attr("sympy", "nan");
+  static PyObject* const oo = held_attr("sympy", "oo");
+  static PyObject* const zoo = held_attr("sympy", "zoo");
+  static PyObject* const minus_oo = held_attr("sympy.core.numbers", "NegativeInfinity");
+  PyObject* o = v.ptr();
+  if (o == nan) {
+    d = NAN;
+  } else if (o == oo || o == zoo) {
+    d = INFINITY;
+  } else if (Py_TYPE(o) == reinterpret_cast<PyTypeObject*>(minus_oo)) {
+    d = -INFINITY;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void check(const Row& row, const Args& args, const Parameter& p) {
   // returned or ignored as given, whatever it is
   if (p.as_given) return;
@@ -673,7 +694,7 @@ void check(const Row& row, const Args& args, const Parameter& p) {
   if (p.kind == Kind::coefficient)
     return require_coefficient(row.name, p.name, v, p.what, p.printed);
   double d;
-  if (!real_number(v, d)) {
+  if (!real_number(v, d) && !sympy_special(v, d)) {
     // a Decimal is a number like a float (the tests read it as one): its
     // NaN or infinity, or a value outside the range, is no more a value
     if (!is_decimal(v) || p.kind == Kind::size || p.kind == Kind::successes ||
