@@ -384,6 +384,31 @@ def test_r_squared_of_a_response_near_1e_minus_300(pv, capsys):
     assert capsys.readouterr().out.startswith("R^2이 1에 가까우므로")
 
 
+@pytest.mark.parametrize("scale", [1e-160, 1e-300])
+@pytest.mark.parametrize("name, before", [
+    ("Beta_j_T_Tsp", (0.05, 1)), ("Beta_i_F_Rp", (0.05,)), ("multiple_linear_AOVtbl", ()),
+])
+def test_a_response_whose_squares_vanish_is_refused(pv, capsys, name, before, scale):
+    # t and F came out infinite (a verdict on them) or off in their leading
+    # digits: the squares of y's deviations are subnormal or 0
+    x_list = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+    y = [v * scale for v in [3, 4, 7, 8, 12, 11, 15, 18]]
+    with pytest.raises(ZeroDivisionError, match=r"^y holds values so close together .* rescale y"):
+        getattr(pv, name)(*before, x_list, y)
+    assert capsys.readouterr().out == ""
+
+
+def test_a_small_response_whose_squares_keep_their_digits_computes(pv, capsys):
+    x_list = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+    y = [3, 4, 7, 8, 12, 11, 15, 18]
+    for before in ((0.05, 1), (0.05, 0)):
+        outs = []
+        for scale in (1, 1e-149):
+            pv.Beta_j_T_Tsp(*before, x_list, [v * scale for v in y])
+            outs.append(capsys.readouterr().out)
+        assert statistic(outs[1]) == pytest.approx(statistic(outs[0]), rel=1e-9)
+
+
 # --- ordinary designs keep the explicit inverse --------------------------------------------------
 
 

@@ -1467,6 +1467,42 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
   refuse(s.where, found);
 }
 
+// Below this sum of squared distances from the mean a response with spread
+// has lost digits: the squares of its distances fall among the subnormal
+// floats (below about 2.2e-308), or to 0, and the residual mean square of a
+// multiple regression, formed from them, comes out 0 (its t and F infinite)
+// or off in its leading digits. Above it, the rounding of the subnormal
+// squares of some values costs less than 2^-70 of the sum per value.
+constexpr double kSquaresFloor = 0x1p-1000;
+
+// The response of a multiple regression's report whose values differ but
+// whose squared distances from their mean vanish in a float (values about
+// 1e-160 apart): ZeroDivisionError, as the simple regression's own
+// division by its 0 gives, naming y, before anything is printed.
+void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules& m) {
+  for (const DataParam& p : plan.params) {
+    if (p.name != "y" || p.shape != Shape::sample || p.index >= args.size()) continue;
+    SummedSample s;
+    s.where = p.name;
+    if (!read_doubles(args[p.index], m, s) || s.values.size() < 2) return;
+    BuiltinSum sum;
+    for (double v : s.values) sum.add(v);
+    const double mean = sum.result() / static_cast<double>(s.values.size());
+    bool spread = false, overflows = false;
+    for (double v : s.values) spread = spread || v != s.values.front();
+    const double squares = squares_about(s.values, mean, overflows);
+    if (!spread || overflows || !(squares < kSquaresFloor)) return;
+    py::str shown = py::repr(py::float_(squares));
+    raise_format(PyExc_ZeroDivisionError,
+                 "y holds values so close together that the squares of their distances from "
+                 "their mean vanish in a float (their sum comes out %s; the statistic needs it "
+                 "above about 1e-301, where a float still holds all its digits): it would divide "
+                 "by a spread of 0, or by one that has lost its digits; rescale y first, for "
+                 "example multiply it by a power of 10",
+                 PyUnicode_AsUTF8(shown.ptr()));
+  }
+}
+
 // The sums that the statistic of `plan` forms of its data (the plan's Sums),
 // formed here in doubles as the body forms them: where one leaves a float's
 // range, the report would print inf or nan, or a verdict on them, or fail in
@@ -1780,6 +1816,7 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
+  if (plan.sums == Sums::response) refuse_vanishing_squares(plan, args, m);
 }
 
 namespace {
