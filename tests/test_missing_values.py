@@ -4,6 +4,7 @@ ValueError before anything is printed, prompted for or drawn, and a value that
 is not a number, or data in a shape the function does not take, with a
 TypeError; the message names the argument and the position. An order statistic
 orders an infinity; the arithmetic building blocks keep giving nan and inf."""
+import array
 import io
 import math
 import re
@@ -755,10 +756,18 @@ SUMS_OF_TWO = "hold values whose sums leave a float's range"
      ["x and y " + SUMS_OF_TWO, "the sum of the products of the pairs"]),
     (lambda pv: pv.Po1_Ts2([3e154, 1e154], [1e154, 3e154]),
      ["x and y " + SUMS_OF_TWO, "the square of the difference of an observed and an expected count"]),
+    # samples the body reads through their iteration, and the ages' mean and
+    # standard deviation
+    (lambda pv: pv.T1_Tsp(0.05, array.array("d", H), 1), ["x " + SUMS]),
+    (lambda pv: pv.T1_Tsp(0.05, range(10**200, 10**200 + 5 * 10**199, 10**199), 1),
+     ["x has a value at position 0", "squared distance from the mean"]),
+    (lambda pv: pv.classify_age([1e200] * 25 + [2e200] * 25),
+     ["x has a value at position 25", "squared distance from the mean"]),
 ], ids=["Ow_AOVp", "Ow_AOV", "FAOVp", "AOVtbl", "T1_Ts", "T1_Tsp", "Paired_Tsp", "ChiVar_Tsp",
         "FVar2_Tsp", "Beta_T_Tsp", "Z1_fit_Ts", "Ow_AOVp near 1e308", "Tukey", "con_interval_t",
         "T2_Tsp", "Z1_Ts", "Beta_i_F_Rp", "Z2 means", "pooled variance", "Welch",
-        "paired differences", "B_AOV", "chi_ind_Ts", "Po1_Ts", "Po1_Ts2"])
+        "paired differences", "B_AOV", "chi_ind_Ts", "Po1_Ts", "Po1_Ts2", "array.array", "range",
+        "classify_age"])
 def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch, call, words):
     asked = []
     monkeypatch.setattr(sys, "stdin", type("Stdin", (), {

@@ -1356,6 +1356,27 @@ bool all_below(py::handle sample, const Modules& m, double limit) {
     }
     return true;
   }
+  if (PyRange_Check(d)) {
+    // its values lie between its first and its last
+    const Py_ssize_t n = PyObject_Length(d);
+    if (n < 0) {
+      if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+      PyErr_Clear();
+      return false;
+    }
+    for (Py_ssize_t i : {Py_ssize_t{0}, n - 1}) {
+      if (n == 0) break;
+      py::object end = steal(PySequence_GetItem(d, i));
+      const double magnitude = std::fabs(PyLong_AsDouble(end.ptr()));
+      if (PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+        PyErr_Clear();
+        return false;
+      }
+      if (!(magnitude < limit)) return false;
+    }
+    return true;
+  }
   py::object values;
   if (m.ndarray && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.ndarray.ptr())) {
     values = py::reinterpret_borrow<py::object>(sample);
@@ -1399,11 +1420,35 @@ struct SummedSample {
   double squares = 0.0;  // sum((v - mean) ** 2 for v in x)
 };
 
+// The longest range whose values are read here: a longer one, of values
+// too large to bound its sums without them, is left to the body.
+constexpr Py_ssize_t kRangeRead = Py_ssize_t{1} << 24;
+
+// A sequence of a type written in C that the body reads through its
+// iteration as a sample (an array.array, a range, a memoryview): reading it
+// runs no code of the caller's. Texts and containers of pairs excluded.
+bool c_sequence_of_numbers(PyObject* d) {
+  if (PyUnicode_Check(d) || PyBytes_Check(d) || PyByteArray_Check(d)) return false;
+  if (!PyType_HasFeature(Py_TYPE(d), Py_TPFLAGS_IMMUTABLETYPE) || !PySequence_Check(d))
+    return false;
+  if (!PyRange_Check(d)) return true;
+  const Py_ssize_t n = PyObject_Length(d);
+  if (n < 0) {
+    // a range longer than a Py_ssize_t can count
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) rethrow();
+    PyErr_Clear();
+    return false;
+  }
+  return n <= kRangeRead;
+}
+
 // The values of a sample as doubles. Values that are not floats are read
 // through float() from a tuple of their own (a caller's code then changes
 // nothing read here); a value float() refuses leaves the sample to the body.
 bool read_doubles(py::handle sample, const Modules& m, SummedSample& out) {
   py::object list = items_of_sample(sample, m);
+  if (!list && c_sequence_of_numbers(sample.ptr()))
+    list = steal(PySequence_Tuple(sample.ptr()));
   if (!list) return false;
   py::object items = PyTuple_Check(list.ptr()) ? list : steal(PySequence_Tuple(list.ptr()));
   const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());

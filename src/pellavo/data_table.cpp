@@ -88,7 +88,8 @@ constexpr Entry kEntries[] = {
     {"fit_expected_value", "x p", Check::decide, Mix::any},
     {"fit_chi", "x p", Check::decide, Mix::numbers},
     {"pea_res", "x p", Check::decide, Mix::numbers},
-    {"classify_age", "x"}, {"classify_age2", "x"},
+    {"classify_age", "x", Check::decide, Mix::automatic, Sums::each},
+    {"classify_age2", "x", Check::decide, Mix::automatic, Sums::each},
     {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers, Sums::counts},
     {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers, Sums::means},
     // one-way analysis of variance
