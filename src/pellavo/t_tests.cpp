@@ -229,11 +229,28 @@ py::object differences(py::handle x1, py::handle x2) {
 // false where they would not be an array of ours (ints beyond 2^53, a float
 // difference out of range) or the samples are not read so.
 bool differences_read(py::handle x1, py::handle x2, Sample& d) {
-  Sample second;
-  if (!read_sample(x1, d, false) || !read_sample(x2, second, false) ||
-      d.size() != second.size())
-    return false;
+  if (!read_sample(x1, d, false)) return false;
   const std::size_t n = d.size();
+  PyObject* list = x2.ptr();
+  if (d.kind == Sample::Kind::floats && PyList_CheckExact(list) &&
+      static_cast<std::size_t>(PyList_GET_SIZE(list)) == n &&
+      PyFloat_CheckExact(PyList_GET_ITEM(list, 0))) {
+    // A list of floats, as read_sample reads it, subtracted as it is read.
+    BuiltinSum sum;
+    for (std::size_t i = 0; i < n; ++i) {
+      PyObject* v = PyList_GET_ITEM(list, static_cast<Py_ssize_t>(i));
+      if (!PyFloat_CheckExact(v)) return false;
+      const double b = PyFloat_AS_DOUBLE(v);
+      const double diff = d.values[i] - b;
+      if (!std::isfinite(b) || !std::isfinite(diff)) return false;
+      d.values[i] = diff;
+      sum.add(diff);
+    }
+    d.float_sum = sum.result();
+    return true;
+  }
+  Sample second;
+  if (!read_sample(x2, second, false) || n != second.size()) return false;
   if (d.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints) {
     d.int_sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
