@@ -4,6 +4,8 @@ import io
 import math
 import random
 import re
+import struct
+import types
 
 import numpy as np
 import pytest
@@ -397,3 +399,125 @@ def test_table_is_read_first(pv, capsys, missing_table, name):
         with pytest.raises(FileNotFoundError):
             getattr(pv, name)(0.05, *args)
     assert capsys.readouterr().out == ""
+
+
+# --- the samples read once where Mean, Std and Var are the module's own -------------------
+
+
+def pass_through(pv, monkeypatch):
+    """Rebinds Mean, Std and Var to functions of someone else's that call the
+    module's own: the call then goes through them one by one, as written."""
+    for fn in ("Mean", "Std", "Var"):
+        own = getattr(pv, fn)
+        monkeypatch.setattr(pv, fn, lambda s, own=own: own(s))
+
+
+def report_of(pv, capsys, name, x, y):
+    capsys.readouterr()
+    try:
+        verdict = getattr(pv, name)(0.05, x, y)
+    except Exception as e:  # the same refusal both ways, before any line (its
+        verdict = type(e)    # explanation tells which functions are not the module's)
+    return capsys.readouterr().out, verdict
+
+
+def two_samples(rng, kind):
+    n, m = rng.randint(2, 400), rng.randint(2, 400)
+    if kind == "floats":
+        return [rng.gauss(10, 3) for _ in range(n)], [rng.gauss(11, 0.5) for _ in range(m)]
+    if kind == "ints":
+        return [rng.randint(-99, 99) for _ in range(n)], [rng.randint(-9, 9) for _ in range(m)]
+    if kind == "ints and floats":
+        return [rng.randint(0, 20) for _ in range(n)], [rng.uniform(0, 20) for _ in range(m)]
+    if kind == "large ints":  # sums past 2^53; differences past it too
+        return ([rng.choice([-1, 1]) * rng.randrange(2 ** 52, 2 ** 53) for _ in range(n)],
+                [rng.choice([-1, 1]) * rng.randrange(2 ** 52, 2 ** 53) for _ in range(m)])
+    if kind == "squares on a midpoint":  # where float_square asks the platform pow
+        bits = [math.ldexp(rng.randrange(1 << 26, 1 << 27) | 1, -20) for _ in range(n + m)]
+        return bits[:n] + [0.0], bits[n:] + [0.0]
+    if kind == "scales":
+        return ([rng.uniform(-1, 1) * 10.0 ** rng.randint(-30, 30) for _ in range(n)],
+                [rng.uniform(-1, 1) * 10.0 ** rng.randint(-30, 30) for _ in range(m)])
+    if kind == "near overflow":  # squares and sums at a float's limit: refused or computed
+        return [rng.uniform(-1, 1) * 1e154 for _ in range(n)], [1e153 * rng.random() for _ in range(m)]
+    raise ValueError(kind)
+
+
+KINDS = ["floats", "ints", "ints and floats", "large ints", "squares on a midpoint", "scales",
+         "near overflow"]
+
+
+@pytest.mark.parametrize("kind", KINDS)
+@pytest.mark.parametrize("name", ["T2_Tscr", "T2_Tsp", "T2_Un", "Paired_Tscr", "Paired_Tsp",
+                                  "Paired_R"])
+def test_samples_read_once_give_the_report_of_the_functions_called(pv, capsys, monkeypatch,
+                                                                   name, kind):
+    rng = random.Random(f"{name} {kind}")
+    cases = []
+    for _ in range(8):
+        x, y = two_samples(rng, kind)
+        if name in PAIRED:
+            y = (y * len(x))[:len(x)]
+        cases += [(x, y), (np.array(x), np.array(y))]
+    cases += [([3.0, 3.0, 3.0], [1.0, 1.0, 1.0]), ([1e308, -1e308], [-1e308, 1e308])]
+    own = [report_of(pv, capsys, name, x, y) for x, y in cases]
+    pass_through(pv, monkeypatch)
+    assert [report_of(pv, capsys, name, x, y) for x, y in cases] == own
+
+
+def p_value_bits(pv, name, x, y):
+    """The least level at which the call rejects, as the bits of a float: the
+    p-value it computed, to the last bit (by bisection over the floats between
+    0 and 0.5, the levels a call takes)."""
+    low, high = 0, struct.unpack("<q", struct.pack("<d", 0.5))[0]
+    while high - low > 1:
+        mid = (low + high) // 2
+        level = struct.unpack("<d", struct.pack("<q", mid))[0]
+        if getattr(pv, name)(level, x, y) == REJECT:
+            high = mid
+        else:
+            low = mid
+    return high
+
+
+@pytest.mark.parametrize("kind", KINDS[:-1])
+@pytest.mark.parametrize("name", ["T2_Tsp", "Paired_Tsp"])
+def test_samples_read_once_give_the_p_value_bit_for_bit(pv, capsys, monkeypatch, name, kind):
+    # the printed report shows six digits; the level at which the verdict
+    # turns shows every bit of the p-value, and so of the statistic
+    rng = random.Random(f"{name} {kind} bits")
+    cases = []
+    while len(cases) < 3:
+        x, y = two_samples(rng, kind)
+        if name in PAIRED:
+            y = (y * len(x))[:len(x)]
+        shift = 0.5 * (max(map(abs, x + y)) or 1) / len(x) ** 0.5
+        x = [v + shift for v in x] if kind != "ints" else [v + 3 for v in x]
+        p = (st.ttest_rel(x, y) if name in PAIRED else st.ttest_ind(x, y, equal_var=False)).pvalue
+        if 1e-6 < p < 0.45:
+            cases.append((x, y))
+    own = [p_value_bits(pv, name, x, y) for x, y in cases]
+    pass_through(pv, monkeypatch)
+    assert [p_value_bits(pv, name, x, y) for x, y in cases] == own
+    capsys.readouterr()
+
+
+@pytest.mark.parametrize("name", ["T2_Tsp", "Paired_Tsp"])
+@pytest.mark.parametrize("fn", ["Mean", "Std", "Var", "math.sqrt"])
+def test_a_function_rebound_by_the_caller_is_called(pv, monkeypatch, capsys, name, fn):
+    calls = []
+    if fn == "math.sqrt":
+        def sqrt(v):
+            calls.append(v)
+            return math.sqrt(v)
+        monkeypatch.setattr(pv, "math", types.SimpleNamespace(sqrt=sqrt))
+    else:
+        own = getattr(pv, fn)
+        monkeypatch.setattr(pv, fn, lambda s: calls.append(s) or own(s))
+    x, y = [5.0, 7.5, 9.0, 4.0], [1.0, 2.5, 4.0, 3.0]
+    getattr(pv, name)(0.05, x, y)
+    if fn == "math.sqrt":  # Std's root of Var, besides the statistic's own
+        variance = pv.Var([a - b for a, b in zip(x, y)] if name in PAIRED else x)
+        assert variance in calls
+    else:
+        assert calls

@@ -11,6 +11,7 @@
 #include "samples.hpp"
 #include "shared.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -26,6 +27,28 @@ py::object Mean(py::handle x) { return call_global(PEL_GLOBAL("Mean"), x); }
 py::object Std(py::handle x) { return call_global(PEL_GLOBAL("Std"), x); }
 py::object Var(py::handle x) { return call_global(PEL_GLOBAL("Var"), x); }
 
+// Whether Mean, Std and Var are this module's own functions and `math.sqrt`
+// the interpreter's: Mean(s) and Std(s) of a sample read into doubles are
+// then computed from that one reading (sample_moments).
+bool own_moments() { return own_functions({"Mean", "Std", "Var"}) && own_math_sqrt(); }
+
+// Mean(s) and Std(s) as this module's own functions give them for a sample
+// read into doubles: float(sum(s) / len(s)), and
+// math.sqrt(sum((v - Mean(s)) ** 2 for v in s) / (len(s) - 1)), each sum the
+// builtin's, the quotient a float by an int, the root correctly rounded.
+// False, nothing to use, for fewer than two values or where a square or a
+// sum leaves a float's range: the functions themselves then tell.
+bool sample_moments(const Sample& s, double& mean, double& sd) {
+  if (s.size() < 2) return false;
+  mean = sample_mean(s);
+  double squares = 0.0;
+  if (!std::isfinite(mean) || !squared_deviations_about(s, mean, squares) ||
+      !std::isfinite(squares))
+    return false;
+  sd = std::sqrt(squares / static_cast<double>(s.size() - 1));
+  return true;
+}
+
 // --- sample models -----------------------------------------------------------------
 
 // What a sample model has computed when the report starts.
@@ -34,6 +57,9 @@ struct Core {
   py::object dof;     // degrees of freedom; null until known
   py::object extra;   // the value of the model's extra report line
   py::object sample;  // a sample the model builds itself (paired differences), for `dof`
+  // The length of the paired differences where they were formed in doubles
+  // alone (no `sample`); -1 otherwise.
+  Py_ssize_t count = -1;
 };
 
 struct SampleModel {
@@ -99,15 +125,15 @@ py::object var_of(py::handle x) { return Var(x); }
 // (Mean(x) - Mean(y)) / math.sqrt(v(x) + v(y)); both before line 1.
 // Std is looked up at every occurrence; when it is this module's own, its
 // value for a sample is computed once and used again (OwnOnce).
-py::object welch_term(OwnOnce& std, py::handle s) {
+template <typename StdOf>
+py::object welch_term(StdOf& std, py::handle s) {
   py::object s2 = squared(std(s));
   return true_div(s2, len_of(s));
 }
 
-void welch_core(const Args& a, Core& c) {
-  py::handle x = a[1], y = a[2];
-  auto std_x = PEL_OWN_ONCE("Std");
-  auto std_y = PEL_OWN_ONCE("Std");
+template <typename StdX, typename StdY, typename MeanX, typename MeanY>
+void welch_from(py::handle x, py::handle y, StdX& std_x, StdY& std_y, MeanX mean_x,
+                MeanY mean_y, Core& c) {
   py::object vx = welch_term(std_x, x);
   py::object vy = welch_term(std_y, y);
   py::object num = squared(add(vx, vy));
@@ -116,13 +142,37 @@ void welch_core(const Args& a, Core& c) {
   py::object vy2 = squared(welch_term(std_y, y));
   py::object qy = true_div(vy2, len_minus_one(y));
   c.dof = round_of(true_div(num, add(qx, qy)));
-  py::object mx = Mean(x);
-  py::object my = Mean(y);
+  py::object mx = mean_x(x);
+  py::object my = mean_y(y);
   py::object diff = sub(mx, my);
   py::object sqrt = PEL_GLOBAL_ATTR("math", "sqrt");
   py::object sx = welch_term(std_x, x);
   py::object sy = welch_term(std_y, y);
   c.stat = true_div(diff, sqrt(add(sx, sy)));
+}
+
+// Where the functions are our own, each sample is read once for its mean
+// and its Std; otherwise they are called as written.
+void welch_core(const Args& a, Core& c) {
+  py::handle x = a[1], y = a[2];
+  if (own_moments()) {
+    Sample sx, sy;
+    double mean_x, sd_x, mean_y, sd_y;
+    if (read_sample(x, sx) && sample_moments(sx, mean_x, sd_x) && read_sample(y, sy) &&
+        sample_moments(sy, mean_y, sd_y)) {
+      py::object mx = py_float(mean_x), my = py_float(mean_y);
+      py::object std_x = py_float(sd_x), std_y = py_float(sd_y);
+      auto known_x = [&](py::handle) { return std_x; };
+      auto known_y = [&](py::handle) { return std_y; };
+      welch_from(
+          x, y, known_x, known_y, [&](py::handle) { return mx; },
+          [&](py::handle) { return my; }, c);
+      return;
+    }
+  }
+  auto std_x = PEL_OWN_ONCE("Std");
+  auto std_y = PEL_OWN_ONCE("Std");
+  welch_from(x, y, std_x, std_y, Mean, Mean, c);
 }
 py::object welch_dof(const Args&, const Core& c) { return c.dof; }
 
@@ -174,16 +224,80 @@ py::object differences(py::handle x1, py::handle x2) {
   return zip_list(a, b, [](py::handle first, py::handle second) { return sub(first, second); });
 }
 
+// The differences of two samples read into doubles, in the first's values,
+// as `differences` forms them, with their sum as read_sample would take it:
+// false where they would not be an array of ours (ints beyond 2^53, a float
+// difference out of range) or the samples are not read so.
+bool differences_read(py::handle x1, py::handle x2, Sample& d) {
+  if (!read_sample(x1, d, false)) return false;
+  const std::size_t n = d.size();
+  PyObject* list = x2.ptr();
+  if (d.kind == Sample::Kind::floats && PyList_CheckExact(list) &&
+      static_cast<std::size_t>(PyList_GET_SIZE(list)) == n &&
+      PyFloat_CheckExact(PyList_GET_ITEM(list, 0))) {
+    // A list of floats, as read_sample reads it, subtracted as it is read.
+    BuiltinSum sum;
+    for (std::size_t i = 0; i < n; ++i) {
+      PyObject* v = PyList_GET_ITEM(list, static_cast<Py_ssize_t>(i));
+      if (!PyFloat_CheckExact(v)) return false;
+      const double b = PyFloat_AS_DOUBLE(v);
+      const double diff = d.values[i] - b;
+      if (!std::isfinite(b) || !std::isfinite(diff)) return false;
+      d.values[i] = diff;
+      sum.add(diff);
+    }
+    d.float_sum = sum.result();
+    return true;
+  }
+  Sample second;
+  if (!read_sample(x2, second, false) || n != second.size()) return false;
+  if (d.kind == Sample::Kind::ints && second.kind == Sample::Kind::ints) {
+    d.int_sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const long long k = static_cast<long long>(d.values[i]) -
+                          static_cast<long long>(second.values[i]);
+      if (k > (1LL << 53) || k < -(1LL << 53)) return false;
+      d.int_sum += k;
+      d.values[i] = static_cast<double>(k);
+    }
+    return true;
+  }
+  d.kind = Sample::Kind::floats;
+  BuiltinSum sum;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = d.values[i] - second.values[i];
+    if (!std::isfinite(v)) return false;
+    d.values[i] = v;
+    sum.add(v);
+  }
+  d.float_sum = sum.result();
+  return true;
+}
+
 void paired_core(const Args& a, Core& c) {
   auto x1x2 = paired_samples(a[1], a[2], "x1", "x2");
   py::handle x1 = x1x2.first, x2 = x1x2.second;
+  if (own_moments()) {
+    // Mean and Std of the differences from one reading of each sample.
+    Sample d;
+    double mean, sd;
+    if (differences_read(x1, x2, d) && sample_moments(d, mean, sd)) {
+      c.count = static_cast<Py_ssize_t>(d.size());
+      py::object root = sqrt_of(py_int(c.count));
+      c.stat = true_div(py_float(mean), true_div(py_float(sd), root));
+      return;
+    }
+  }
   c.sample = differences(x1, x2);
   py::object mean = Mean(c.sample);
   py::object sd = Std(c.sample);
   py::object root = sqrt_of(len_of(c.sample));
   c.stat = true_div(mean, true_div(sd, root));
 }
-py::object paired_dof(const Args&, const Core& c) { return len_minus_one(c.sample); }
+py::object paired_dof(const Args&, const Core& c) {
+  if (c.count >= 0) return minus_one(py_int(c.count));
+  return len_minus_one(c.sample);
+}
 
 const SampleModel one_sample{"a, x, m", one_sample_core, one_sample_dof, nullptr};
 const SampleModel pooled{"a, x, y", pooled_core<std_squared>, pooled_dof,
