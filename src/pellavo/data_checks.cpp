@@ -1519,6 +1519,7 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 // or off in its leading digits. Above it, the rounding of the subnormal
 // squares of some values costs less than 2^-70 of the sum per value.
 constexpr double kSquaresFloor = 0x1p-1000;
+constexpr double kTinyValues = 1e-100;
 
 // The response of a multiple regression's report whose values differ but
 // whose squared distances from their mean vanish in a float (values about
@@ -1527,6 +1528,10 @@ constexpr double kSquaresFloor = 0x1p-1000;
 void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules& m) {
   for (const DataParam& p : plan.params) {
     if (p.name != "y" || p.shape != Shape::sample || p.index >= args.size()) continue;
+    // A value of 1e-100 or more among values that differ keeps them at
+    // least its unit in the last place apart, about 1e-116, whose square is
+    // far above the floor: most data is told so by its first value.
+    if (!all_below(args[p.index], m, kTinyValues)) return;
     SummedSample s;
     s.where = p.name;
     if (!read_doubles(args[p.index], m, s) || s.values.size() < 2) return;
