@@ -781,6 +781,36 @@ def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch,
     assert capsys.readouterr().out == "" and asked == [] and plt.get_fignums() == []
 
 
+# Groups whose values differ by about 1e-170: every squared distance from a
+# group's mean comes out 0, and the report would divide by it after its first
+# lines (Tukey's intervals would have no width)
+TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
+
+
+@pytest.mark.parametrize("call, where", [
+    (lambda pv: pv.Ow_AOV(0.05, *TINY), "sample 1 (A[0])"),
+    (lambda pv: pv.FAOVp(0.05, *TINY), "sample 1 (A[0])"),
+    (lambda pv: pv.AOVtbl(*TINY), "sample 1 (A[0])"),
+    (lambda pv: pv.Tukey(0.05, *TINY), "sample 1 (x[0])"),
+    (lambda pv: pv.q(*TINY), "sample 1 (A[0])"),
+    (lambda pv: pv.B_AOV(0.05, [[1e-170, 2e-170, 3e-170], [4e-170, 5e-170, 7e-170]],
+                         [[1e-170, 4e-170], [2e-170, 5e-170], [3e-170, 7e-170]]), "A[0]"),
+], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV"])
+def test_groups_whose_squares_vanish_are_refused_first(pv, capsys, monkeypatch, call, where):
+    monkeypatch.setattr(sys, "stdin", io.StringIO("0.05\n"))
+    with pytest.raises(ZeroDivisionError, match=re.escape(where) + " holds values so close"):
+        call(pv)
+    assert capsys.readouterr().out == "" and sys.stdin.read() == "0.05\n"
+
+
+def test_groups_whose_squares_keep_some_digits_compute(pv, capsys):
+    # 1e-160 apart: the squares are subnormal, not 0; Python's arithmetic
+    # computes them (rel. error about 1e-5 here), and so does the report
+    assert pv.Ow_AOVp(0.05, [1e-160, 3e-160, 2e-160], [5e-160, 4e-160, 6e-160]).endswith(
+        "기각한다.")
+    assert "F 통계량" in capsys.readouterr().out
+
+
 def statistic_lines(report):
     return [line for line in report.splitlines()
             if line[:1].isdigit() and ("통계량" in line or "p값" in line or "자유도" in line)]

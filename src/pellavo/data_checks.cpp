@@ -1521,36 +1521,72 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 constexpr double kSquaresFloor = 0x1p-1000;
 constexpr double kTinyValues = 1e-100;
 
-// The response of a multiple regression's report whose values differ but
-// whose squared distances from their mean vanish in a float (values about
-// 1e-160 apart): ZeroDivisionError, as the simple regression's own
-// division by its 0 gives, naming y, before anything is printed.
+// Values that differ but whose squared distances from their mean vanish in
+// a float (values about 1e-160 apart, or closer), refused before anything is
+// printed with ZeroDivisionError, the error of the division the statistic
+// would reach, naming the sample:
+// - the response of a multiple regression's report, where the squares add
+//   up to less than kSquaresFloor: its residual mean square, formed from
+//   them, comes out 0 (its t and F infinite, with a verdict on them) or off
+//   in its leading digits;
+// - the groups of an analysis of variance, where every squared distance
+//   from a group's mean comes out 0: the report would divide by that 0
+//   after its first lines, or Tukey's intervals would have no width.
+// Where the squares keep some digits, the groups compute as Python's
+// arithmetic does.
 void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules& m) {
+  const bool groups = plan.sums == Sums::pooled;
+  std::vector<SummedSample> samples;
   for (const DataParam& p : plan.params) {
-    if (p.name != "y" || p.shape != Shape::sample || p.index >= args.size()) continue;
-    // A value of 1e-100 or more among values that differ keeps them at
-    // least its unit in the last place apart, about 1e-116, whose square is
-    // far above the floor: most data is told so by its first value.
-    if (!all_below(args[p.index], m, kTinyValues)) return;
-    SummedSample s;
-    s.where = p.name;
-    if (!read_doubles(args[p.index], m, s) || s.values.size() < 2) return;
+    if (p.shape_only || p.containers_only) continue;
+    if (p.shape != Shape::star && p.index >= args.size()) continue;
+    if (!groups && p.name != "y") continue;
+    for (auto& named : named_samples(p, args, m)) {
+      // A value of 1e-100 or more among values that differ keeps them at
+      // least its unit in the last place apart, about 1e-116, whose square
+      // is far above the floor: most data is told so by its first value.
+      if (!all_below(named.second, m, kTinyValues)) return;
+      SummedSample s;
+      s.where = named.first;
+      if (!read_doubles(named.second, m, s)) return;
+      samples.push_back(std::move(s));
+    }
+    // the groups of the first grouping: the treatments of a two-way or
+    // block design
+    if (groups) break;
+  }
+  double within = 0.0;
+  const SummedSample* spread = nullptr;
+  for (const SummedSample& s : samples) {
+    if (s.values.empty()) continue;
     BuiltinSum sum;
     for (double v : s.values) sum.add(v);
     const double mean = sum.result() / static_cast<double>(s.values.size());
-    bool spread = false, overflows = false;
-    for (double v : s.values) spread = spread || v != s.values.front();
-    const double squares = squares_about(s.values, mean, overflows);
-    if (!spread || overflows || !(squares < kSquaresFloor)) return;
-    py::str shown = py::repr(py::float_(squares));
-    raise_format(PyExc_ZeroDivisionError,
-                 "y holds values so close together that the squares of their distances from "
-                 "their mean vanish in a float (their sum comes out %s; the statistic needs it "
-                 "above about 1e-301, where a float still holds all its digits): it would divide "
-                 "by a spread of 0, or by one that has lost its digits; rescale y first, for "
-                 "example multiply it by a power of 10",
-                 PyUnicode_AsUTF8(shown.ptr()));
+    bool overflows = false;
+    within += squares_about(s.values, mean, overflows);
+    if (overflows) return;
+    for (double v : s.values)
+      if (!spread && v != s.values.front()) spread = &s;
   }
+  if (!spread) return;
+  py::str shown = py::repr(py::float_(within));
+  if (groups) {
+    if (within != 0.0) return;
+    raise_format(PyExc_ZeroDivisionError,
+                 "%s holds values so close together that the squares of their distances from "
+                 "their group's mean vanish in a float (each comes out 0, as does every other "
+                 "group's): the statistic would divide by a spread of 0 within the groups; "
+                 "rescale the values first, for example multiply them by a power of 10",
+                 spread->where.c_str());
+  }
+  if (!(within < kSquaresFloor)) return;
+  raise_format(PyExc_ZeroDivisionError,
+               "%s holds values so close together that the squares of their distances from "
+               "their mean vanish in a float (their sum comes out %s; the statistic needs it "
+               "above about 1e-301, where a float still holds all its digits): it would divide "
+               "by a spread of 0, or by one that has lost its digits; rescale %s first, for "
+               "example multiply it by a power of 10",
+               spread->where.c_str(), PyUnicode_AsUTF8(shown.ptr()), spread->where.c_str());
 }
 
 // The sums that the statistic of `plan` forms of its data (the plan's Sums),
@@ -1866,7 +1902,8 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
-  if (plan.sums == Sums::response) refuse_vanishing_squares(plan, args, m);
+  if (plan.sums == Sums::response || plan.sums == Sums::pooled)
+    refuse_vanishing_squares(plan, args, m);
 }
 
 namespace {
