@@ -781,9 +781,9 @@ def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch,
     assert capsys.readouterr().out == "" and asked == [] and plt.get_fignums() == []
 
 
-# Groups whose values differ by about 1e-170: every squared distance from a
-# group's mean comes out 0, and the report would divide by it after its first
-# lines (Tukey's intervals would have no width)
+# Values that differ by about 1e-170: every squared distance from a mean
+# comes out 0, and a report would divide by it after its first lines, or
+# decide on a spread of 0 (Tukey's intervals would have no width)
 TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
 
 
@@ -795,10 +795,19 @@ TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
     (lambda pv: pv.q(*TINY), "sample 1 (A[0])"),
     (lambda pv: pv.B_AOV(0.05, [[1e-170, 2e-170, 3e-170], [4e-170, 5e-170, 7e-170]],
                          [[1e-170, 4e-170], [2e-170, 5e-170], [3e-170, 7e-170]]), "A[0]"),
-], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV"])
-def test_groups_whose_squares_vanish_are_refused_first(pv, capsys, monkeypatch, call, where):
+    # one sample whose variance would come out 0: a report of 0 spread, an
+    # interval of no width, a prompt before the division by it
+    (lambda pv: pv.T1_Tsp(0.05, TINY[0] + TINY[1], 0), "x"),
+    (lambda pv: pv.con_interval_t(TINY[0] + TINY[1], 0.05), "x"),
+    (lambda pv: pv.ChiVar_Tsp(0.05, TINY[0] + TINY[1], 1), "x"),
+    (lambda pv: pv.T2_Tsp(0.05, [1.0, 2.0, 4.0], TINY[0] + TINY[1]), "y"),
+    (lambda pv: pv.E_con_interval(0.05, [1, 2, 3, 4], TINY[0] + TINY[1], 2), "y"),
+    (lambda pv: pv.PearsonCor([1, 2, 3, 4], TINY[0] + TINY[1]), "sample 2 (X[1])"),
+], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV", "T1_Tsp", "con_interval_t",
+        "ChiVar_Tsp", "T2_Tsp", "E_con_interval", "PearsonCor"])
+def test_squares_that_vanish_are_refused_first(pv, capsys, monkeypatch, call, where):
     monkeypatch.setattr(sys, "stdin", io.StringIO("0.05\n"))
-    with pytest.raises(ZeroDivisionError, match=re.escape(where) + " holds values so close"):
+    with pytest.raises(ZeroDivisionError, match="^" + re.escape(where) + " holds values so close"):
         call(pv)
     assert capsys.readouterr().out == "" and sys.stdin.read() == "0.05\n"
 

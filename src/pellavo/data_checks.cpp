@@ -1521,6 +1521,18 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 constexpr double kSquaresFloor = 0x1p-1000;
 constexpr double kTinyValues = 1e-100;
 
+// Whether the first value of a list, a tuple or a float64 array lies below
+// `limit` in magnitude (true where it cannot be told so cheaply).
+bool first_below(py::handle sample, double limit) {
+  PyObject* d = sample.ptr();
+  PyObject* first = nullptr;
+  if (PyList_Check(d) && PyList_GET_SIZE(d) > 0) first = PyList_GET_ITEM(d, 0);
+  if (PyTuple_Check(d) && PyTuple_GET_SIZE(d) > 0) first = PyTuple_GET_ITEM(d, 0);
+  if (first && PyFloat_CheckExact(first)) return std::fabs(PyFloat_AS_DOUBLE(first)) < limit;
+  if (first && PyLong_CheckExact(first)) return PyObject_Not(first) == 1;  // 0, or at least 1
+  return true;
+}
+
 // Values that differ but whose squared distances from their mean vanish in
 // a float (values about 1e-160 apart, or closer), refused before anything is
 // printed with ZeroDivisionError, the error of the division the statistic
@@ -1531,29 +1543,60 @@ constexpr double kTinyValues = 1e-100;
 //   in its leading digits;
 // - the groups of an analysis of variance, where every squared distance
 //   from a group's mean comes out 0: the report would divide by that 0
-//   after its first lines, or Tukey's intervals would have no width.
-// Where the squares keep some digits, the groups compute as Python's
+//   after its first lines, or Tukey's intervals would have no width;
+// - any other sample of a statistic that takes its spread, where every
+//   squared distance from its mean comes out 0: a variance of 0 would be
+//   printed and decided on, an interval would have no width, a prompt would
+//   come before the division by it.
+// Where the squares keep some digits, such data computes as Python's
 // arithmetic does.
 void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules& m) {
   const bool groups = plan.sums == Sums::pooled;
+  const bool response = plan.sums == Sums::response;
   std::vector<SummedSample> samples;
   for (const DataParam& p : plan.params) {
     if (p.shape_only || p.containers_only) continue;
     if (p.shape != Shape::star && p.index >= args.size()) continue;
-    if (!groups && p.name != "y") continue;
+    if (response && p.name != "y") continue;
     for (auto& named : named_samples(p, args, m)) {
       // A value of 1e-100 or more among values that differ keeps them at
       // least its unit in the last place apart, about 1e-116, whose square
       // is far above the floor: most data is told so by its first value.
-      if (!all_below(named.second, m, kTinyValues)) return;
+      if (!first_below(named.second, kTinyValues) || !all_below(named.second, m, kTinyValues)) {
+        if (groups) return;  // its squares count among the groups'
+        continue;
+      }
       SummedSample s;
       s.where = named.first;
-      if (!read_doubles(named.second, m, s)) return;
+      if (!read_doubles(named.second, m, s)) {
+        if (groups) return;
+        continue;
+      }
       samples.push_back(std::move(s));
     }
     // the groups of the first grouping: the treatments of a two-way or
     // block design
     if (groups) break;
+  }
+  if (!groups && !response) {
+    // each sample on its own: a variance of 0 for values that differ
+    for (const SummedSample& s : samples) {
+      if (s.values.size() < 2) continue;
+      BuiltinSum sum;
+      for (double v : s.values) sum.add(v);
+      const double mean = sum.result() / static_cast<double>(s.values.size());
+      bool overflows = false, spread = false;
+      const double squares = squares_about(s.values, mean, overflows);
+      for (double v : s.values) spread = spread || v != s.values.front();
+      if (!spread || overflows || squares != 0.0) continue;
+      raise_format(PyExc_ZeroDivisionError,
+                   "%s holds values so close together that the squares of their distances "
+                   "from their mean vanish in a float (each comes out 0): the statistic would "
+                   "take their spread for 0; rescale the values first, for example multiply "
+                   "them by a power of 10",
+                   s.where.c_str());
+    }
+    return;
   }
   double within = 0.0;
   const SummedSample* spread = nullptr;
@@ -1902,7 +1945,8 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
-  if (plan.sums == Sums::response || plan.sums == Sums::pooled)
+  if (plan.sums == Sums::response || plan.sums == Sums::pooled || plan.sums == Sums::each ||
+      plan.sums == Sums::two || plan.sums == Sums::welch)
     refuse_vanishing_squares(plan, args, m);
 }
 
