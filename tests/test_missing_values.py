@@ -798,12 +798,13 @@ TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
     # one sample whose variance would come out 0: a report of 0 spread, an
     # interval of no width, a prompt before the division by it
     (lambda pv: pv.T1_Tsp(0.05, TINY[0] + TINY[1], 0), "x"),
+    (lambda pv: pv.T1_Tsp(0.05, np.array(TINY[0] + TINY[1]), 0), "x"),
     (lambda pv: pv.con_interval_t(TINY[0] + TINY[1], 0.05), "x"),
     (lambda pv: pv.ChiVar_Tsp(0.05, TINY[0] + TINY[1], 1), "x"),
     (lambda pv: pv.T2_Tsp(0.05, [1.0, 2.0, 4.0], TINY[0] + TINY[1]), "y"),
     (lambda pv: pv.E_con_interval(0.05, [1, 2, 3, 4], TINY[0] + TINY[1], 2), "y"),
     (lambda pv: pv.PearsonCor([1, 2, 3, 4], TINY[0] + TINY[1]), "sample 2 (X[1])"),
-], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV", "T1_Tsp", "con_interval_t",
+], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV", "T1_Tsp", "T1_Tsp array", "con_interval_t",
         "ChiVar_Tsp", "T2_Tsp", "E_con_interval", "PearsonCor"])
 def test_squares_that_vanish_are_refused_first(pv, capsys, monkeypatch, call, where):
     monkeypatch.setattr(sys, "stdin", io.StringIO("0.05\n"))

@@ -529,6 +529,17 @@ bool native_float64(const Py_buffer& view) {
   return f[0] == 'd' && f[1] == '\0';
 }
 
+// A read-only view of an array's buffer, with its strides and format; false,
+// with nothing to release, where the array gives none (a Ctrl-C or a lack of
+// memory meanwhile is raised).
+bool buffer_of(PyObject* array, Py_buffer& view) {
+  if (PyObject_GetBuffer(array, &view, PyBUF_RECORDS_RO) == 0) return true;
+  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+    rethrow();
+  PyErr_Clear();
+  return false;
+}
+
 // A numpy array (exactly that type) of float64 values, read in place: the
 // position of its first value that is not finite (`infinite_too`) or of its
 // first NaN, -1 for none, as numpy's isfinite or isnan would find it; and in
@@ -539,12 +550,7 @@ bool scan_float64(const py::object& array, const Modules& m, bool infinite_too,
   if (!m.ndarray || Py_TYPE(array.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
     return false;
   Py_buffer view;
-  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
-    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
-      rethrow();
-    PyErr_Clear();
-    return false;
-  }
+  if (!buffer_of(array.ptr(), view)) return false;
   Release release([&] { PyBuffer_Release(&view); });
   if (!native_float64(view)) return false;
   const Py_ssize_t n = view.shape[0];
@@ -1388,12 +1394,7 @@ bool all_below(py::handle sample, const Modules& m, double limit) {
     return false;
   }
   Py_buffer view;
-  if (PyObject_GetBuffer(values.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
-    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
-      rethrow();
-    PyErr_Clear();
-    return false;
-  }
+  if (!buffer_of(values.ptr(), view)) return false;
   Release release([&] { PyBuffer_Release(&view); });
   if (view.ndim != 1 || !view.format) return false;
   if (native_float64(view)) {
@@ -1521,16 +1522,32 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 constexpr double kSquaresFloor = 0x1p-1000;
 constexpr double kTinyValues = 1e-100;
 
-// Whether the first value of a list, a tuple or a float64 array lies below
-// `limit` in magnitude (true where it cannot be told so cheaply).
-bool first_below(py::handle sample, double limit) {
+// Whether the first value of a sample lies below `limit` in magnitude, read
+// without running any code: the first item of a list or a tuple, or of a
+// float64 array or Series (true for any other sample, which all_below then
+// reads whole).
+bool first_below(py::handle sample, const Modules& m, double limit) {
   PyObject* d = sample.ptr();
   PyObject* first = nullptr;
   if (PyList_Check(d) && PyList_GET_SIZE(d) > 0) first = PyList_GET_ITEM(d, 0);
   if (PyTuple_Check(d) && PyTuple_GET_SIZE(d) > 0) first = PyTuple_GET_ITEM(d, 0);
   if (first && PyFloat_CheckExact(first)) return std::fabs(PyFloat_AS_DOUBLE(first)) < limit;
   if (first && PyLong_CheckExact(first)) return PyObject_Not(first) == 1;  // 0, or at least 1
-  return true;
+  py::object values;
+  if (m.ndarray && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
+    values = py::reinterpret_borrow<py::object>(sample);
+  else if (m.series && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.series.ptr()))
+    values = sample.attr(PEL_ID("values"));
+  if (!values || !m.ndarray ||
+      Py_TYPE(values.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
+    return true;
+  Py_buffer view;
+  if (!buffer_of(values.ptr(), view)) return true;
+  Release release([&] { PyBuffer_Release(&view); });
+  if (view.ndim != 1 || !view.format || !native_float64(view) || view.shape[0] == 0) return true;
+  double v;
+  std::memcpy(&v, view.buf, sizeof v);
+  return std::fabs(v) < limit;
 }
 
 // Values that differ but whose squared distances from their mean vanish in
@@ -1562,7 +1579,8 @@ void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules&
       // A value of 1e-100 or more among values that differ keeps them at
       // least its unit in the last place apart, about 1e-116, whose square
       // is far above the floor: most data is told so by its first value.
-      if (!first_below(named.second, kTinyValues) || !all_below(named.second, m, kTinyValues)) {
+      if (!first_below(named.second, m, kTinyValues) ||
+          !all_below(named.second, m, kTinyValues)) {
         if (groups) return;  // its squares count among the groups'
         continue;
       }
@@ -1578,26 +1596,8 @@ void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules&
     // block design
     if (groups) break;
   }
-  if (!groups && !response) {
-    // each sample on its own: a variance of 0 for values that differ
-    for (const SummedSample& s : samples) {
-      if (s.values.size() < 2) continue;
-      BuiltinSum sum;
-      for (double v : s.values) sum.add(v);
-      const double mean = sum.result() / static_cast<double>(s.values.size());
-      bool overflows = false, spread = false;
-      const double squares = squares_about(s.values, mean, overflows);
-      for (double v : s.values) spread = spread || v != s.values.front();
-      if (!spread || overflows || squares != 0.0) continue;
-      raise_format(PyExc_ZeroDivisionError,
-                   "%s holds values so close together that the squares of their distances "
-                   "from their mean vanish in a float (each comes out 0): the statistic would "
-                   "take their spread for 0; rescale the values first, for example multiply "
-                   "them by a power of 10",
-                   s.where.c_str());
-    }
-    return;
-  }
+  // Each sample: the squares of its distances from its mean, as the body
+  // forms them, and whether its values differ at all.
   double within = 0.0;
   const SummedSample* spread = nullptr;
   for (const SummedSample& s : samples) {
@@ -1605,14 +1605,22 @@ void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules&
     BuiltinSum sum;
     for (double v : s.values) sum.add(v);
     const double mean = sum.result() / static_cast<double>(s.values.size());
-    bool overflows = false;
-    within += squares_about(s.values, mean, overflows);
+    bool overflows = false, differ = false;
+    const double squares = squares_about(s.values, mean, overflows);
     if (overflows) return;
-    for (double v : s.values)
-      if (!spread && v != s.values.front()) spread = &s;
+    for (double v : s.values) differ = differ || v != s.values.front();
+    within += squares;
+    if (differ && !spread) spread = &s;
+    // each sample on its own: a variance of 0 for values that differ
+    if (!groups && !response && differ && squares == 0.0)
+      raise_format(PyExc_ZeroDivisionError,
+                   "%s holds values so close together that the squares of their distances "
+                   "from their mean vanish in a float (each comes out 0): the statistic would "
+                   "take their spread for 0; rescale the values first, for example multiply "
+                   "them by a power of 10",
+                   s.where.c_str());
   }
-  if (!spread) return;
-  py::str shown = py::repr(py::float_(within));
+  if (!spread || (!groups && !response)) return;
   if (groups) {
     if (within != 0.0) return;
     raise_format(PyExc_ZeroDivisionError,
@@ -1623,13 +1631,14 @@ void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules&
                  spread->where.c_str());
   }
   if (!(within < kSquaresFloor)) return;
+  py::str shown = py::repr(py::float_(within));
   raise_format(PyExc_ZeroDivisionError,
                "%s holds values so close together that the squares of their distances from "
-               "their mean vanish in a float (their sum comes out %s; the statistic needs it "
+               "their mean vanish in a float (their sum comes out %U; the statistic needs it "
                "above about 1e-301, where a float still holds all its digits): it would divide "
                "by a spread of 0, or by one that has lost its digits; rescale %s first, for "
                "example multiply it by a power of 10",
-               spread->where.c_str(), PyUnicode_AsUTF8(shown.ptr()), spread->where.c_str());
+               spread->where.c_str(), shown.ptr(), spread->where.c_str());
 }
 
 // The sums that the statistic of `plan` forms of its data (the plan's Sums),

@@ -27,7 +27,7 @@ namespace pel {
 namespace {
 
 struct Entry {
-  const char* name;    // a function name, or a prefix followed by '*'
+  const char* name;    // a function name, or a pattern with one '*' for any text
   const char* params;  // the data parameters, separated by blanks
   Check check = Check::decide;
   Mix mix = Mix::automatic;
@@ -68,15 +68,7 @@ constexpr Entry kEntries[] = {
     // degrees of freedom of unequal variances otherwise
     {"T1_*", "x", Check::decide, Mix::automatic, Sums::each},
     {"T2_*", "x y", Check::decide, Mix::automatic, Sums::welch},
-    {"T2_TscrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_TspEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_TsEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UpcrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UppEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UpEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UncrEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UnpEqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"T2_UnEqv", "x y", Check::decide, Mix::automatic, Sums::two},
+    {"T2_*Eqv", "x y", Check::decide, Mix::automatic, Sums::two},
     {"Paired_*", "x1 x2", Check::decide, Mix::automatic, Sums::paired},
     // variance tests
     {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each},
@@ -165,20 +157,34 @@ constexpr Entry kEntries[] = {
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
 };
 
-// The entry for a function name: its own, else the longest prefix entry.
+// Whether `name` fits `pattern`, a name whose '*' stands for any text (at
+// most one), and how many of its characters the pattern spells out.
+bool fits(const char* name, const char* pattern, std::size_t& spelled) {
+  const char* star = std::strchr(pattern, '*');
+  if (!star) {
+    spelled = std::strlen(pattern);
+    return std::strcmp(name, pattern) == 0;
+  }
+  const std::size_t head = static_cast<std::size_t>(star - pattern);
+  const std::size_t tail = std::strlen(star + 1);
+  const std::size_t n = std::strlen(name);
+  spelled = head + tail;
+  return n >= spelled && std::strncmp(name, pattern, head) == 0 &&
+         std::strcmp(name + n - tail, star + 1) == 0;
+}
+
+// The entry for a function name: its own, else the pattern that spells out
+// most of it ("T2_*Eqv" before "T2_*").
 const Entry* find_entry(const char* name) {
   const Entry* best = nullptr;
   std::size_t best_length = 0;
   for (const Entry& e : kEntries) {
-    std::size_t n = std::strlen(e.name);
-    if (n > 0 && e.name[n - 1] == '*') {
-      if (std::strncmp(name, e.name, n - 1) == 0 && n - 1 > best_length) {
-        best = &e;
-        best_length = n - 1;
-      }
-    } else if (std::strcmp(name, e.name) == 0) {
-      return &e;
-    }
+    std::size_t spelled = 0;
+    if (!fits(name, e.name, spelled)) continue;
+    if (!std::strchr(e.name, '*')) return &e;
+    if (best && spelled <= best_length) continue;
+    best = &e;
+    best_length = spelled;
   }
   return best;
 }
@@ -203,11 +209,9 @@ constexpr const char* kAnyOrder[] = {
 };
 
 bool any_order(const char* name) {
-  for (const char* e : kAnyOrder) {
-    std::size_t n = std::strlen(e);
-    if (e[n - 1] == '*' ? std::strncmp(name, e, n - 1) == 0 : std::strcmp(name, e) == 0)
-      return true;
-  }
+  std::size_t spelled = 0;
+  for (const char* e : kAnyOrder)
+    if (fits(name, e, spelled)) return true;
   return false;
 }
 

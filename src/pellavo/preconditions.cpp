@@ -42,7 +42,8 @@ enum class Kind {
   f_variance,    // a, x, y
   f_groups,      // a, *A: FAOV*, Ow_AOV*
   tukey,         // a, *x
-  groups,        // *A: the one-way building blocks and q, which reads only the table
+  groups,        // *A: the one-way building blocks
+  group_ranges,  // *A: q, the studentized range asked for on the console
   group_intervals,  // *A: q_ci, Tukey's intervals asked for on the console
   interval_t,    // x, a
   slope_t,       // a, x, y
@@ -78,7 +79,7 @@ constexpr Family kFamilies[] = {
     {"Ow_AOV*", Kind::f_groups},
     {"Tukey", Kind::tukey},
     {"AOVtbl", Kind::groups},
-    {"q", Kind::groups},
+    {"q", Kind::group_ranges},
     {"q_ci", Kind::group_intervals},
     {"con_interval_t", Kind::interval_t},
     {"Beta_T_*", Kind::slope_t},
@@ -189,7 +190,8 @@ Tail tail_of(std::string_view name) {
 // Empty for the functions that have none.
 std::string p_form(std::string_view name, Kind kind) {
   switch (kind) {
-    case Kind::tukey: case Kind::groups: case Kind::group_intervals: case Kind::interval_t:
+    case Kind::tukey: case Kind::groups: case Kind::group_ranges: case Kind::group_intervals:
+    case Kind::interval_t:
     case Kind::slope_interval:
     case Kind::two_way: case Kind::contingency: case Kind::finite: case Kind::vif:
     case Kind::correlation: case Kind::z_one: case Kind::z_two: case Kind::interval_z:
@@ -1500,7 +1502,7 @@ void argument_kinds(const Row& row, const Args& args, Kind kind) {
       require_number(row, place.name, args[place.position]);
   }
   switch (kind) {
-    case Kind::f_groups: case Kind::groups: case Kind::group_intervals:
+    case Kind::f_groups: case Kind::groups: case Kind::group_ranges: case Kind::group_intervals:
       check_groups(row, args.star(), "A");
       break;
     case Kind::tukey: check_groups(row, args.star(), "x"); break;
@@ -1590,9 +1592,8 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::chi_variance: chi_variance(row, args, caller); break;
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
-    case Kind::groups:
-      if (std::strcmp(row.name, "q") == 0) console_studentized_range_row(row, args);
-      break;
+    case Kind::groups: break;
+    case Kind::group_ranges: console_studentized_range_row(row, args); break;
     case Kind::group_intervals:
       interval_groups(row, args);
       console_studentized_range_row(row, args);
