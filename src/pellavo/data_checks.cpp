@@ -529,17 +529,6 @@ bool native_float64(const Py_buffer& view) {
   return f[0] == 'd' && f[1] == '\0';
 }
 
-// A read-only view of an array's buffer, with its strides and format; false,
-// with nothing to release, where the array gives none (a Ctrl-C or a lack of
-// memory meanwhile is raised).
-bool buffer_of(PyObject* array, Py_buffer& view) {
-  if (PyObject_GetBuffer(array, &view, PyBUF_RECORDS_RO) == 0) return true;
-  if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
-    rethrow();
-  PyErr_Clear();
-  return false;
-}
-
 // A numpy array (exactly that type) of float64 values, read in place: the
 // position of its first value that is not finite (`infinite_too`) or of its
 // first NaN, -1 for none, as numpy's isfinite or isnan would find it; and in
@@ -550,7 +539,12 @@ bool scan_float64(const py::object& array, const Modules& m, bool infinite_too,
   if (!m.ndarray || Py_TYPE(array.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
     return false;
   Py_buffer view;
-  if (!buffer_of(array.ptr(), view)) return false;
+  if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+      rethrow();
+    PyErr_Clear();
+    return false;
+  }
   Release release([&] { PyBuffer_Release(&view); });
   if (!native_float64(view)) return false;
   const Py_ssize_t n = view.shape[0];
@@ -1339,12 +1333,15 @@ std::vector<std::pair<std::string, py::object>> named_samples(const DataParam& p
 // without running any code: a list or tuple of floats and ints, or a numpy
 // array or pandas Series (exactly those types) of float64 values, or of ints,
 // bools or narrower floats, which no limit past 3.5e38 needs to read. False
-// for any other sample and for a value that is not finite.
-bool all_below(py::handle sample, const Modules& m, double limit) {
+// for any other sample and for a value that is not finite. `most`: only the
+// first so many values of a list, a tuple or a float64 array are read (a
+// range is read by its ends).
+bool all_below(py::handle sample, const Modules& m, double limit,
+               Py_ssize_t most = PY_SSIZE_T_MAX) {
   PyObject* d = sample.ptr();
   if (PyList_Check(d) || PyTuple_Check(d)) {
     const bool is_list = PyList_Check(d);
-    const Py_ssize_t n = is_list ? PyList_GET_SIZE(d) : PyTuple_GET_SIZE(d);
+    const Py_ssize_t n = std::min(most, is_list ? PyList_GET_SIZE(d) : PyTuple_GET_SIZE(d));
     for (Py_ssize_t i = 0; i < n; ++i) {
       PyObject* v = is_list ? PyList_GET_ITEM(d, i) : PyTuple_GET_ITEM(d, i);
       double magnitude;
@@ -1394,12 +1391,18 @@ bool all_below(py::handle sample, const Modules& m, double limit) {
     return false;
   }
   Py_buffer view;
-  if (!buffer_of(values.ptr(), view)) return false;
+  if (PyObject_GetBuffer(values.ptr(), &view, PyBUF_RECORDS_RO) < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+      rethrow();
+    PyErr_Clear();
+    return false;
+  }
   Release release([&] { PyBuffer_Release(&view); });
   if (view.ndim != 1 || !view.format) return false;
   if (native_float64(view)) {
     const Py_ssize_t stride = view.strides ? view.strides[0] : 8;
-    return doubles_below(static_cast<const char*>(view.buf), view.shape[0], stride, limit);
+    return doubles_below(static_cast<const char*>(view.buf), std::min(most, view.shape[0]),
+                         stride, limit);
   }
   // Ints of up to 64 bits, bools and floats of up to 32 bits lie below any
   // limit past 3.5e38, whatever their byte order.
@@ -1522,34 +1525,6 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 constexpr double kSquaresFloor = 0x1p-1000;
 constexpr double kTinyValues = 1e-100;
 
-// Whether the first value of a sample lies below `limit` in magnitude, read
-// without running any code: the first item of a list or a tuple, or of a
-// float64 array or Series (true for any other sample, which all_below then
-// reads whole).
-bool first_below(py::handle sample, const Modules& m, double limit) {
-  PyObject* d = sample.ptr();
-  PyObject* first = nullptr;
-  if (PyList_Check(d) && PyList_GET_SIZE(d) > 0) first = PyList_GET_ITEM(d, 0);
-  if (PyTuple_Check(d) && PyTuple_GET_SIZE(d) > 0) first = PyTuple_GET_ITEM(d, 0);
-  if (first && PyFloat_CheckExact(first)) return std::fabs(PyFloat_AS_DOUBLE(first)) < limit;
-  if (first && PyLong_CheckExact(first)) return PyObject_Not(first) == 1;  // 0, or at least 1
-  py::object values;
-  if (m.ndarray && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
-    values = py::reinterpret_borrow<py::object>(sample);
-  else if (m.series && Py_TYPE(d) == reinterpret_cast<PyTypeObject*>(m.series.ptr()))
-    values = sample.attr(PEL_ID("values"));
-  if (!values || !m.ndarray ||
-      Py_TYPE(values.ptr()) != reinterpret_cast<PyTypeObject*>(m.ndarray.ptr()))
-    return true;
-  Py_buffer view;
-  if (!buffer_of(values.ptr(), view)) return true;
-  Release release([&] { PyBuffer_Release(&view); });
-  if (view.ndim != 1 || !view.format || !native_float64(view) || view.shape[0] == 0) return true;
-  double v;
-  std::memcpy(&v, view.buf, sizeof v);
-  return std::fabs(v) < limit;
-}
-
 // Values that differ but whose squared distances from their mean vanish in
 // a float (values about 1e-160 apart, or closer), refused before anything is
 // printed with ZeroDivisionError, the error of the division the statistic
@@ -1578,8 +1553,9 @@ void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules&
     for (auto& named : named_samples(p, args, m)) {
       // A value of 1e-100 or more among values that differ keeps them at
       // least its unit in the last place apart, about 1e-116, whose square
-      // is far above the floor: most data is told so by its first value.
-      if (!first_below(named.second, m, kTinyValues) ||
+      // is far above the floor: most data is told so by its first value,
+      // and a sample of another kind is left to the body.
+      if (!all_below(named.second, m, kTinyValues, 1) ||
           !all_below(named.second, m, kTinyValues)) {
         if (groups) return;  // its squares count among the groups'
         continue;
