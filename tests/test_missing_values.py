@@ -782,9 +782,15 @@ def test_sums_beyond_a_float_are_refused_first(pv, capsys, figures, monkeypatch,
 
 
 # Values that differ by about 1e-170: every squared distance from a mean
-# comes out 0, and a report would divide by it after its first lines, or
-# decide on a spread of 0 (Tukey's intervals would have no width)
+# comes out 0. Where the statistic divides by that spread (or a report would
+# decide on it, or an interval would have no width), the call is refused
+# before anything is printed or asked for.
 TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
+# Values about 2e-162 apart: not every square is 0, but their sum over
+# n - 1 is: the variance, and the standard deviation, come out 0.
+NEAR = [2.566466350514171e-157, 2.566466350514191e-157, 2.5664688345687198e-157,
+        2.5664954441073667e-157, 2.566466367453254e-157]
+SMALL = [1e-170, 2e-170, 3e-170]
 
 
 @pytest.mark.parametrize("call, where", [
@@ -792,25 +798,68 @@ TINY = [[1e-170, 3e-170], [2e-170, 4e-170]]
     (lambda pv: pv.FAOVp(0.05, *TINY), "sample 1 (A[0])"),
     (lambda pv: pv.AOVtbl(*TINY), "sample 1 (A[0])"),
     (lambda pv: pv.Tukey(0.05, *TINY), "sample 1 (x[0])"),
-    (lambda pv: pv.q(*TINY), "sample 1 (A[0])"),
-    (lambda pv: pv.B_AOV(0.05, [[1e-170, 2e-170, 3e-170], [4e-170, 5e-170, 7e-170]],
-                         [[1e-170, 4e-170], [2e-170, 5e-170], [3e-170, 7e-170]]), "A[0]"),
-    # one sample whose variance would come out 0: a report of 0 spread, an
-    # interval of no width, a prompt before the division by it
+    (lambda pv: pv.q_ci(*TINY), "sample 1 (A[0])"),
+    # squares that are not all 0, but whose mean square within is
+    (lambda pv: pv.Ow_AOVp(0.05, [1e-161, 1.1e-161, 1.3e-161], [0.0, 0.0]), "sample 1 (A[0])"),
+    # a group without spread beside one whose spread vanishes
+    (lambda pv: pv.Ow_AOVp(0.05, [5.0, 5.0], [2e-170, 4e-170]), "sample 2 (A[1])"),
+    (lambda pv: pv.AOVtbl([1e-170, 2e-170], [6, 6]), "sample 1 (A[0])"),
+    # one sample whose variance comes out 0
     (lambda pv: pv.T1_Tsp(0.05, TINY[0] + TINY[1], 0), "x"),
     (lambda pv: pv.T1_Tsp(0.05, np.array(TINY[0] + TINY[1]), 0), "x"),
+    (lambda pv: pv.T1_Tsp(0.05, NEAR, 0), "x"),
     (lambda pv: pv.con_interval_t(TINY[0] + TINY[1], 0.05), "x"),
-    (lambda pv: pv.ChiVar_Tsp(0.05, TINY[0] + TINY[1], 1), "x"),
-    (lambda pv: pv.T2_Tsp(0.05, [1.0, 2.0, 4.0], TINY[0] + TINY[1]), "y"),
+    (lambda pv: pv.con_interval_t(NEAR, 0.05), "x"),
+    (lambda pv: pv.FVar2_Tsp(0.05, [1, 2, 3], SMALL), "y"),
+    (lambda pv: pv.FVar2_Tscr(0.05, SMALL, [1e-170, 3e-170, 5e-170]), "y"),
+    # two samples: both spreads vanish, or Welch's fourth powers do
+    (lambda pv: pv.T2_Tsp(0.05, SMALL, [0, 0, 0]), "x and y"),
+    (lambda pv: pv.T2_TspEqv(0.05, SMALL, [3e-170, 1e-170, 2e-170]), "x and y"),
+    (lambda pv: pv.T2_Tsp(0.05, [1e-100, 2e-100, 3e-100], [1e-100, 3e-100, 5e-100]), "x and y"),
+    (lambda pv: pv.Paired_Tsp(0.05, SMALL, [0.0, 0.0, 0.0]), "the differences x1 - x2"),
+    # the simple regression and the correlations: every square of x or y 0
     (lambda pv: pv.E_con_interval(0.05, [1, 2, 3, 4], TINY[0] + TINY[1], 2), "y"),
+    (lambda pv: pv.Beta_T_Tsp(0.05, TINY[0] + TINY[1], [1, 2, 3, 4]), "x"),
     (lambda pv: pv.PearsonCor([1, 2, 3, 4], TINY[0] + TINY[1]), "sample 2 (X[1])"),
-], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q", "B_AOV", "T1_Tsp", "T1_Tsp array", "con_interval_t",
-        "ChiVar_Tsp", "T2_Tsp", "E_con_interval", "PearsonCor"])
-def test_squares_that_vanish_are_refused_first(pv, capsys, monkeypatch, call, where):
+], ids=["Ow_AOV", "FAOVp", "AOVtbl", "Tukey", "q_ci", "Ow_AOVp subnormal", "Ow_AOVp beside",
+        "AOVtbl beside", "T1_Tsp", "T1_Tsp array", "T1_Tsp subnormal", "con_interval_t",
+        "con_interval_t subnormal", "FVar2_Tsp", "FVar2_Tscr", "T2_Tsp", "T2_TspEqv",
+        "T2_Tsp degrees of freedom", "Paired_Tsp", "E_con_interval", "Beta_T_Tsp",
+        "PearsonCor"])
+def test_a_divisor_that_vanishes_is_refused_first(pv, capsys, monkeypatch, call, where):
     monkeypatch.setattr(sys, "stdin", io.StringIO("0.05\n"))
-    with pytest.raises(ZeroDivisionError, match="^" + re.escape(where) + " holds values so close"):
+    with pytest.raises(ZeroDivisionError) as info:
         call(pv)
+    message = str(info.value)
+    assert re.search(re.escape(where) + " (holds?|are so close)", message), message
+    assert "rescale the values first" in message
     assert capsys.readouterr().out == "" and sys.stdin.read() == "0.05\n"
+
+
+# A spread of 0 that nothing divides by computes as Python's arithmetic does:
+# the same report as for values without any spread.
+REJECT, RETAIN = "[결과] : 귀무가설을 기각한다.", "[결과] : 귀무가설을 기각하지 못한다."
+
+
+@pytest.mark.parametrize("call, lines, result", [
+    # the studentized range is read from its table alone (3 groups of 3: 4.339)
+    (lambda pv: pv.q([1e-170, 2e-170, 3e-170], [2e-170, 4e-170, 6e-170],
+                     [5e-170, 1e-169, 1.5e-169]), [], 4.339),
+    # F = 0: the p-value 0 and a rejection, as for [5, 5, 5]
+    (lambda pv: pv.FVar2_Tsp(0.05, SMALL, [1, 2, 3]), ["1.검정통계량 : 0", "3.p값 : 0"], REJECT),
+    (lambda pv: pv.ChiVar_Tsp(0.05, SMALL, 1), ["1.검정통계량 : 0", "3.p값 : 0"], REJECT),
+    # one sample with spread: scipy.stats.ttest_ind([1, 2, 3], SMALL,
+    # equal_var=False).pvalue = 0.07417990, equal_var=True: 0.02572142
+    (lambda pv: pv.T2_Tsp(0.05, [1, 2, 3], SMALL), ["3.p값 : 0.074180"], RETAIN),
+    (lambda pv: pv.T2_TspEqv(0.05, [1, 2, 3], SMALL), ["4.p값 : 0.0257214"], REJECT),
+], ids=["q", "FVar2_Tsp", "ChiVar_Tsp", "T2_Tsp", "T2_TspEqv"])
+def test_a_spread_of_0_that_nothing_divides_by_computes(pv, capsys, monkeypatch, call, lines,
+                                                       result):
+    monkeypatch.setattr(sys, "stdin", io.StringIO("0.05\n"))
+    assert call(pv) == result
+    out = capsys.readouterr().out.splitlines()
+    for line in lines:
+        assert line in out, out
 
 
 def test_groups_whose_squares_keep_some_digits_compute(pv, capsys):

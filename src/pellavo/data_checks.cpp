@@ -1523,98 +1523,236 @@ void refuse_square(const SummedSample& s, std::initializer_list<double> centres)
 // or off in its leading digits. Above it, the rounding of the subnormal
 // squares of some values costs less than 2^-70 of the sum per value.
 constexpr double kSquaresFloor = 0x1p-1000;
+// Values that differ, one of them this large or larger, are at least its
+// unit in the last place apart (about 1e-116): their squared distances, and
+// the variances formed from them, are far from vanishing.
 constexpr double kTinyValues = 1e-100;
+// Welch's degrees of freedom divide by the squares of the variances of the
+// means, fourth powers of the spread: they vanish for spreads below about
+// 1e-77, which values of 1e-40 or more cannot have.
+constexpr double kTinyForWelch = 1e-40;
 
-// Values that differ but whose squared distances from their mean vanish in
-// a float (values about 1e-160 apart, or closer), refused before anything is
-// printed with ZeroDivisionError, the error of the division the statistic
-// would reach, naming the sample:
-// - the response of a multiple regression's report, where the squares add
+// A sample of small values read as doubles, and what the body's own
+// arithmetic makes of it: Mean(x) = sum(x) / len(x), the builtin sums of
+// (v - Mean(x)) ** 2 (the float power: the platform pow), Var(x) = that sum
+// / (len(x) - 1), Std(x) = math.sqrt(Var(x)).
+struct Spread {
+  SummedSample s;
+  bool differ = false;  // whether its values differ at all
+  double var = 0.0;
+  double sd = 0.0;
+};
+
+bool read_spread(const std::string& where, py::handle sample, const Modules& m, Spread& out) {
+  out.s.where = where;
+  if (!read_doubles(sample, m, out.s)) return false;
+  const std::vector<double>& v = out.s.values;
+  if (v.empty()) return true;
+  BuiltinSum sum;
+  for (double x : v) sum.add(x);
+  out.s.mean = sum.result() / static_cast<double>(v.size());
+  BuiltinSum squares;
+  for (double x : v) {
+    const double d = x - out.s.mean;
+    squares.add(d == 0.0 ? 0.0 : std::pow(std::fabs(d), 2.0));
+    out.differ = out.differ || x != v.front();
+  }
+  out.s.squares = squares.result();
+  if (v.size() > 1) {
+    out.var = out.s.squares / static_cast<double>(v.size() - 1);
+    out.sd = std::sqrt(out.var);
+  }
+  return std::isfinite(out.s.squares);
+}
+
+double square_of(double d) { return d == 0.0 ? 0.0 : std::pow(std::fabs(d), 2.0); }
+
+// Whether a sample lies wholly below `limit` in magnitude: its first value
+// tells most data apart without a pass over the rest.
+bool tiny(py::handle sample, const Modules& m, double limit) {
+  return all_below(sample, m, limit, 1) && all_below(sample, m, limit);
+}
+
+[[noreturn]] void refuse_vanished(const Row& row, const std::string& where, bool plural,
+                                  const char* what, const char* needs) {
+  raise_format(PyExc_ZeroDivisionError,
+               "%s(): %s %s values so close together that %s out 0 in a float (the "
+               "squares of their distances vanish): %s; rescale the values first, for "
+               "example multiply them by a power of 10",
+               row.name, where.c_str(), plural ? "hold" : "holds", what, needs);
+}
+
+// Values that differ but so little that what the statistic divides by comes
+// out 0 in a float (values about 1e-160 apart, or closer), refused before
+// anything is printed or prompted for with ZeroDivisionError, the error of
+// that division, naming the sample. What the divisor is, and so which
+// samples count, is the plan's Divisor; the divisor is formed from the
+// values as the body forms it. A spread of 0 that nothing divides by (the
+// first sample of a variance ratio, one sample of two beside another with
+// spread, the groups of the studentized range looked up in its table)
+// computes as Python's arithmetic does. Two rules judge the samples instead:
+// - the response of a multiple regression's report, where its squares add
 //   up to less than kSquaresFloor: its residual mean square, formed from
 //   them, comes out 0 (its t and F infinite, with a verdict on them) or off
 //   in its leading digits;
-// - the groups of an analysis of variance, where every squared distance
-//   from a group's mean comes out 0: the report would divide by that 0
-//   after its first lines, or Tukey's intervals would have no width;
-// - any other sample of a statistic that takes its spread, where every
-//   squared distance from its mean comes out 0: a variance of 0 would be
-//   printed and decided on, an interval would have no width, a prompt would
-//   come before the division by it.
-// Where the squares keep some digits, such data computes as Python's
-// arithmetic does.
-void refuse_vanishing_squares(const Plan& plan, const Args& args, const Modules& m) {
-  const bool groups = plan.sums == Sums::pooled;
-  const bool response = plan.sums == Sums::response;
-  std::vector<SummedSample> samples;
+// - the simple regression and the correlations, where every squared
+//   distance of x or y from its mean comes out 0.
+// Data of ordinary size is told by its first values: nothing more is read.
+void refuse_vanishing_divisor(const Row& row, const Plan& plan, const Args& args,
+                              const Modules& m) {
+  const Divisor divisor = plan.divisor;
+  if (divisor == Divisor::none) return;
+  const double limit = divisor == Divisor::welch ? kTinyForWelch : kTinyValues;
+  // The samples that count, and whether any of them is small enough.
+  std::vector<std::pair<std::string, py::object>> named;
+  bool any_tiny = false;
   for (const DataParam& p : plan.params) {
     if (p.shape_only || p.containers_only) continue;
     if (p.shape != Shape::star && p.index >= args.size()) continue;
-    if (response && p.name != "y") continue;
-    for (auto& named : named_samples(p, args, m)) {
-      // A value of 1e-100 or more among values that differ keeps them at
-      // least its unit in the last place apart, about 1e-116, whose square
-      // is far above the floor: most data is told so by its first value,
-      // and a sample of another kind is left to the body.
-      if (!all_below(named.second, m, kTinyValues, 1) ||
-          !all_below(named.second, m, kTinyValues)) {
-        if (groups) return;  // its squares count among the groups'
-        continue;
-      }
-      SummedSample s;
-      s.where = named.first;
-      if (!read_doubles(named.second, m, s)) {
-        if (groups) return;
-        continue;
-      }
-      samples.push_back(std::move(s));
+    if (divisor == Divisor::response && p.name != "y") continue;
+    for (auto& one : named_samples(p, args, m)) {
+      any_tiny = any_tiny || tiny(one.second, m, limit);
+      named.push_back(std::move(one));
     }
-    // the groups of the first grouping: the treatments of a two-way or
-    // block design
-    if (groups) break;
   }
-  // Each sample: the squares of its distances from its mean, as the body
-  // forms them, and whether its values differ at all.
-  double within = 0.0;
-  const SummedSample* spread = nullptr;
-  for (const SummedSample& s : samples) {
-    if (s.values.empty()) continue;
-    BuiltinSum sum;
-    for (double v : s.values) sum.add(v);
-    const double mean = sum.result() / static_cast<double>(s.values.size());
-    bool overflows = false, differ = false;
-    const double squares = squares_about(s.values, mean, overflows);
-    if (overflows) return;
-    for (double v : s.values) differ = differ || v != s.values.front();
-    within += squares;
-    if (differ && !spread) spread = &s;
-    // each sample on its own: a variance of 0 for values that differ
-    if (!groups && !response && differ && squares == 0.0)
+  if (!any_tiny) return;
+  // Every sample that counts, read; one that is not read as finite numbers
+  // leaves the call to the body.
+  std::vector<Spread> spreads(named.size());
+  for (std::size_t i = 0; i < named.size(); ++i)
+    if (!read_spread(named[i].first, named[i].second, m, spreads[i])) return;
+  auto first_differing = [&]() -> const Spread* {
+    for (const Spread& s : spreads)
+      if (s.differ) return &s;
+    return nullptr;
+  };
+  switch (divisor) {
+    case Divisor::variance:
+    case Divisor::last_variance: {
+      // Std(x): each sample's, or the divisor's alone (the last sample)
+      const std::size_t from = divisor == Divisor::last_variance ? spreads.size() - 1 : 0;
+      for (std::size_t i = from; i < spreads.size(); ++i) {
+        const Spread& s = spreads[i];
+        if (s.differ && s.s.values.size() > 1 && s.var == 0.0)
+          refuse_vanished(row, s.s.where, false, "their variance comes",
+                          "the statistic would take their spread for 0");
+      }
+      return;
+    }
+    case Divisor::welch: {
+      if (spreads.size() != 2 || !first_differing()) return;
+      const Spread& x = spreads[0];
+      const Spread& y = spreads[1];
+      const double nx = static_cast<double>(x.s.values.size());
+      const double ny = static_cast<double>(y.s.values.size());
+      if (nx < 2 || ny < 2) return;
+      // v(s) = Std(s) ** 2 / len(s)
+      const double vx = square_of(x.sd) / nx;
+      const double vy = square_of(y.sd) / ny;
+      const std::string both = x.s.where + " and " + y.s.where;
+      if (vx + vy == 0.0)
+        refuse_vanished(row, both, true, "the variances of their means come",
+                        "the statistic divides by their spread");
+      const double qx = square_of(vx) / (nx - 1);
+      const double qy = square_of(vy) / (ny - 1);
+      if (qx + qy == 0.0)
+        refuse_vanished(row, both, true,
+                        "the sum of the squared variances of their means comes",
+                        "the degrees of freedom divide by it");
+      return;
+    }
+    case Divisor::pooled: {
+      if (spreads.size() != 2 || !first_differing()) return;
+      const Spread& x = spreads[0];
+      const Spread& y = spreads[1];
+      const std::size_t nx = x.s.values.size(), ny = y.s.values.size();
+      if (nx < 2 || ny < 2) return;
+      // ((len(x) - 1) * s2(x) + (len(y) - 1) * s2(y)) / df, by
+      // (1 / len(x) + 1 / len(y)); s2 is Std ** 2 or Var, both 0 together
+      const double psv = (static_cast<double>(nx - 1) * x.var +
+                          static_cast<double>(ny - 1) * y.var) /
+                         static_cast<double>(nx + ny - 2);
+      const double scaled = (1.0 / static_cast<double>(nx) + 1.0 / static_cast<double>(ny)) * psv;
+      if (scaled == 0.0)
+        refuse_vanished(row, x.s.where + " and " + y.s.where, true,
+                        "their pooled variance comes", "the statistic divides by it");
+      return;
+    }
+    case Divisor::differences: {
+      if (spreads.size() != 2) return;
+      const std::vector<double>& a = spreads[0].s.values;
+      const std::vector<double>& b = spreads[1].s.values;
+      if (a.size() != b.size() || a.size() < 2) return;
+      std::vector<double> d(a.size());
+      for (std::size_t i = 0; i < d.size(); ++i) d[i] = a[i] - b[i];
+      const std::string name = "the differences " + spreads[0].s.where + " - " +
+                               spreads[1].s.where;
+      Spread s;
+      s.s.values = d;
+      BuiltinSum sum;
+      for (double v : d) sum.add(v);
+      const double mean = sum.result() / static_cast<double>(d.size());
+      BuiltinSum squares;
+      bool differ = false;
+      for (double v : d) {
+        squares.add(square_of(v - mean));
+        differ = differ || v != d.front();
+      }
+      if (differ && squares.result() / static_cast<double>(d.size() - 1) == 0.0)
+        raise_format(PyExc_ZeroDivisionError,
+                     "%s(): %s are so close together that their variance comes out 0 in a "
+                     "float (the squares of their distances vanish): the statistic divides "
+                     "by their spread; rescale the values first, for example multiply them "
+                     "by a power of 10",
+                     row.name, name.c_str());
+      return;
+    }
+    case Divisor::within: {
+      // MSE = SSE / (N - k), SSE the builtin sum over the groups of
+      // (len(a) - 1) * Std(a) ** 2 (0.0 for a group of one value)
+      const Spread* varies = first_differing();
+      if (!varies) return;
+      BuiltinSum sse;
+      std::size_t count = 0;
+      for (const Spread& s : spreads) {
+        const std::size_t n = s.s.values.size();
+        count += n;
+        sse.add(n == 1 ? 0.0 : static_cast<double>(n - 1) * square_of(s.sd));
+      }
+      if (count <= spreads.size()) return;  // no error degrees of freedom
+      if (sse.result() / static_cast<double>(count - spreads.size()) == 0.0)
+        refuse_vanished(row, varies->s.where, false,
+                        "the error mean square within the groups comes",
+                        "the statistic would take the spread within the groups for 0");
+      return;
+    }
+    case Divisor::squares: {
+      for (const Spread& s : spreads)
+        if (s.differ && s.s.squares == 0.0)
+          raise_format(PyExc_ZeroDivisionError,
+                       "%s holds values so close together that the squares of their "
+                       "distances from their mean vanish in a float (each comes out 0): the "
+                       "statistic would take their spread for 0; rescale the values first, "
+                       "for example multiply them by a power of 10",
+                       s.s.where.c_str());
+      return;
+    }
+    case Divisor::response: {
+      const Spread* spread = first_differing();
+      double within = 0.0;
+      for (const Spread& s : spreads) within += s.s.squares;
+      if (!spread || !(within < kSquaresFloor)) return;
+      py::str shown = py::repr(py::float_(within));
       raise_format(PyExc_ZeroDivisionError,
                    "%s holds values so close together that the squares of their distances "
-                   "from their mean vanish in a float (each comes out 0): the statistic would "
-                   "take their spread for 0; rescale the values first, for example multiply "
-                   "them by a power of 10",
-                   s.where.c_str());
+                   "from their mean vanish in a float (their sum comes out %U; the statistic "
+                   "needs it above about 1e-301, where a float still holds all its digits): it "
+                   "would divide by a spread of 0, or by one that has lost its digits; rescale "
+                   "%s first, for example multiply it by a power of 10",
+                   spread->s.where.c_str(), shown.ptr(), spread->s.where.c_str());
+    }
+    case Divisor::none: return;
   }
-  if (!spread || (!groups && !response)) return;
-  if (groups) {
-    if (within != 0.0) return;
-    raise_format(PyExc_ZeroDivisionError,
-                 "%s holds values so close together that the squares of their distances from "
-                 "their group's mean vanish in a float (each comes out 0, as does every other "
-                 "group's): the statistic would divide by a spread of 0 within the groups; "
-                 "rescale the values first, for example multiply them by a power of 10",
-                 spread->where.c_str());
-  }
-  if (!(within < kSquaresFloor)) return;
-  py::str shown = py::repr(py::float_(within));
-  raise_format(PyExc_ZeroDivisionError,
-               "%s holds values so close together that the squares of their distances from "
-               "their mean vanish in a float (their sum comes out %U; the statistic needs it "
-               "above about 1e-301, where a float still holds all its digits): it would divide "
-               "by a spread of 0, or by one that has lost its digits; rescale %s first, for "
-               "example multiply it by a power of 10",
-               spread->where.c_str(), shown.ptr(), spread->where.c_str());
 }
 
 // The sums that the statistic of `plan` forms of its data (the plan's Sums),
@@ -1930,9 +2068,7 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   if (plan.mix == Mix::pairs) refuse_decimal_pairs(row, plan, args, m);
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
-  if (plan.sums == Sums::response || plan.sums == Sums::pooled || plan.sums == Sums::each ||
-      plan.sums == Sums::two || plan.sums == Sums::welch)
-    refuse_vanishing_squares(plan, args, m);
+  refuse_vanishing_divisor(row, plan, args, m);
 }
 
 namespace {

@@ -173,12 +173,13 @@ bool fits(const char* name, const char* pattern, std::size_t& spelled) {
          std::strcmp(name + n - tail, star + 1) == 0;
 }
 
-// The entry for a function name: its own, else the pattern that spells out
-// most of it ("T2_*Eqv" before "T2_*").
-const Entry* find_entry(const char* name) {
-  const Entry* best = nullptr;
+// The entry of `entries` for a function name: its own, else the pattern
+// that spells out most of it ("T2_*Eqv" before "T2_*").
+template <typename E, std::size_t N>
+const E* best_fit(const E (&entries)[N], const char* name) {
+  const E* best = nullptr;
   std::size_t best_length = 0;
-  for (const Entry& e : kEntries) {
+  for (const E& e : entries) {
     std::size_t spelled = 0;
     if (!fits(name, e.name, spelled)) continue;
     if (!std::strchr(e.name, '*')) return &e;
@@ -206,6 +207,41 @@ constexpr const char* kAnyOrder[] = {
     // each group of the one-way designs, and Tukey's comparisons
     "SSTR", "MSTR", "SSE", "MSE", "Fstt", "SST", "SST2", "AOVtbl", "FAOV*", "Ow_AOV*", "q",
     "q_ci", "Tukey",
+};
+
+// What the statistic of a function divides by, where values that differ
+// by little enough can make it 0.
+struct DivisorEntry {
+  const char* name;  // a function name, or a pattern with one '*'
+  Divisor divisor;
+};
+
+constexpr DivisorEntry kDivisors[] = {
+    {"T1_*", Divisor::variance},
+    {"con_interval_t", Divisor::variance},
+    {"Z1_fit_Ts", Divisor::variance},
+    {"classify_age", Divisor::variance},
+    {"classify_age2", Divisor::variance},
+    {"FVar2_*", Divisor::last_variance},
+    {"T2_*", Divisor::welch},
+    {"T2_*Eqv", Divisor::pooled},
+    {"Paired_*", Divisor::differences},
+    {"AOVtbl", Divisor::within},
+    {"FAOV*", Divisor::within},
+    {"Ow_AOV*", Divisor::within},
+    {"Tukey", Divisor::within},
+    {"q_ci", Divisor::within},
+    {"simple_linear_AOVtbl", Divisor::squares},
+    {"Beta_T_*", Divisor::squares},
+    {"Beta_F_*", Divisor::squares},
+    {"E_con_interval", Divisor::squares},
+    {"E_pre_interval", Divisor::squares},
+    {"PearsonCor", Divisor::squares},
+    {"Corcoeff_Test", Divisor::squares},
+    {"multiple_linear_AOVtbl", Divisor::response},
+    {"dummy_multiple_linear_AOVtbl", Divisor::response},
+    {"Beta_i_F_*", Divisor::response},
+    {"Beta_j_T_*", Divisor::response},
 };
 
 bool any_order(const char* name) {
@@ -239,7 +275,7 @@ namespace {
 // The plan of a row: its entry's parameters placed in its signature.
 Plan make_plan(const Row& row) {
   Plan plan;
-  const Entry* entry = find_entry(row.name);
+  const Entry* entry = best_fit(kEntries, row.name);
   if (!entry) return plan;
   plan.check = entry->check;
   plan.mix = entry->mix;
@@ -248,6 +284,8 @@ Plan make_plan(const Row& row) {
                : entry->check == Check::order ? Mix::numbers
                                               : Mix::floats;
   plan.sums = entry->sums;
+  const DivisorEntry* divides = best_fit(kDivisors, row.name);
+  if (divides && entry->check == Check::decide) plan.divisor = divides->divisor;
   plan.prints_first = entry->prints_first;
   plan.any_order = any_order(row.name);
   // The named parameters and the star parameter of the signature. A default

@@ -61,6 +61,21 @@ enum class Sums {
            // from the mean of all of them, and those of the group means
 };
 
+// What the statistic divides by that a spread of values so close together
+// that their squares vanish can make 0 (data_checks.cpp).
+enum class Divisor {
+  none,           // no spread of the data's own (a variance test, the table of q)
+  variance,       // each sample's variance
+  last_variance,  // the variance of the last sample alone (a variance ratio)
+  welch,          // the variances of two means, and their squares (the degrees of freedom)
+  pooled,         // the pooled variance of two samples
+  differences,    // the variance of the differences of paired values
+  within,         // the error mean square within the groups
+  squares,        // each sample's squared distances from its mean (the simple
+                  // regression, the correlations)
+  response,       // the squared distances of the response, with digits to spare
+};
+
 enum class Shape { sample, samples, star };
 
 struct DataParam {
@@ -75,6 +90,7 @@ struct Plan {
   Check check = Check::decide;
   Mix mix = Mix::any;
   Sums sums = Sums::none;
+  Divisor divisor = Divisor::none;
   bool prints_first = false;
   // The order of the values within a sample does not change the result: a
   // set is a sample.
