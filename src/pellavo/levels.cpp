@@ -275,9 +275,9 @@ struct Parameter {
   // gives the line at each of its values, with numpy's or pandas' own
   // arithmetic
   bool points = false;
-  // a number that the function only subtracts and compares: what numpy's
-  // and pandas' arithmetic computes with element by element is taken as
-  // given, and their arithmetic says what it makes of it
+  // a number that the function only subtracts and compares: a numpy array
+  // or a pandas Series is taken as given, and their arithmetic says what it
+  // makes of it
   bool arrays = false;
 };
 
@@ -615,6 +615,13 @@ std::string array_kind(PyObject* v) {
   return "";
 }
 
+// A numpy array or a pandas Series, which numpy's and pandas' arithmetic
+// subtracts and compares element by element.
+bool array_or_series(PyObject* v) {
+  static const CollectionTypes t;
+  return of(v, t.ndarray) || of(v, t.series);
+}
+
 // A collection of values where one number goes: a TypeError naming the
 // parameter (a 0-d array is its number, read so when the call began). The
 // arithmetic would repeat a list (10 * [0.3, 1.7]) or compute each element
@@ -624,11 +631,11 @@ std::string array_kind(PyObject* v) {
 // is refused there, as its arithmetic would. A point of a table whose keys
 // may be of any kind (dis_cpdf) may be a tuple, a range or a frozenset, as a
 // key may. A number that is only subtracted and compared (the x and y of
-// check_unbiasedness) may be an array, a Series or another of numpy's and
-// pandas' own, which their arithmetic computes with as it does.
+// check_unbiasedness) may be an array or a Series, which numpy's and
+// pandas' arithmetic computes with as it does.
 void require_single(const Row& row, const Parameter& p, py::handle v) {
   PyObject* o = v.ptr();
-  if (p.arrays && !array_kind(o).empty()) return;
+  if (p.arrays && array_or_series(o)) return;
   std::string kind = collection_kind(o);
   if (kind.empty() && !p.points) kind = array_kind(o);
   if (kind.empty()) return;
