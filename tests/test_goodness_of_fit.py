@@ -386,6 +386,44 @@ def test_contingency_tables_with_one_row(pv, capsys, name, x):
     assert capsys.readouterr().out == ""
 
 
+TINY = [[1e-165, 2e-165, 3e-165], [3e-165, 6e-165, 2.5e-165]]
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+@pytest.mark.parametrize("x, largest", [
+    # whole counts within 1e-9, every one of them 0: the expected counts
+    # vanish in a float (chi_ind_Ts printed NaN cells), the squared
+    # deviations too, and both printed a statistic of 0 and retained
+    (TINY, "6e-165"),
+    (np.array(TINY), "6e-165"),
+    (pd.DataFrame(TINY).T, "6e-165"),
+    ([[1e-10, 0], [0, 3e-10]], "3e-10"),
+])
+def test_contingency_tables_whose_counts_all_round_to_0_are_refused(pv, capsys, name, x,
+                                                                    largest):
+    with pytest.raises(ValueError) as error:
+        getattr(pv, name)(x)
+    assert str(error.value) == (
+        f"{name}(): x is a table of counts of 0 rows and 0 columns (each inner list is a "
+        f"column; rows and columns of zeros left out, and every count here, the largest "
+        f"{largest}, is 0 as a whole number): the test needs two rows or more and two columns "
+        "or more, as in [[30, 20], [25, 25]] (its degrees of freedom are (rows - 1) * "
+        "(columns - 1))")
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
+def test_a_count_that_rounds_to_0_beside_real_counts_is_computed_as_given(pv, capsys, name):
+    # scipy.stats.chi2_contingency([[1e-165, 20], [30, 30]], correction=False):
+    # 16.0, 1 degree of freedom; by hand with a 0 there, expected 7.5, 12.5,
+    # 22.5, 37.5: 7.5 + 4.5 + 2.5 + 1.5 = 16
+    oracle = st.chi2_contingency([[1e-165, 20], [30, 30]], correction=False)
+    assert oracle.statistic == pytest.approx(16.0) and oracle.dof == 1
+    out, verdict = run(capsys, pv, name, [[1e-165, 30], [20, 30]])
+    assert float(fields(out)["검정통계량"]) == pytest.approx(16.0, rel=1e-5)
+    assert fields(out)["자유도"] == "1" and verdict == REJECT
+
+
 @pytest.mark.parametrize("name", ["chi_ind_Ts", "bi_equal_Ht"])
 def test_contingency_tables_equal_to_expectation_retain(pv, capsys, name):
     out, verdict = run(capsys, pv, name, [[10, 20], [30, 60]])

@@ -457,6 +457,11 @@ def test_a_collection_where_one_number_goes_is_refused(pv, capsys, name, positio
             assert_same(f(*args), a + b * given)
         elif name == "dis_cpdf" and label in ("tuple", "range"):
             continue   # a key of the table may be one, and be compared with the point
+        elif name == "check_unbiasedness" and label in ("1-D array", "2-D array", "Series"):
+            # x - y compared with 0 as numpy and pandas compare it: two values
+            # have no one truth value, in Python as here
+            with pytest.raises(ValueError, match=r"^The truth value of an? (array|Series)"):
+                f(*args)
         else:
             with pytest.raises(TypeError, match=r"\b%s (is|=) " % parameter):
                 f(*args)

@@ -216,6 +216,37 @@ def test_what_the_tables_lack_is_a_key_error(pv, capsys, call, words):
     assert ".csv" not in message and "/" not in message.replace("a/2", "")
 
 
+@pytest.mark.parametrize("call, tail", [
+    # 0 and -1 degrees of freedom: the interval needs two values or more
+    (lambda pv: pv.con_interval_t([5.0], 0.05),
+     "con_interval_t(): the t table has no row for len(x) - 1 = 0 degrees of freedom: its rows "
+     "cover 1 to 1000; the sample is too small: the interval needs two values or more"),
+    (lambda pv: pv.con_interval_t([], 0.05),
+     "con_interval_t(): the t table has no row for len(x) - 1 = -1 degrees of freedom: its "
+     "rows cover 1 to 1000; the sample is too small: the interval needs two values or more"),
+    (lambda pv: pv.con_interval_t(np.array([5.0]), 0.01),
+     "the sample is too small: the interval needs two values or more"),
+    # the differences of one pair: no member of the test has a row for 0
+    (lambda pv: pv.Tukey(0.05, [1], [4]),
+     "Tukey(): the studentized range table has no row for N - k (observations less groups) "
+     "= 0 degrees of freedom: its rows cover 1 to 1000"),
+])
+def test_degrees_of_freedom_below_the_first_row(pv, capsys, call, tail):
+    message = refused(pv, capsys, call, KeyError)
+    assert message.strip("'").endswith(tail)
+    assert "that large" not in message and "no such limit" not in message
+
+
+def test_below_the_first_row_no_other_member_is_pointed_to(pv, capsys, monkeypatch):
+    # a Std of the user's own takes a sample of one value: the t table has no
+    # row 0, and T1_Tsp, whose density has no 0 degrees of freedom either, is
+    # no way out
+    monkeypatch.setattr(pv, "Std", lambda x: 1.0)
+    message = refused(pv, capsys, lambda pv: pv.T1_Ts(0.05, [5.0], 3), KeyError)
+    assert message == ("'T1_Ts(): the t table has no row for len(x) - 1 = 0 degrees of "
+                       "freedom: its rows cover 1 to 1000'")
+
+
 @pytest.mark.parametrize("name", ["q", "q_ci"])
 def test_console_error_degrees_of_freedom_beyond_the_table(pv, capsys, monkeypatch, name):
     # 1800 values in 3 groups: 1797 error degrees of freedom, beyond the last
@@ -229,6 +260,44 @@ def test_console_error_degrees_of_freedom_beyond_the_table(pv, capsys, monkeypat
                        "(observations less groups) = 1797 degrees of freedom: its rows cover "
                        "1 to 1000'")
     assert answers.tell() == 0
+
+
+@pytest.mark.parametrize("name", ["q", "q_ci"])
+@pytest.mark.parametrize("groups", [
+    [[i, i + 1, i + 3] for i in range(21)],
+    [[i, i + 2] for i in range(120)],
+    # the column is read before any group's mean: an empty group changes nothing
+    [[i, i + 1, i + 3] for i in range(20)] + [[]],
+])
+def test_console_groups_beyond_the_last_column_of_the_table(pv, capsys, monkeypatch, name,
+                                                            groups):
+    # the tables of every level have the columns k = 2 to 20: no answer can
+    # serve, and the KeyError comes before the first question, with the words
+    # Tukey refuses the same groups with
+    answers = io.StringIO("1\n2\n0.05\n")
+    monkeypatch.setattr("sys.stdin", answers)
+    message = refused(pv, capsys, lambda pv: getattr(pv, name)(*groups), KeyError)
+    k = len(groups)
+    assert message == (f"'{name}(): the studentized range table has no column for k = {k} "
+                       "groups: its columns cover 2 to 20'")
+    assert answers.tell() == 0
+    if all(groups):
+        tukey = refused(pv, capsys, lambda pv: pv.Tukey(0.05, *groups), KeyError)
+        assert tukey == message.replace(name + "()", "Tukey()")
+
+
+def test_console_twenty_groups_still_answer(pv, capsys, stdin):
+    # 20 groups of 3: N - k = 40, the cell of column "20" and row 40 of the 0.05
+    # table (scipy.stats.studentized_range.isf(0.05, 20, 40) = 5.3575)
+    groups = [[i, i + 1, i + 3] for i in range(20)]
+    stdin("0.05\n1\n20\n0.05\n")
+    assert pv.q(*groups) == 5.358
+    lower, upper = pv.q_ci(*groups)
+    # group 1 minus group 20: -19 -/+ round(5.358 / sqrt(2), 5) * sqrt(MSE * 2/3),
+    # MSE = 7/3 (numpy.var(..., ddof=1) of each group)
+    h = round(5.358 / math.sqrt(2), 5) * math.sqrt(7 / 3 * (2 / 3))
+    assert (lower, upper) == pytest.approx((-19 - h, -19 + h), rel=1e-12)
+    assert capsys.readouterr().out.count("유의수준 : ") == 2
 
 
 def test_the_last_rows_of_the_tables_still_answer(pv, capsys, stdin):

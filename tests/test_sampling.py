@@ -266,12 +266,35 @@ def test_check_unbiasedness(pv, capsys, x, y, printed, bias):
     assert result == bias and type(result) is type(bias)
 
 
-def test_check_unbiasedness_prints_nothing_when_the_comparison_fails(pv, capsys):
-    # arrays: one number goes in each (the comparison had no truth value)
-    with pytest.raises(TypeError, match=r"check_unbiasedness\(\): x is a 1-D numpy array"):
-        pv.check_unbiasedness(np.array([1, 2]), np.array([1, 3]))
-    with pytest.raises(TypeError):
-        pv.check_unbiasedness("a", 1)
+@pytest.mark.parametrize("x, y, printed", [
+    (np.array([5.0]), 5, UNBIASED),
+    (np.array([5.5]), np.array([5.0]), BIASED),
+    (5, np.array([5]), UNBIASED),
+])
+def test_check_unbiasedness_computes_with_arrays_as_numpy_does(pv, capsys, x, y, printed):
+    # x - y and its comparison with 0 in numpy's arithmetic: array([0.]) for
+    # np.array([5.0]) - 5, whose one element decides
+    result = pv.check_unbiasedness(x, y)
+    assert capsys.readouterr().out == printed
+    expected = x - y
+    assert type(result) is np.ndarray and result.dtype == expected.dtype
+    assert result.tolist() == expected.tolist()
+
+
+@pytest.mark.parametrize("x, y", [
+    (np.array([1, 2]), np.array([1, 3])),   # numpy: no truth value of two elements
+    (np.array([5.0, 5.0]), 5),
+    (pd.Series([5.0]), 5),                  # pandas: no truth value of any Series
+    ("a", 1),
+])
+def test_check_unbiasedness_prints_nothing_when_the_comparison_fails(pv, capsys, x, y):
+    # the error the subtraction or the comparison raises in Python, before any line
+    with pytest.raises(Exception) as python:
+        bool((x - y) == 0)
+    with pytest.raises(python.type) as error:
+        pv.check_unbiasedness(x, y)
+    if not isinstance(x, str):  # a text is named by the module's own message
+        assert str(error.value) == str(python.value)
     assert capsys.readouterr().out == ""
 
 

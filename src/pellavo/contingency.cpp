@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace pel {
@@ -433,19 +435,46 @@ py::object degrees_of_freedom(py::handle B) {
   return mul(py_int(c - 1), py_int(r - 1));
 }
 
+// The largest count of a table whose counts are all 0 as whole numbers,
+// though not all exactly 0 (1e-165, or anything up to the 1e-9 that a whole
+// count may be off by): nothing otherwise, or when a cell is no number.
+std::optional<double> counts_all_round_to_zero(py::handle B) {
+  Cells cells;
+  if (!read_cells(B, cells)) return std::nullopt;
+  double largest = 0.0;
+  for (std::size_t i = 0; i < cells.rows; ++i)
+    for (std::size_t j = 0; j < cells.columns; ++j) {
+      const double v = std::fabs(cells.at(i, j));
+      if (!(v < 0.5)) return std::nullopt;
+      largest = std::max(largest, v);
+    }
+  if (largest == 0.0) return std::nullopt;
+  return largest;
+}
+
 // A table of fewer than two rows or columns, counting only those whose counts
 // are not all 0, has no degrees of freedom ((rows - 1) * (columns - 1) over
-// them): refused before the first table is printed.
+// them): refused before the first table is printed. So is a table whose
+// counts all round to 0, whose grand total, which the proportions and the
+// expected counts divide by, is no count: its expected counts vanish or
+// lose their digits in a float, and the statistic would be 0 or NaN.
 void require_categories_in_use(const char* function, py::handle B) {
   Py_ssize_t c = categories_in_use(B, 0);
   Py_ssize_t r = categories_in_use(B, 1);
-  if (c >= 2 && r >= 2) return;
+  std::string rounded;
+  if (c >= 2 && r >= 2) {
+    std::optional<double> largest = counts_all_round_to_zero(B);
+    if (!largest) return;
+    c = r = 0;
+    rounded = ", and every count here, the largest " + py::cast<std::string>(py::repr(py_float(*largest))) +
+              ", is 0 as a whole number";
+  }
   raise_format(PyExc_ValueError,
                "%s(): x is a table of counts of %zd row%s and %zd column%s (each inner list "
-               "is a column; rows and columns of zeros left out): the test needs two rows or "
+               "is a column; rows and columns of zeros left out%s): the test needs two rows or "
                "more and two columns or more, as in [[30, 20], [25, 25]] (its degrees of "
                "freedom are (rows - 1) * (columns - 1))",
-               function, r, r == 1 ? "" : "s", c, c == 1 ? "" : "s");
+               function, r, r == 1 ? "" : "s", c, c == 1 ? "" : "s", rounded.c_str());
 }
 
 // The table with its totals: the column sums as the row "합계", then the row

@@ -275,6 +275,10 @@ struct Parameter {
   // gives the line at each of its values, with numpy's or pandas' own
   // arithmetic
   bool points = false;
+  // a number that the function only subtracts and compares: a numpy array
+  // or a pandas Series is taken as given, and their arithmetic says what it
+  // makes of it
+  bool arrays = false;
 };
 
 constexpr Parameter as_given(Parameter p) {
@@ -297,6 +301,13 @@ constexpr Parameter number(std::size_t position, const char* name) {
 constexpr Parameter line_point(std::size_t position, const char* name) {
   Parameter p{position, name, Kind::number};
   p.points = true;
+  return p;
+}
+
+// A number the function subtracts and compares, an array or a Series as given.
+constexpr Parameter element_wise_number(std::size_t position, const char* name) {
+  Parameter p{position, name, Kind::number};
+  p.arrays = true;
   return p;
 }
 
@@ -466,7 +477,7 @@ const std::vector<Family>& families() {
        {number(0, "prior_A"), number(1, "prior_A_2"), number(2, "B_A"), number(3, "B_A_2")}},
       {{"dis_cpdf"}, {point(1, "x")}},
       {{"P_per"}, {number(1, "p")}},
-      {{"check_unbiasedness"}, {number(0, "x"), number(1, "y")}},
+      {{"check_unbiasedness"}, {element_wise_number(0, "x"), element_wise_number(1, "y")}},
       {{"check_consistency"}, {repetitions(2, "num")}},
       {{"fit_expected_value"}, {index(2, "i")}},
       {{"residuals_i"}, {index(2, "i")}},
@@ -604,6 +615,13 @@ std::string array_kind(PyObject* v) {
   return "";
 }
 
+// A numpy array or a pandas Series, which numpy's and pandas' arithmetic
+// subtracts and compares element by element.
+bool array_or_series(PyObject* v) {
+  static const CollectionTypes t;
+  return of(v, t.ndarray) || of(v, t.series);
+}
+
 // A collection of values where one number goes: a TypeError naming the
 // parameter (a 0-d array is its number, read so when the call began). The
 // arithmetic would repeat a list (10 * [0.3, 1.7]) or compute each element
@@ -612,9 +630,12 @@ std::string array_kind(PyObject* v) {
 // computes the line at every value of an array, a Series or a frame; a list
 // is refused there, as its arithmetic would. A point of a table whose keys
 // may be of any kind (dis_cpdf) may be a tuple, a range or a frozenset, as a
-// key may.
+// key may. A number that is only subtracted and compared (the x and y of
+// check_unbiasedness) may be an array or a Series, which numpy's and
+// pandas' arithmetic computes with as it does.
 void require_single(const Row& row, const Parameter& p, py::handle v) {
   PyObject* o = v.ptr();
+  if (p.arrays && array_or_series(o)) return;
   std::string kind = collection_kind(o);
   if (kind.empty() && !p.points) kind = array_kind(o);
   if (kind.empty()) return;

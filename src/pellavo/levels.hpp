@@ -38,7 +38,8 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // list, a tuple, a range, a set, a dict or a view of one, a numpy array of
 // one dimension or more, a pandas Series, DataFrame, Index or array such as
 // a SparseArray) is a TypeError naming the parameter too, the significance
-// level among them, except where the function returns the object; the point
+// level among them, except where the function returns the object (and an
+// array or a Series where it only subtracts and compares it); the point
 // of `predict` takes an array, a Series or a frame (the line at each of its
 // values), and the point of dis_cpdf a tuple, a range or a frozenset (a key
 // of its table may be one). Then, when it is given a real number,

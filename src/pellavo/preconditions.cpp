@@ -583,17 +583,28 @@ struct Caller {
   std::string hint() const {
     return p_form.empty() ? std::string() : "; or use " + p_form + ", which reads no table";
   }
-  // What to use beyond the rows or columns of a table: the p-value form, or
-  // for the t interval of a mean the z interval with the sample's standard
-  // deviation, whose critical value the t table's approaches from 1000
-  // degrees of freedom on (1.962 against 1.960 at a = 0.05). The regression
-  // intervals and Tukey's comparisons have no such form in the library.
+  // What to use beyond the last row or column of a table: the p-value form,
+  // or for the t interval of a mean the z interval with the sample's
+  // standard deviation, whose critical value the t table's approaches from
+  // 1000 degrees of freedom on (1.962 against 1.960 at a = 0.05). The
+  // regression intervals and Tukey's comparisons have no such form in the
+  // library.
   std::string limit_hint() const {
     if (!p_form.empty()) return "; use " + p_form + ", which has no such limit";
     if (std::strcmp(function, "con_interval_t") == 0)
       return "; for a sample that large use con_interval_z(Std(x), x, a), the interval "
              "from the normal table with the sample's standard deviation";
     return std::string();
+  }
+  // Below the first row or column no other form helps: too few values
+  // leave too few degrees of freedom for any of them.
+  std::string small_hint() const {
+    if (std::strcmp(function, "con_interval_t") == 0)
+      return "; the sample is too small: the interval needs two values or more";
+    return std::string();
+  }
+  std::string hint_for(long long count, long long first) const {
+    return count < first ? small_hint() : limit_hint();
   }
 };
 
@@ -661,18 +672,19 @@ void require_row(const Caller& c, const Labels& t, const char* what, long long d
   refuse(PyExc_KeyError, function_prefix(c.function) + "the " + what + " table has no row for " +
                              source + " = " + std::to_string(dof) +
                              " degrees of freedom: its rows cover " + range_of(t) +
-                             c.limit_hint());
+                             c.hint_for(dof, t.rows.front()));
 }
 
 // The column of `dof` numerator degrees of freedom (or groups) in an F or q table.
 void require_count_column(const Caller& c, const Labels& t, const char* what, long long dof,
                           const std::string& source, const char* counts) {
   if (t.columns.empty() || t.has_column(std::to_string(dof))) return;
+  const long long first = std::strtoll(t.columns.front().c_str(), nullptr, 10);
   // any order: strings built in C++ alone
   refuse(PyExc_KeyError, function_prefix(c.function) + "the " + what + " table has no column for " +
                              source + " = " + std::to_string(dof) + " " + counts +
                              ": its columns cover " + t.columns.front() + " to " +
-                             t.columns.back() + c.limit_hint());
+                             t.columns.back() + c.hint_for(dof, first));
 }
 
 py::object half(py::handle a) { return true_div(a, py_int(2)); }
@@ -895,12 +907,51 @@ void interval_groups(const Row& row, const Args& args) {
   require_no_empty_group(row, sizes, "A");
 }
 
-// q and q_ci ask for the level at the console, and only then read the
-// studentized range table of that level at N - k error degrees of freedom:
-// where those pass the last row of the table of every level there is (each
-// of which has the column of the k groups), no answer can serve, and the
-// KeyError comes before the first question. A missing column, and anything
-// the tables cannot tell, are left to the body.
+// The studentized range tables of every level there are, for q and q_ci,
+// which ask for the level at the console and only then read its table.
+// Empty when one of them cannot be located or read, or holds no labels:
+// what they hold is then the body's to find out.
+std::vector<Labels> console_studentized_range_tables() {
+  const std::string t(qTable_csv);
+  const std::size_t mark = t.find("%g");
+  std::vector<Labels> tables;
+  for (const std::string& level : levels_of_template(qTable_csv)) {
+    // any order: strings built in C++ alone
+    const std::string relative = t.substr(0, mark) + level + t.substr(mark + 2);
+    std::optional<Labels> table = fixed_table(relative.c_str());
+    if (!table || table->rows.empty() || table->columns.empty()) return {};
+    tables.push_back(*table);
+  }
+  return tables;
+}
+
+// They take no level argument, and have no form that reads no table.
+Caller console_caller(const Row& row) {
+  static const std::string no_p_form;
+  return Caller{row.name, py::handle(), "a", no_p_form};
+}
+
+// More groups than the last column of the table of every level: no answer
+// at the console can serve, and the KeyError of the column comes before the
+// first question (whatever else the groups hold: the column is read before
+// anything else of them). Fewer than two groups are the body's lookup to
+// refuse, after the question, as they always were.
+void console_studentized_range_column(const Row& row, const Args& args) {
+  const long long k = PyTuple_GET_SIZE(args.star().ptr());
+  const std::vector<Labels> tables = console_studentized_range_tables();
+  if (tables.empty()) return;
+  for (const Labels& table : tables)
+    if (table.has_column(std::to_string(k)) ||
+        k <= std::strtoll(table.columns.back().c_str(), nullptr, 10))
+      return;
+  require_count_column(console_caller(row), tables.front(), "studentized range", k, "k",
+                       "groups");
+}
+
+// ... and N - k error degrees of freedom past the last row of the table of
+// every level (each of which has the column of the k groups): the KeyError
+// of the row comes before the first question. A missing column, and
+// anything the tables cannot tell, are left to the body.
 void console_studentized_range_row(const Row& row, const Args& args) {
   py::tuple A = args.star();
   const Py_ssize_t k = PyTuple_GET_SIZE(A.ptr());
@@ -911,22 +962,12 @@ void console_studentized_range_row(const Row& row, const Args& args) {
     N += n;
   }
   const long long dof = N - k;
-  const std::string t(qTable_csv);
-  const std::size_t mark = t.find("%g");
-  std::optional<Labels> beyond;
-  for (const std::string& level : levels_of_template(qTable_csv)) {
-    // any order: strings built in C++ alone
-    const std::string relative = t.substr(0, mark) + level + t.substr(mark + 2);
-    std::optional<Labels> table = fixed_table(relative.c_str());
-    if (!table || table->rows.empty() || !table->has_column(std::to_string(k)) ||
-        dof <= table->rows.back())
-      return;
-    if (!beyond) beyond = table;
-  }
-  if (!beyond) return;
-  static const std::string no_p_form;
-  const Caller c{row.name, py::handle(), "a", no_p_form};
-  require_row(c, *beyond, "studentized range", dof, "N - k (observations less groups)");
+  const std::vector<Labels> tables = console_studentized_range_tables();
+  if (tables.empty()) return;
+  for (const Labels& table : tables)
+    if (!table.has_column(std::to_string(k)) || dof <= table.rows.back()) return;
+  require_row(console_caller(row), tables.front(), "studentized range", dof,
+              "N - k (observations less groups)");
 }
 
 void group_tests(const Row& row, const Args& args, Kind kind, const Caller* c) {
@@ -1593,8 +1634,12 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
     case Kind::groups: break;
-    case Kind::group_ranges: console_studentized_range_row(row, args); break;
+    case Kind::group_ranges:
+      console_studentized_range_column(row, args);
+      console_studentized_range_row(row, args);
+      break;
     case Kind::group_intervals:
+      console_studentized_range_column(row, args);
       interval_groups(row, args);
       console_studentized_range_row(row, args);
       break;
