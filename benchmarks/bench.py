@@ -326,8 +326,9 @@ def z_tests():
 
 
 def modes_of_other_numbers():
-    """Mode_dup counts numpy scalars, fractions and decimals in one pass, like
-    collections.Counter over the same list."""
+    """Mode_dup counts numpy scalars (of numpy's own types, or of a subclass
+    that keeps their hash and equality), fractions and decimals in one pass,
+    like collections.Counter over the same list."""
     import collections
     from decimal import Decimal
     from fractions import Fraction
@@ -335,9 +336,14 @@ def modes_of_other_numbers():
     import numpy as np
     import Quenlor.Pellavo as pv
 
+    class OwnInt(np.int64):
+        pass
+
     rng = random.Random(4)
     for label, data in [
         ("20000 numpy ints", list(np.array([rng.randint(0, 999) for _ in range(20000)]))),
+        ("200000 ints of a numpy subclass",
+         [OwnInt(rng.randint(0, 999)) for _ in range(200000)]),
         ("10000 Fractions", [Fraction(rng.randint(0, 99), rng.randint(1, 9)) for _ in range(10000)]),
         ("10000 Decimals", [Decimal(rng.randint(0, 999)) / 10 for _ in range(10000)]),
     ]:

@@ -584,32 +584,47 @@ def emptied(pv, names):
     print(f"emptied check: {count} fits returned or raised, {ran} emptied in the call")
 
 
+INTERRUPTED_FITS = 40   # fits cut, each at another moment
+INTERRUPTED_TRIES = 5   # fits at most per moment: one that returned is tried again
+
+
 def interrupted(pv, names):
     """Forty fits of 2 * 10**5 rows, each cut by a KeyboardInterrupt at
     another moment, hold no memory afterwards: none traced by tracemalloc,
-    none of numpy's arrays (traced in numpy's own domain)."""
+    none of numpy's arrays (traced in numpy's own domain). The moments are
+    fractions of the length of the function's last fit that returned, so that
+    they fall inside the fits however busy the machine is, or was while the
+    lengths were first measured; a fit that returned before its timer fired
+    gives the next length and is tried again, up to INTERRUPTED_TRIES times."""
     import tracemalloc
 
     X, Y = fit_data(2 * 10**5)
     functions = [getattr(pv, name) for name in names]
     quiet()
-    start = time.perf_counter()
+    length = []
     for f in functions:
         f(X, Y)  # numpy's and the module's first-use state, before the count
-    full = (time.perf_counter() - start) / len(functions)
-
-    def interrupt():
-        raise KeyboardInterrupt
+        start = time.perf_counter()
+        f(X, Y)
+        length.append(time.perf_counter() - start)
 
     tracemalloc.start()
     gc.collect()
     before = tracemalloc.take_snapshot()
-    cut = 0
-    for i in range(40):
-        # the moments crowd the start of a fit, where the design is filled
-        delay = max(1e-4, full * ((i + 1) / 40) ** 2)
-        outcome, _ = _timed(functions[i % len(functions)], (X, Y), delay, interrupt)
-        cut += outcome == "KeyboardInterrupt"
+    cut = calls = 0
+    for i in range(INTERRUPTED_FITS):
+        j = i % len(functions)
+        for _ in range(INTERRUPTED_TRIES):
+            # the moments crowd the start of a fit, where the design is filled
+            delay = max(1e-4, length[j] * ((i + 0.5) / INTERRUPTED_FITS) ** 2)
+            quiet()  # what the fit printed goes with its buffer
+            was_cut, seconds = _interrupted(functions[j], (X, Y), delay)
+            calls += 1
+            if was_cut:
+                cut += 1
+                break
+            length[j] = seconds
+    quiet()
     gc.collect()
     after = tracemalloc.take_snapshot()
     tracemalloc.stop()
@@ -623,8 +638,8 @@ def interrupted(pv, names):
                 sum(s.size for s in old.statistics("filename")))
 
     numpy_domain = np.lib.tracemalloc_domain
-    print(f"interrupted check: 40 fits, {cut} cut, {held()} bytes held, "
-          f"{held(numpy_domain)} of them by numpy")
+    print(f"interrupted check: {INTERRUPTED_FITS} fits, {cut} cut, {held()} bytes held, "
+          f"{held(numpy_domain)} of them by numpy, in {calls} calls")
 
 
 

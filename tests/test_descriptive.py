@@ -152,8 +152,61 @@ def test_numpy_subclasses_count_as_the_definition(pv, data):
     assert all(a is b for a, b in zip(table, expected))
 
 
-def test_mode_of_many_numpy_values(pv):
-    data = list(np.random.default_rng(5).integers(0, 50, 20000))
+class OwnInt(np.int64):
+    """A numpy integer of one's own: numpy's hash and equality, inherited."""
+
+
+class OwnIntChild(OwnInt):
+    pass
+
+
+class OwnFloat(np.float64):
+    pass
+
+
+class OwnHalf(np.float16):
+    pass
+
+
+class OwnBool(np.bool_):
+    pass
+
+
+class ParityEquality(np.int64):
+    """numpy's hash kept, an equality of its own: 1 == 3, hashed apart."""
+    __hash__ = np.int64.__hash__
+
+    def __eq__(self, other):
+        return int(self) % 2 == int(other) % 2
+
+
+# Values of a numpy subclass that keeps numpy's hash and equality are counted
+# as numpy's own are (in one pass); one that changes either, or a mixture of
+# types, by list.count. Either way the table is the per-element definition's.
+@pytest.mark.parametrize("pool", [
+    [OwnInt(v) for v in (0, 1, 2, -5, 2**62)],
+    [OwnIntChild(v) for v in (0, 1, 2)],
+    [OwnFloat(v) for v in (0.5, -0.0, 0.0, np.nan, np.nan, np.inf)],  # two NaN objects
+    [OwnHalf(v) for v in (0.1, 0.5, -0.0, 0.0)],
+    [OwnBool(True), OwnBool(False)],
+    [OwnInt(1), np.int64(1), OwnInt(2), 1, OwnIntChild(2)],
+    [ParityEquality(v) for v in (1, 2, 3, 4)],
+])
+def test_values_of_numpy_subclasses_count_as_the_definition(pv, pool):
+    rng = random.Random(len(pool))
+    for _ in range(30):
+        data = [rng.choice(pool) for _ in range(rng.randint(0, 60))]
+        expected = reference_mode_dup(data)
+        table = pv.Mode_dup(data)
+        assert list(table.items()) == list(expected.items())
+        assert all(a is b for a, b in zip(table, expected))  # the first-met key objects
+
+
+@pytest.mark.parametrize("kind", [np.int64, OwnInt])
+def test_mode_of_many_numpy_values(pv, kind):
+    # A subclass that keeps numpy's hash and equality is counted in one pass:
+    # 20000 values counted by list.count would take seconds.
+    data = [kind(v) for v in np.random.default_rng(5).integers(0, 50, 20000)]
     counts = collections.Counter(int(v) for v in data)   # oracle: collections.Counter
     table = pv.Mode_dup(data)
     assert {int(k): c for k, c in table.items()} == counts
@@ -204,6 +257,7 @@ class Box:
     (pd.Series(["a", None, "a", None, None], dtype="string"), ["a", None, "a", None, None]),
     ([pd.NA, pd.NA], [None, None]),
     ([BOX := Box(1), pd.NA, Box(1), pd.NA, pd.NA], [BOX, None, Box(1), None, None]),
+    ([OWN := OwnInt(1), pd.NA, OwnInt(1), OwnInt(2)], [OWN, None, OwnInt(1), OwnInt(2)]),
 ])
 def test_na_is_counted_as_none_is(pv, data, with_none):
     # oracle: the same values in a list with None for NA, NA then put back

@@ -191,6 +191,8 @@ def test_predictors_emptied_by_a_signal_handler():
 def test_fits_cut_by_ctrl_c_hold_no_memory():
     # A fit left through a KeyboardInterrupt while its design is filled used
     # to keep the whole design (n * (k + 1) * 8 bytes, 9.6 MB here) alive.
+    # The timers follow the length of the fits just run, and a fit that
+    # returned first is run again: most fits are cut however busy the machine.
     proc = run_driver("interrupted", list(callcheck.FITS))
     fits, cut, held, by_numpy = summary(proc, "interrupted")[:4]
     assert fits == 40 and cut >= 20

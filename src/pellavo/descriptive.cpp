@@ -92,11 +92,10 @@ bool is_type(PyTypeObject* t, const py::object& type) {
 // there, and with it a signal handler.
 bool runs_no_code(PyTypeObject* t) { return PyType_HasFeature(t, Py_TPFLAGS_IMMUTABLETYPE); }
 
-// A numpy scalar type whose values compare exactly with one another and hash
-// as the Python number of the same value: the integer types, float16/32/64
-// and bool_, numpy's own and nothing derived from them (a subclass may hash
-// and compare as it likes, and run any code doing so).
-bool numpy_counting_type(PyTypeObject* t) {
+// A numpy scalar type of numpy's own whose values compare exactly with one
+// another and hash as the Python number of the same value: the integer
+// types, float16/32/64 and bool_.
+bool numpy_own_counting_type(PyTypeObject* t) {
   if (!runs_no_code(t) || std::strncmp(t->tp_name, "numpy.", 6) != 0) return false;
   py::object integer = loaded_attr(PEL_ID("numpy"), PEL_ID("integer"));
   if (!integer) return false;
@@ -114,6 +113,21 @@ bool numpy_counting_type(PyTypeObject* t) {
   return false;
 }
 
+// A type whose values hash and compare as those of one of numpy's counting
+// types: that type itself, or a class derived from it that keeps its hash
+// and its comparison, slot for slot. Values of one such class compare in
+// numpy's C code alone (numpy defers to nothing when both sides are of one
+// type); a class that defines __hash__, __eq__ or any other comparison, here
+// or in a class between, has slots of its own and may run any code there.
+// The slots are read, no attribute is looked up: nothing of the class runs.
+bool numpy_counting_type(PyTypeObject* t) {
+  PyTypeObject* base = t;
+  while (base && !runs_no_code(base)) base = base->tp_base;
+  if (!base || t->tp_hash != base->tp_hash || t->tp_richcompare != base->tp_richcompare)
+    return false;
+  return numpy_own_counting_type(base);
+}
+
 // Whether counting the elements of a list in a dict, in one pass, groups
 // exactly the elements that list.count counts for each: equality among the
 // elements must be exact, agree with their hashes, and run no code of the
@@ -122,9 +136,11 @@ bool numpy_counting_type(PyTypeObject* t) {
 //   beside them (no signalling NaN decimal, which refuses a hash, and no
 //   decimal beside a float or complex, whose comparison sets a flag of the
 //   decimal context);
-// - numpy scalars all of one integer, float or bool type. (A numpy scalar
-//   compares with a Python number, or a numpy scalar of another type, in a
-//   common precision: np.float32(0.1) == 0.1 although their hashes differ.)
+// - numpy scalars all of one integer, float or bool type, or all of one
+//   class derived from such a type that keeps its hash and comparison
+//   (numpy_counting_type). (A numpy scalar compares with a Python number, or
+//   a numpy scalar of another type, in a common precision: np.float32(0.1)
+//   == 0.1 although their hashes differ.)
 // pd.NA (`na`, empty where pandas is not loaded) is counted apart, by
 // identity, wherever it stands.
 //
@@ -141,10 +157,6 @@ bool one_pass_counts(PyObject* list, PyObject* na, bool in_place, bool& runs_cod
 
   PyObject* head = PyList_GET_ITEM(list, 0);
   PyTypeObject* first = Py_TYPE(head);
-  if (in_place && head != na && !runs_no_code(first)) {
-    runs_code = true;
-    return false;
-  }
   if (!plain_value(head) && numpy_counting_type(first)) {
     for (Py_ssize_t i = 0; i < n; ++i) {
       PyObject* v = PyList_GET_ITEM(list, i);
@@ -155,6 +167,10 @@ bool one_pass_counts(PyObject* list, PyObject* na, bool in_place, bool& runs_cod
       if (Py_TYPE(v) != first && v != na) return false;
     }
     return true;
+  }
+  if (in_place && head != na && !runs_no_code(first)) {
+    runs_code = true;
+    return false;
   }
 
   py::object fraction, decimal;
