@@ -216,14 +216,19 @@ def test_degrees_of_freedom_beyond_the_table(pv, capsys):
 # --- an error term without spread ---------------------------------------------------------------
 
 
-def additive(t, b):
-    """Treatment samples A and block samples B of observations t[i] + b[j]: no error at all."""
+def additive(t, b, residual=0.0):
+    """Treatment samples A and block samples B of observations t[i] + b[j]: no error at all
+    but `residual`, added to treatment 1 in block 2."""
     A = [[ti + bj for bj in b] for ti in t]
+    A[1][2] += residual
     return A, [list(col) for col in zip(*A)]
 
 
 TINY = [[1e-162, 2e-162, 3e-162], [4e-162, 6e-162, 8e-162], [5e-162, 9e-162, 10e-162]]
 EXACT = "is 0 up to rounding: every observation is its treatment's effect plus its block's"
+LOST = "is lost in rounding: the observations depart from their treatment's effect plus " \
+       "their block's by at most 5e-11, too little beside values up to 42.1 for their sums " \
+       "of squares to tell apart"
 VANISHES = "vanishes in a float: the observations depart from their treatment's effect plus " \
            "their block's by at most 1e-162, .*rescale the values"
 
@@ -236,9 +241,12 @@ VANISHES = "vanishes in a float: the observations depart from their treatment's 
     (*additive([0.1, 0.3, 0.5], [1.1, 2.2, 3.3, 4.4]), 0.0, EXACT),
     (*additive([0.1, 0.8, 1.5], [1.1, 2.2, 3.3, 4.4]), 3.552713678800501e-15, EXACT),
     (*additive([1, 2, 3], [10, 20, 30, 40]), 0.0, EXACT),
+    # 1e-10 added to one observation: residuals of at most 5e-11 (6/12 of it), SSEB 5e-21,
+    # beside a rounding error of SST - SSTR - SSB of about 4e-12
+    (*additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8], 1e-10), None, LOST),
     (TINY, [list(col) for col in zip(*TINY)], None, VANISHES),
     ([list(col) for col in zip(*TINY)], TINY, None, VANISHES),
-], ids=["negative", "zero", "positive", "ints", "1e-162", "1e-162 swapped"])
+], ids=["negative", "zero", "positive", "ints", "1e-10", "1e-162", "1e-162 swapped"])
 @pytest.mark.parametrize("name", TESTS + ["BAOVtbl"])
 def test_no_error_spread_is_refused_before_any_line(pv, capsys, name, A, B, sseb, message):
     if sseb is not None:
@@ -261,9 +269,7 @@ def test_building_blocks_keep_the_plain_difference(pv):
 
 @pytest.mark.parametrize("residual", [1e-3, -1e-3, 0.25])
 def test_a_small_real_error_computes_as_the_formula(pv, capsys, residual):
-    A, _ = additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8])
-    A[1][2] += residual
-    B = [list(col) for col in zip(*A)]
+    A, B = additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8], residual)
     long = pd.DataFrame([(A[i][j], i, j) for i in range(3) for j in range(4)],
                         columns=["y", "trt", "block"])
     t = sm.stats.anova_lm(smf.ols("y ~ C(trt) + C(block)", long).fit(), typ=1)

@@ -565,21 +565,22 @@ void refuse_rounding_error(const char* function, const Residuals& r, const char*
   constexpr double eps = std::numeric_limits<double>::epsilon();
   const std::string head = std::string(function) + "(): the error sum of squares " + term;
   const char* tail = ", so the F statistics would divide by an error mean square of 0";
+  const std::string residual = shown(r.largest_residual);
+  const std::string values = shown(r.largest_value);
   std::string why;
   if (r.largest_residual <= 64.0 * eps * r.largest_value) {
     why = std::string(" is 0 up to rounding: ") + exact + tail;
   } else if (r.largest_residual * r.largest_residual < 0x1p-1000) {
     why = std::string(" vanishes in a float: the observations depart from ") + model +
-          " by at most " + shown(r.largest_residual) +
+          " by at most " + residual +
           ", so little that the squares of these residuals fall below the smallest float "
           "that keeps its digits; rescale the values first, for example multiply them by a "
           "power of 10";
   } else {
     why = std::string(" is lost in rounding: the observations depart from ") + model +
-          " by at most " + shown(r.largest_residual) + ", too little beside values up to " +
-          shown(r.largest_value) +
-          " for their sums of squares to tell apart, so the difference would be rounding "
-          "noise" + tail;
+          " by at most " + residual + ", too little beside values up to " + values +
+          " for their sums of squares to tell apart, so the F statistics would divide by "
+          "rounding noise";
   }
   raise(PyExc_ZeroDivisionError, (head + why).c_str());
 }
