@@ -492,9 +492,10 @@ bool append_doubles(const py::list& values, std::vector<double>& out) {
   return true;
 }
 
-// The observations of a design laid out as `groups` runs of equal length,
-// each run the observations of one group that the design's model fits by
-// `fit` (the additive model of treatments and blocks, or the cell means).
+// What the check of an error term knows of a design's observations: their
+// count and largest magnitude, their squares about their mean, and the
+// squares of their residuals from the design's model (treatment plus block
+// effects, or the cell means), each residual formed directly.
 struct Residuals {
   std::size_t count = 0;
   double largest_value = 0.0;     // max |y|
