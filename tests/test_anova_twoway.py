@@ -263,6 +263,59 @@ def test_blocks_refuse_one_observation_per_cell(pv, capsys, name, B):
     assert capsys.readouterr().out == ""
 
 
+def equal_replicates(cells, n=2):
+    """A and B of a 2 x 2 design whose n replicates of cell [j][k] (level j of factor 2,
+    level k of factor 1) all equal cells[j][k]: no error at all."""
+    return frame_design([[row] * n for row in cells])[:2]
+
+
+# SST - SSTR1 - SSTR2 - SSINT of these data rounds to a negative number, to 0.0 and to a
+# positive one (the sign column); the ints give an error mean square of exactly 0
+@pytest.mark.parametrize("cells, sign", [
+    ([[1.1, 3.7], [2.3, 5.9]], -1),
+    ([[1.3, 2.9], [7.1, 0.2]], 0),
+    ([[0.1, 0.2], [0.3, 0.7]], 1),
+    ([[1, 3], [2, 5]], 0),
+], ids=["negative", "zero", "positive", "ints"])
+@pytest.mark.parametrize("name", ["Tw_AOV", "AOVtbl2"])
+def test_no_error_spread_is_refused_before_any_line(pv, capsys, name, cells, sign):
+    A, B = equal_replicates(cells)
+    if isinstance(cells[0][0], int):
+        A = [[int(v) for v in g] for g in A]
+        B = [b.astype(int) for b in B]
+    # the building blocks keep their plain arithmetic: a negative F where SSE2 is negative
+    assert np.sign(pv.SSE2(A, B)) == sign
+    if sign < 0:
+        assert pv.Fint(A, B) < 0 and pv.Fstt1(A, B) < 0 and pv.Fstt2(A, B) < 0
+    call = (lambda: pv.Tw_AOV(0.05, A, B)) if name == "Tw_AOV" else (lambda: pv.AOVtbl2(A, B))
+    with pytest.raises(ZeroDivisionError,
+                       match=rf"^{name}\(\): the error sum of squares SSE2 = SST - SSTR1 - "
+                             r"SSTR2 - SSINT is 0 up to rounding: the replicates of every cell "
+                             r"are equal"):
+        call()
+    assert capsys.readouterr().out == ""
+
+
+@pytest.mark.parametrize("residual", [1e-3, -1e-3, 0.25])
+def test_a_small_real_error_computes_as_the_formula(pv, capsys, residual):
+    cells = np.array([[[1.1, 3.7]] * 2, [[2.3, 5.9]] * 2])
+    cells[0, 1, 1] += residual
+    A, B, long = frame_design(cells)
+    t = type1("y ~ C(f1) * C(f2)", long)
+    # statsmodels' residual sum of squares; by hand residual ** 2 / 2, one cell of two
+    assert t.loc["Residual", "sum_sq"] == pytest.approx(residual ** 2 / 2, rel=1e-6)
+    table = pv.AOVtbl2(A, B)
+    ss, F = list(table[LABELS[2]]), list(table[LABELS[4]])
+    assert [ss[0], ss[1], ss[3]] == pytest.approx(
+        list(t["sum_sq"][["C(f1)", "C(f2)", "Residual"]]), rel=1e-5)
+    assert F[:2] == pytest.approx(list(t["F"][["C(f1)", "C(f2)"]]), rel=1e-5)
+    assert float(F[2]) == pytest.approx(t.loc["C(f1):C(f2)", "F"], rel=1e-5)
+    assert pv.Tw_AOV(0.05, A, B) is None
+    printed = section_p_values(capsys.readouterr().out)
+    expected = [float(t.loc[e, "PR(>F)"]) for e in ("C(f1):C(f2)", "C(f1)", "C(f2)")]
+    assert printed == pytest.approx(expected[:len(printed)], rel=1e-4, abs=1e-12)
+
+
 def test_report_without_groupings_is_refused_before_the_hypotheses(pv, capsys):
     for _ in range(2):
         with pytest.raises(IndexError, match=r"^Tw_AOV\(\): B is empty: A holds"):

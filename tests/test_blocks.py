@@ -213,6 +213,80 @@ def test_degrees_of_freedom_beyond_the_table(pv, capsys):
     assert capsys.readouterr().out == ""
 
 
+# --- an error term without spread ---------------------------------------------------------------
+
+
+def additive(t, b, residual=0.0):
+    """Treatment samples A and block samples B of observations t[i] + b[j]: no error at all
+    but `residual`, added to treatment 1 in block 2."""
+    A = [[ti + bj for bj in b] for ti in t]
+    A[1][2] += residual
+    return A, [list(col) for col in zip(*A)]
+
+
+TINY = [[1e-162, 2e-162, 3e-162], [4e-162, 6e-162, 8e-162], [5e-162, 9e-162, 10e-162]]
+EXACT = "is 0 up to rounding: every observation is its treatment's effect plus its block's"
+LOST = "is lost in rounding: the observations depart from their treatment's effect plus " \
+       "their block's by at most 5e-11, too little beside values up to 42.1 for their sums " \
+       "of squares to tell apart"
+VANISHES = "vanishes in a float: the observations depart from their treatment's effect plus " \
+           "their block's by at most 1e-162, .*rescale the values"
+
+
+# SST - SSTR - SSB of these data rounds to a negative number, to 0.0 and to a positive one
+# (the pv.SSEB column, checked below), is 0 in ints, and loses every digit at 1e-162 (THREE
+# scaled: SSEB 10/3 * 1e-324, below the smallest float)
+@pytest.mark.parametrize("A, B, sseb, message", [
+    (*additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8]), -2.2737367544323206e-13, EXACT),
+    (*additive([0.1, 0.3, 0.5], [1.1, 2.2, 3.3, 4.4]), 0.0, EXACT),
+    (*additive([0.1, 0.8, 1.5], [1.1, 2.2, 3.3, 4.4]), 3.552713678800501e-15, EXACT),
+    (*additive([1, 2, 3], [10, 20, 30, 40]), 0.0, EXACT),
+    # 1e-10 added to one observation: residuals of at most 5e-11 (6/12 of it), SSEB 5e-21,
+    # beside a rounding error of SST - SSTR - SSB of about 4e-12
+    (*additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8], 1e-10), None, LOST),
+    (TINY, [list(col) for col in zip(*TINY)], None, VANISHES),
+    ([list(col) for col in zip(*TINY)], TINY, None, VANISHES),
+], ids=["negative", "zero", "positive", "ints", "1e-10", "1e-162", "1e-162 swapped"])
+@pytest.mark.parametrize("name", TESTS + ["BAOVtbl"])
+def test_no_error_spread_is_refused_before_any_line(pv, capsys, name, A, B, sseb, message):
+    if sseb is not None:
+        assert pv.SSEB(A, B) == sseb  # the building block keeps the plain difference
+    call = (lambda: getattr(pv, name)(0.05, A, B)) if name in TESTS else \
+        (lambda: getattr(pv, name)(A, B))
+    with pytest.raises(ZeroDivisionError,
+                       match=rf"^{name}\(\): the error sum of squares SSEB = SST - SSTR - SSB "
+                             rf"{message}"):
+        call()
+    assert capsys.readouterr().out == ""
+
+
+def test_building_blocks_keep_the_plain_difference(pv):
+    A, B = additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8])
+    assert pv.MSEB(A, B) < 0 and pv.Fsttrd(A, B) < 0 and pv.Fsttb(A, B) < 0
+    with pytest.raises(ZeroDivisionError):
+        pv.Fsttrd(*additive([1, 2, 3], [10, 20, 30, 40]))
+
+
+@pytest.mark.parametrize("residual", [1e-3, -1e-3, 0.25])
+def test_a_small_real_error_computes_as_the_formula(pv, capsys, residual):
+    A, B = additive([0.1, 0.7, 1.3], [10.2, 20.4, 30.6, 40.8], residual)
+    long = pd.DataFrame([(A[i][j], i, j) for i in range(3) for j in range(4)],
+                        columns=["y", "trt", "block"])
+    t = sm.stats.anova_lm(smf.ols("y ~ C(trt) + C(block)", long).fit(), typ=1)
+    # statsmodels' residual sum of squares; by hand residual ** 2 * (2 * 3) / 12
+    assert t.loc["Residual", "sum_sq"] == pytest.approx(residual ** 2 / 2, rel=1e-6)
+    table = pv.BAOVtbl(A, B)
+    assert list(table["제곱합       "])[:3] == pytest.approx(
+        list(t["sum_sq"][["C(trt)", "C(block)", "Residual"]]), rel=1e-5)
+    assert list(table["F통계량               "])[:2] == pytest.approx(
+        list(t["F"][["C(trt)", "C(block)"]]), rel=1e-5)
+    for name in TESTS:
+        out, verdict = run(capsys, pv, name, 0.05, A, B)
+        F = t.loc["C(block)" if name.startswith("Fsttb") else "C(trt)", "F"]
+        assert float(out.split("F통계량 : ")[-1].split("\n")[0]) == pytest.approx(F, rel=1e-5)
+        assert verdict == REJECT
+
+
 # --- default lists of the two-way and block functions --------------------------------------------
 
 

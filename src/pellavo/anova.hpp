@@ -68,6 +68,21 @@ void require_same_two_way_observations(py::handle A, py::handle B);
 // A[i][j] (a NaN matching a NaN). With A or B empty nothing is compared.
 void require_same_block_observations(py::handle A, py::handle B);
 
+// The error term of a design whose observations leave it no spread: the
+// randomized block design where every observation is, up to rounding, its
+// treatment's effect plus its block's, or the two-way design whose replicates
+// are equal within every cell. SST - SSTR - SSB (SST - SSTR1 - SSTR2 - SSINT)
+// is then rounding noise of either sign, and the F statistics would be
+// printed negative, infinite or as a bare division by zero.
+// ZeroDivisionError naming `function` and the error term and saying why,
+// where the error sum of squares (formed from the residuals themselves) is no
+// more than a margin over the rounding error of that difference. Data that
+// cannot be read as finite numbers are left to the body. `A` (the treatment
+// samples) and `B` (the frames of the two-way design; B in another form
+// passes) must have passed the checks of their layout and observations.
+void require_block_error(const char* function, py::handle A);
+void require_two_way_error(const char* function, py::handle B);
+
 // The layout of two-way data, before anything is computed or printed: `A`
 // a list of groups (one per level of factor 1, numbers each), `B` a list of
 // DataFrames (one per level of factor 2) or of Series. A DataFrame, a Series,

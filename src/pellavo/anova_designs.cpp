@@ -6,8 +6,11 @@
 // refused before anything is computed or printed.
 #include "anova.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -454,6 +457,203 @@ void require_same_block_observations(py::handle A, py::handle B) {
                      i, j, x, j, i, y);
     }
   }
+}
+
+// --- an error term without spread -------------------------------------------------------
+
+namespace {
+
+// A value read as a double for the check of the error term; false for what
+// is no finite real number there (left to the body's own arithmetic).
+bool finite_double(PyObject* v, double& out) {
+  if (PyFloat_Check(v)) {
+    out = PyFloat_AS_DOUBLE(v);
+  } else if (PyComplex_Check(v) || !PyNumber_Check(v)) {
+    return false;
+  } else {
+    out = PyLong_Check(v) ? PyLong_AsDouble(v) : PyFloat_AsDouble(v);
+    if (out == -1.0 && PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+        rethrow();
+      PyErr_Clear();
+      return false;
+    }
+  }
+  return std::isfinite(out);
+}
+
+// The values of a list of our own (or of a row of one) as doubles, appended.
+bool append_doubles(const py::list& values, std::vector<double>& out) {
+  for (py::handle v : values) {
+    double d;
+    if (!finite_double(v.ptr(), d)) return false;
+    out.push_back(d);
+  }
+  return true;
+}
+
+// What the check of an error term knows of a design's observations: their
+// count and largest magnitude, their squares about their mean, and the
+// squares of their residuals from the design's model (treatment plus block
+// effects, or the cell means), each residual formed directly.
+struct Residuals {
+  std::size_t count = 0;
+  double largest_value = 0.0;     // max |y|
+  double total = 0.0;             // sum of (y - grand mean) ** 2
+  double error = 0.0;             // sum of the squared residuals
+  double largest_residual = 0.0;  // max |residual|
+};
+
+double mean_of(const double* v, std::size_t n, std::size_t stride) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < n; ++i) s += v[i * stride];
+  return s / static_cast<double>(n);
+}
+
+// y centred on its mean in place; the largest |y| and the total sum of
+// squares recorded.
+void centre(std::vector<double>& y, Residuals& r) {
+  r.count = y.size();
+  for (double v : y) r.largest_value = std::max(r.largest_value, std::fabs(v));
+  const double g = mean_of(y.data(), y.size(), 1);
+  for (double& v : y) {
+    v -= g;
+    r.total += v * v;
+  }
+}
+
+void add_residual(Residuals& r, double e) {
+  r.error += e * e;
+  r.largest_residual = std::max(r.largest_residual, std::fabs(e));
+}
+
+// How far above the rounding error of the difference of the sums of squares
+// the error sum of squares has to lie. That error, measured against exact
+// rational arithmetic on designs of every shape and scale (with and without
+// a large common offset, ints and floats), stays below
+//   N eps SST + eps max|y| sqrt(N SST) + N (eps max|y|)^2
+// (at most 0.9 times it for the block design, 1.3 times for the two-way
+// design), plus the granularity of subnormal squares, N * 2^-1074 per sum.
+// Sixteen times that keeps the printed error sum of squares within 10% of
+// its value, positive, and the refusal clear of the rounding of the
+// residuals themselves; a residual of 1e-3 on values of 1 to 100 lies
+// thousands of times above it.
+constexpr double kErrorMargin = 16.0;
+
+double rounding_bound(const Residuals& r) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const double n = static_cast<double>(r.count);
+  const double m = r.largest_value;
+  return n * eps * r.total + eps * m * std::sqrt(n * r.total) + n * (eps * m) * (eps * m) +
+         4.0 * n * std::numeric_limits<double>::denorm_min();
+}
+
+std::string shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
+}
+
+// The refusal, where the error sum of squares is no more than the margin over
+// the rounding of the difference that forms it. `term`: the error term as the
+// design forms it; `exact`: what the data are when the residuals vanish;
+// `model`: what the observations depart from otherwise.
+void refuse_rounding_error(const char* function, const Residuals& r, const char* term,
+                           const char* exact, const char* model) {
+  // sums beyond a float's range are refused before, or left to the body
+  if (!std::isfinite(r.total) || !std::isfinite(r.error)) return;
+  if (!(r.error <= kErrorMargin * rounding_bound(r))) return;
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const std::string head = std::string(function) + "(): the error sum of squares " + term;
+  const char* tail = ", so the F statistics would divide by an error mean square of 0";
+  const std::string residual = shown(r.largest_residual);
+  const std::string values = shown(r.largest_value);
+  std::string why;
+  if (r.largest_residual <= 64.0 * eps * r.largest_value) {
+    why = std::string(" is 0 up to rounding: ") + exact + tail;
+  } else if (r.largest_residual * r.largest_residual < 0x1p-1000) {
+    why = std::string(" vanishes in a float: the observations depart from ") + model +
+          " by at most " + residual +
+          ", so little that the squares of these residuals fall below the smallest float "
+          "that keeps its digits; rescale the values first, for example multiply them by a "
+          "power of 10";
+  } else {
+    why = std::string(" is lost in rounding: the observations depart from ") + model +
+          " by at most " + residual + ", too little beside values up to " + values +
+          " for their sums of squares to tell apart, so the F statistics would divide by "
+          "rounding noise";
+  }
+  raise(PyExc_ZeroDivisionError, (head + why).c_str());
+}
+
+}  // namespace
+
+void require_block_error(const char* function, py::handle A) {
+  const Py_ssize_t k = py_len(A);
+  if (k < 2) return;
+  std::vector<double> y;
+  Py_ssize_t b = -1;
+  for (Py_ssize_t i = 0; i < k; ++i) {
+    py::object sample = item(A, i);
+    py::list values = py::reinterpret_steal<py::list>(values_list(sample).release());
+    if (b < 0) b = PyList_GET_SIZE(values.ptr());
+    if (PyList_GET_SIZE(values.ptr()) != b || !append_doubles(values, y)) return;
+  }
+  if (b < 2) return;
+  Residuals r;
+  centre(y, r);
+  // y[i * b + j]: treatment i in block j, centred; residual y - row mean -
+  // column mean + mean (of the centred values)
+  const std::size_t rows = static_cast<std::size_t>(k), cols = static_cast<std::size_t>(b);
+  const double g = mean_of(y.data(), y.size(), 1);
+  std::vector<double> column(cols);
+  for (std::size_t j = 0; j < cols; ++j) column[j] = mean_of(y.data() + j, rows, cols);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const double row = mean_of(y.data() + i * cols, cols, 1);
+    for (std::size_t j = 0; j < cols; ++j)
+      add_residual(r, ((y[i * cols + j] - row) - column[j]) + g);
+  }
+  refuse_rounding_error(function, r, "SSEB = SST - SSTR - SSB",
+                        "every observation is its treatment's effect plus its block's (each "
+                        "residual y - treatment mean - block mean + grand mean vanishes)",
+                        "their treatment's effect plus their block's");
+}
+
+void require_two_way_error(const char* function, py::handle B) {
+  const Py_ssize_t J = py_len(B);
+  if (J < 1 || !is_frame(item(B, 0))) return;
+  // frames[j][r][k]: level j of factor 2, replicate r, level k of factor 1
+  std::vector<double> y;
+  Py_ssize_t n = -1, c = -1;
+  for (Py_ssize_t j = 0; j < J; ++j) {
+    py::object values = attr(item(B, j), PEL_ID("values"));
+    py::object rows = attr(values, PEL_ID("tolist"))();
+    if (!PyList_Check(rows.ptr())) return;
+    py::list frame = py::reinterpret_borrow<py::list>(rows);
+    if (n < 0) n = PyList_GET_SIZE(frame.ptr());
+    if (PyList_GET_SIZE(frame.ptr()) != n) return;
+    for (py::handle row : frame) {
+      if (!PyList_Check(row.ptr())) return;
+      py::list cells = py::reinterpret_borrow<py::list>(row);
+      if (c < 0) c = PyList_GET_SIZE(cells.ptr());
+      if (PyList_GET_SIZE(cells.ptr()) != c || !append_doubles(cells, y)) return;
+    }
+  }
+  if (n < 2 || c < 1) return;
+  Residuals r;
+  centre(y, r);
+  const std::size_t reps = static_cast<std::size_t>(n), cols = static_cast<std::size_t>(c);
+  for (std::size_t j = 0; j < static_cast<std::size_t>(J); ++j) {
+    const double* frame = y.data() + j * reps * cols;
+    for (std::size_t k = 0; k < cols; ++k) {
+      const double cell = mean_of(frame + k, reps, cols);
+      for (std::size_t i = 0; i < reps; ++i) add_residual(r, frame[i * cols + k] - cell);
+    }
+  }
+  refuse_rounding_error(function, r, "SSE2 = SST - SSTR1 - SSTR2 - SSINT",
+                        "the replicates of every cell are equal (each observation is its "
+                        "cell's mean)",
+                        "their cells' means");
 }
 
 }  // namespace pel::anova

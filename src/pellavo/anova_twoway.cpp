@@ -465,6 +465,7 @@ py::object AOVtbl2(const Args& args) {
   py::handle A = args[0], B = args[1];
   py::object first = checked_first("AOVtbl2", A, B);
   if (!own_blocks()) return two_way_table(A, B, first, nullptr);
+  anova::require_two_way_error("AOVtbl2", B);
   SharedSums sums(A, B);
   return two_way_table(A, B, first, &sums);
 }
@@ -543,6 +544,8 @@ py::object Tw_AOV(const Args& args) {
   require_two_way_design(A, B);
   anova::require_same_two_way_observations(A, B);
   require_replication(anova::first_level("Tw_AOV", B), "Tw_AOV");
+  // the module's own statistics would divide by rounding noise
+  if (own_blocks()) anova::require_two_way_error("Tw_AOV", B);
   pel::print(py::str("가정사항: (1) 독립적인 표본  (2) 모집단의 정규성  (3) 모집단의 등분산성"));
   pel::print(py::str("\n1.[귀무가설1] 요인1과 요인2의 상호작용은 없다."),
         py::str("\n  [대립가설1] 요인1과 요인2의 상호작용은 있다."),

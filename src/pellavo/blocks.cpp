@@ -174,6 +174,7 @@ py::object BAOVtbl(const Args& args) {
   py::handle A = args[0], B = args[1];
   require_blocks("BAOVtbl", A, B);
   if (!own_blocks()) return block_table(A, B, nullptr);
+  anova::require_block_error("BAOVtbl", A);
   SharedSums sums(A, B);
   return block_table(A, B, &sums);
 }
@@ -228,6 +229,8 @@ py::object run(const Member& m, const Args& args) {
   py::handle a = args[0], A = args[1], B = args[2];
   require_blocks(m.name, A, B);
   if (m.full_report) require_block_design(A, B);
+  // the module's own statistic would divide by rounding noise
+  if (own_blocks()) anova::require_block_error(m.name, A);
   const EffectModel& effect = m.effect == Effect::treatments ? kTreatments : kBlocks;
   Report report(m.full_report ? Opening::newline : Opening::plain);
   // The module's own table forms its sums once; they serve the statistic
