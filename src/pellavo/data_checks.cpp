@@ -91,6 +91,7 @@ enum class Fault {
   decimal_mix, // a Decimal and a float in one sum
   inert,       // float() reads it, but it has no arithmetic
   too_large,   // an int beyond a float's range
+  beyond_range,  // another number beyond a float's range (float() raises OverflowError)
   square,      // a value whose squared distance from a mean leaves a float's range
   sums,        // finite values whose sums leave a float's range
 };
@@ -349,7 +350,11 @@ Fault fault_of(PyObject* v, const Modules& m) {
   if (!f) {
     if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
       rethrow();
+    // a number too large for a float (a Fraction of 10**400), where the
+    // float arithmetic of a statistic meets it, is refused as an int is
+    const bool beyond = PyErr_ExceptionMatches(PyExc_OverflowError);
     PyErr_Clear();
+    if (beyond && m.refuses_large()) return Fault::beyond_range;
     // a Decimal's signalling NaN refuses float(), and is a NaN all the same
     if (!is_decimal(v)) return Fault::not_number;
     // where a NaN computes, the body's Decimal arithmetic signals on it,
@@ -974,6 +979,15 @@ const char* kind_name(Fault fault) {
                    "rescale the values first",
                    where.c_str(), column.ptr(), found.position, label.ptr(),
                    int_digits(found.value));
+      break;
+    }
+    case Fault::beyond_range: {
+      PyErr_Format(PyExc_OverflowError,
+                   "%s%U has a number beyond a float's range at position %zd (counting from "
+                   "0%U), of type %s: the float arithmetic of the statistic cannot hold it; "
+                   "rescale the values first",
+                   where.c_str(), column.ptr(), found.position, label.ptr(),
+                   Py_TYPE(found.value.ptr())->tp_name);
       break;
     }
     case Fault::square: {
@@ -1633,7 +1647,8 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   for (const DataParam& p : plan.params) {
     if (p.shape_only || p.containers_only) continue;
     if (p.shape != Shape::star && p.index >= args.size()) continue;
-    if (plan.sums == Sums::response && p.name != "y") continue;
+    if ((plan.sums == Sums::response || plan.sums == Sums::r_squared) && p.name != "y")
+      continue;
     params.emplace_back();
     for (auto& named : named_samples(p, args, m)) {
       SummedSample s;
