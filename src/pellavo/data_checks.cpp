@@ -2018,7 +2018,8 @@ void refuse_z_statistic(const Row& row, const Plan& plan, const Args& args, cons
                    row.name, name, shown.ptr(), name);
     }
     se = std::sqrt(vx + vy);
-    const std::string deviations = shown_argument("xs", gx) + " and " + shown_argument("ys", gy);
+    std::string deviations = shown_argument("xs", gx);
+    deviations += " and " + shown_argument("ys", gy);
     of = "x, y, " + deviations;
     if (!std::isfinite(se))
       raise_format(PyExc_OverflowError,
@@ -2031,7 +2032,8 @@ void refuse_z_statistic(const Row& row, const Plan& plan, const Args& args, cons
     double s = 0.0;
     if (!finite_number(gm, centre) || !finite_number(gs, s)) return;
     se = s / std::sqrt(static_cast<double>(nx));
-    of = "x, " + shown_argument("m", gm) + " and " + shown_argument("s", gs);
+    of = "x, " + shown_argument("m", gm);
+    of += " and " + shown_argument("s", gs);
   }
   if (se == 0.0 || !std::isfinite(se)) return;
   // The means lie below kSumsInRange (and a hair) where the values do.

@@ -693,7 +693,8 @@ py::object interval(const Args& args, Interval kind) {
   refuse_far_point(kind, x0, float_term(Sy0), "the standard error at it");
   py::object half = true_div(alpha, py_int(2));
   py::object cr = t_table_lookup(table, half, len_minus(x, 2));
-  const double margin = float_term(cr) * float_term(Sy0);
+  const double critical = float_term(cr);
+  const double margin = critical * float_term(Sy0);
   refuse_far_point(kind, x0, margin, "the half-width of the interval");
   refuse_far_point(kind, x0, float_term(y0) - margin, "the lower bound of the interval");
   refuse_far_point(kind, x0, float_term(y0) + margin, "the upper bound of the interval");
