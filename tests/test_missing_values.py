@@ -916,6 +916,91 @@ def test_the_rescaled_analysis_answers(pv, capsys):
     assert f"F 통계량 : {F:g}" in printed and F == pytest.approx(184.57, rel=1e-4)
 
 
+# Statistics that leave a float's range while every sum of the data fits:
+# a variance, a deviation or a point far from the data's scale, two samples
+# in units 1e210 apart, counts and responses whose squares pass 1.8e308.
+HUGE4, TINY4 = [1e100, 3e100, 2e100, 5e100], [1e-110, 3e-110, 2e-110, 4e-110]
+COUNTS = [[1e156, 2e156, 3e156], [3e156, 6e156, 2.5e156]]
+R2_X = [[1, 2, 3, 4, 5, 6, 7, 8], [2, 1, 4, 3, 6, 5, 8, 9]]
+R2_Y = [3, 4, 7, 8, 12, 11, 15, 18]
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda pv: pv.FVar2_Tsp(0.05, HUGE4, TINY4), ["FVar2_Tsp(): the statistic F", "x and y"]),
+    (lambda pv: pv.FVar2_Tscr(0.05, HUGE4, TINY4), ["FVar2_Tscr(): the statistic F"]),
+    (lambda pv: pv.FVar2_L(0.05, np.array(HUGE4), pd.Series(TINY4)), ["FVar2_L(): "]),
+    (lambda pv: pv.ChiVar_Tsp(0.05, [1e5, 3e5, 2e5, 5e5], 1e-300), ["x and v = 1e-300"]),
+    (lambda pv: pv.ChiVar_Rcr(0.05, [1e5, 3e5, 2e5, 5e5], 1e-300), ["ChiVar_Rcr(): "]),
+    (lambda pv: pv.Z1_Ts(0.05, [1, 2, 3, 4], 0, 1e-310), ["x, m = 0 and s = 1e-310"]),
+    (lambda pv: pv.Z1_Uncr(0.05, [1, 2, 3, 4], 0, 1e-310), ["Z1_Uncr(): "]),
+    # the standard error of 1e-160 fits; the statistic, about 1.5e310, does not
+    (lambda pv: pv.Z2_Ts(0.05, [1e150, 2e150], [1, 2], 1e-160, 1e-160),
+     ["x, y, xs = 1e-160 and ys = 1e-160"]),
+    (lambda pv: pv.Z2_Up(0.05, [1, 2], [1, 2], 1e200, 1), ["xs = 1e+200: its square"]),
+    # (A - D) ** 2 of the contributions passes 1e308, as floats and as ints
+    (lambda pv: pv.bi_equal_Ht(COUNTS), ["bi_equal_Ht(): x holds counts", "expected count"]),
+    (lambda pv: pv.bi_equal_Ht([[int(v) for v in c] for c in COUNTS]), ["bi_equal_Ht(): x"]),
+    (lambda pv: pv.iCodeR2(R2_X, [3e153 * v for v in R2_Y]), ["y has a value at position 7"]),
+    (lambda pv: pv.nonlinear_Reg_model([1, 2, Fraction(10**300), 4, 5], Y, 2),
+     ["nonlinear_Reg_model(): x holds a value at position 2", "x ** 2 (the degree)"]),
+    (lambda pv: pv.nonlinear_Reg_equation(np.array([1, 2, 1e160, 4, 5]), Y, 2),
+     ["nonlinear_Reg_equation(): x holds a value at position 2", "1e+160"]),
+    (lambda pv: pv.nonlinear_Reg_equation([1.5, 2, 3, 4, 5], Y, 2000), ["x ** 2000"]),
+    (lambda pv: pv.E_con_interval(0.05, X, Y, 1e300), ["E_con_interval(): x0 = 1e+300"]),
+    (lambda pv: pv.E_pre_interval(0.05, X, Y, -1e160), ["E_pre_interval(): x0 = -1e+160"]),
+    # a Fraction beyond a float's range is refused as an int is
+    (lambda pv: pv.nonlinear_Reg_model([1, 2, Fraction(10**400), 4, 5], Y, 1),
+     ["x has a number beyond a float's range at position 2", "Fraction"]),
+    (lambda pv: pv.T1_Ts(0.05, [1, Fraction(-10**400), 3], 1), ["x has a number beyond"]),
+], ids=["FVar2_Tsp", "FVar2_Tscr", "FVar2_L", "ChiVar_Tsp", "ChiVar_Rcr", "Z1_Ts", "Z1_Uncr",
+        "Z2_Ts", "Z2_Up", "bi_equal_Ht", "bi_equal_Ht ints", "iCodeR2", "nonlinear_Reg_model",
+        "nonlinear_Reg_equation", "degree", "E_con_interval", "E_pre_interval", "Fraction",
+        "Fraction T1_Ts"])
+def test_statistics_beyond_a_float_are_refused_first(pv, capsys, figures, call, words):
+    with pytest.raises(OverflowError) as info:
+        call(pv)
+    for word in words:
+        assert word in str(info.value), str(info.value)
+    import matplotlib.pyplot as plt
+
+    assert capsys.readouterr().out == "" and plt.get_fignums() == []
+
+
+def test_statistics_that_fit_are_computed_as_before(pv, capsys):
+    # F = 1e200 * var([1, 3, 2, 5]) / var([1, 3, 2, 4]) = 1.75e200 by hand
+    assert pv.FVar2_Tsp(0.05, HUGE4, [1, 3, 2, 4]).endswith("기각한다.")
+    assert "1.검정통계량 : 1.75e+200" in capsys.readouterr().out
+    # chi = 3 * var([1, 3, 2, 5]) * 1e10 / 1e-200 = 8.75e210 by hand
+    assert pv.ChiVar_Tsp(0.05, [1e5, 3e5, 2e5, 5e5], 1e-200).endswith("기각한다.")
+    assert "1.검정통계량 : 8.75e+210" in capsys.readouterr().out
+    # a mean equal to m: Z = 0 over any standard error, p-value 1
+    assert pv.Z1_Ts(0.05, [1, 2, 3, 4], 2.5, 1e-310).endswith("기각하지 못한다.")
+    assert "1.검정통계량 : 0" in capsys.readouterr().out
+
+
+def test_counts_and_responses_whose_squares_fit_give_the_unscaled_answers(pv, capsys):
+    # chi-square grows with the counts: scipy's statistic of the table times 1e153
+    columns = [[1, 2, 3], [3, 6, 2.5]]
+    chi = st.chi2_contingency(np.transpose(columns), correction=False).statistic * 1e153
+    pv.bi_equal_Ht([[v * 1e153 for v in column] for column in columns])
+    assert f"1.검정통계량 : {chi:g}" in capsys.readouterr().out
+    # R² does not change with the scale of y: numpy's least squares, unscaled
+    X1 = np.column_stack([np.ones(8)] + [np.array(v, float) for v in R2_X])
+    fitted = X1 @ np.linalg.lstsq(X1, np.array(R2_Y, float), rcond=None)[0]
+    r2 = np.sum((fitted - np.mean(R2_Y)) ** 2) / np.sum((np.array(R2_Y) - np.mean(R2_Y)) ** 2)
+    assert pv.iCodeR2(R2_X, [v * 1e150 for v in R2_Y]) == pytest.approx(r2, rel=1e-9)
+    assert r2 == pytest.approx(0.990503, abs=1e-6)
+
+
+def test_an_interval_far_from_the_data_that_fits_is_computed(pv):
+    # Sy0 = s * sqrt(1/n + (x0 - mean) ** 2 / Sxx) by hand, with the t table's 3.182
+    x, y, x0 = [1, 2, 3, 4, 5], [2, 4, 5, 4, 5], 1e150
+    y0 = 2.2 + 0.6 * x0
+    half = 3.182 * math.sqrt(0.8) * math.sqrt(1 / 5 + (x0 - 3) ** 2 / 10)
+    lower, upper = pv.E_con_interval(0.05, x, y, x0)
+    assert (lower, upper) == pytest.approx((y0 - half, y0 + half), rel=1e-12)
+
+
 @pytest.mark.parametrize("call, oracle", [
     # the building blocks compute as Python's arithmetic on the same values does
     (lambda pv: pv.Mean([1e308, 1e308]), math.inf),

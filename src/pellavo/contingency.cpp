@@ -545,6 +545,63 @@ py::object chi_ind_Ts(const Args& a) {
   return verdict(compare_bool(chi, cr, Py_GT));
 }
 
+// The test of homogeneity's tables formed in doubles from the counts, as
+// its body forms them: the totals, the expected counts p_j * (row total),
+// the contributions (A - D) ** 2 / D with the totals column's own, and their
+// sums. Where one leaves a float's range, the report would print a table of
+// inf and decide on it (counts given as ints raise OverflowError at the
+// squares, after the first tables): OverflowError naming x, before anything
+// is printed. Counts that add up to less than 1e150 keep every square below
+// 1e300 and every contribution below their total: nothing more is formed.
+void refuse_contributions_beyond_range(const char* function, const CountTable& t) {
+  Cells cells;
+  if (!read_cells(t.frame, cells) || cells.rows == 0 || cells.columns == 0) return;
+  const std::size_t r = cells.rows, c = cells.columns;
+  std::vector<double> row(r, 0.0), column(c, 0.0);
+  for (std::size_t i = 0; i < r; ++i)
+    for (std::size_t j = 0; j < c; ++j) {
+      row[i] += cells.at(i, j);
+      column[j] += cells.at(i, j);
+    }
+  double total = 0.0;
+  for (double v : row) total += v;
+  const auto refuse = [&](const char* sum) {
+    raise_format(PyExc_OverflowError,
+                 "%s(): x holds counts whose sums leave a float's range (%s passes the largest "
+                 "float, about 1.8e308): rescale the values first, for example divide them by "
+                 "a power of 10",
+                 function, sum);
+  };
+  if (!std::isfinite(total)) refuse("the total of the counts");
+  if (total < 1e150) return;
+  std::vector<double> by_column(c, 0.0), by_row(r, 0.0);
+  for (std::size_t i = 0; i < r; ++i) {
+    double expected_row = 0.0;
+    for (std::size_t j = 0; j < c; ++j) {
+      const double expected = column[j] / total * row[i];
+      expected_row += expected;
+      const double difference = cells.at(i, j) - expected;
+      if (!std::isfinite(difference * difference))
+        refuse("the square of the difference of a count and its expected count");
+      if (expected == 0.0) continue;  // 0 / 0: a missing value the sums skip
+      const double contribution = difference * difference / expected;
+      by_column[j] += contribution;
+      by_row[i] += contribution;
+    }
+    if (expected_row != 0.0) {
+      const double difference = row[i] - expected_row;
+      by_row[i] += difference * difference / expected_row;
+    }
+    if (!std::isfinite(by_row[i])) refuse("the sum of the contributions of a row");
+  }
+  double chi = 0.0;
+  for (double v : by_column) {
+    if (!std::isfinite(v)) refuse("the sum of the contributions of a column");
+    chi += v;
+  }
+  if (!std::isfinite(chi)) refuse("the sum of all the contributions, the statistic,");
+}
+
 // f(column) = column * row_totals, the row totals held by the function.
 PyObject* times_row_totals(PyObject* row_totals, PyObject* const* args, Py_ssize_t nargs) {
   if (nargs != 1) {
@@ -576,6 +633,7 @@ py::object bi_equal_Ht(const Args& a) {
   require_categories_in_use("bi_equal_Ht", t.frame);
   require_chi_square_row("bi_equal_Ht", py::cast<long long>(degrees_of_freedom(t.frame)),
                          "(rows - 1) * (columns - 1)");
+  refuse_contributions_beyond_range("bi_equal_Ht", t);
   pel::print("\n[입력한 데이터인 두 개의 범주형 변수의 분할표]");
   py::object A = t.frame;
   py::object B = tables::copy_of(A);

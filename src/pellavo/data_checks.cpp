@@ -62,6 +62,8 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,7 @@ enum class Fault {
   decimal_mix, // a Decimal and a float in one sum
   inert,       // float() reads it, but it has no arithmetic
   too_large,   // an int beyond a float's range
+  beyond_range,  // another number beyond a float's range (float() raises OverflowError)
   square,      // a value whose squared distance from a mean leaves a float's range
   sums,        // finite values whose sums leave a float's range
 };
@@ -347,7 +350,11 @@ Fault fault_of(PyObject* v, const Modules& m) {
   if (!f) {
     if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
       rethrow();
+    // a number too large for a float (a Fraction of 10**400), where the
+    // float arithmetic of a statistic meets it, is refused as an int is
+    const bool beyond = PyErr_ExceptionMatches(PyExc_OverflowError);
     PyErr_Clear();
+    if (beyond && m.refuses_large()) return Fault::beyond_range;
     // a Decimal's signalling NaN refuses float(), and is a NaN all the same
     if (!is_decimal(v)) return Fault::not_number;
     // where a NaN computes, the body's Decimal arithmetic signals on it,
@@ -972,6 +979,15 @@ const char* kind_name(Fault fault) {
                    "rescale the values first",
                    where.c_str(), column.ptr(), found.position, label.ptr(),
                    int_digits(found.value));
+      break;
+    }
+    case Fault::beyond_range: {
+      PyErr_Format(PyExc_OverflowError,
+                   "%s%U has a number beyond a float's range at position %zd (counting from "
+                   "0%U), of type %s: the float arithmetic of the statistic cannot hold it; "
+                   "rescale the values first",
+                   where.c_str(), column.ptr(), found.position, label.ptr(),
+                   Py_TYPE(found.value.ptr())->tp_name);
       break;
     }
     case Fault::square: {
@@ -1769,7 +1785,8 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   for (const DataParam& p : plan.params) {
     if (p.shape_only || p.containers_only) continue;
     if (p.shape != Shape::star && p.index >= args.size()) continue;
-    if (plan.sums == Sums::response && p.name != "y") continue;
+    if ((plan.sums == Sums::response || plan.sums == Sums::r_squared) && p.name != "y")
+      continue;
     params.emplace_back();
     for (auto& named : named_samples(p, args, m)) {
       SummedSample s;
@@ -1945,6 +1962,253 @@ void refuse_overflowing_sums(const Plan& plan, const Args& args, const Modules& 
   }
 }
 
+// --- statistics of the data and the numbers of a hypothesis --------------------------------
+//
+// A statistic formed from the data and one number of the call (a variance
+// to test against, a known deviation), or from two samples' variances, can
+// leave a float's range although every sum of the data stays within it: a
+// hypothesised variance of 1e-300, a known deviation of 1e-310, two samples
+// in units 1e210 apart. The report would print inf and decide on it. The
+// statistic is formed here in doubles as the body forms it, and where it
+// leaves the range, OverflowError naming the arguments, before the first
+// line. Ordinary data is told safe by bounds alone, without reading it
+// again: values below kSumsInRange (the scan of the values found most
+// samples so) and numbers of a hypothesis of ordinary size bound the
+// statistic far below the largest float.
+
+// A number of the call as the statistic's float arithmetic takes it (a
+// Decimal as its float): false where it is no finite real number, which the
+// checks of the parameters refuse after these.
+bool finite_number(py::handle v, double& out) {
+  if (!v) return false;
+  py::object value = decimal_as_float(v);
+  return real_number(value, out) && std::isfinite(out);
+}
+
+// The argument of `row` called `name`, or an empty handle.
+py::handle argument_named(const Row& row, const Args& args, const char* name) {
+  std::size_t k = 0;
+  for (const std::string& p : split_words(row.signature, ',')) {
+    if (p == name) return k < args.size() ? args[k] : py::handle();
+    ++k;
+  }
+  return py::handle();
+}
+
+// Whether every value of a sample lies below kSumsInRange in magnitude: as
+// the scan of its values found it, or else read here (forms the scan does
+// not bound).
+bool sums_in_range(py::handle sample, const Modules& m) {
+  for (const py::object& v : m.sums_in_range)
+    if (v.is(sample)) return true;
+  return all_below(sample, m, kSumsInRange);
+}
+
+// Mean(x), and sum((v - Mean(x)) ** 2 for v in x) where `squares`, as the
+// module's own Mean and Var form them: replayed exactly on a sample of plain
+// floats or ints, formed in doubles by the builtin sum's rounding otherwise.
+// False where the values cannot be read as finite floats (the body then
+// meets them), for an empty sample, and where a square leaves the range
+// (the body's float power raises OverflowError on it).
+struct Moments {
+  std::size_t n = 0;
+  double mean = 0.0;
+  double squares = 0.0;
+};
+
+bool moments_of(py::handle sample, const Modules& m, bool squares, Moments& out) {
+  Sample exact;
+  if (read_sample(sample, exact)) {
+    out.n = exact.size();
+    out.mean = sample_mean(exact);
+    return !squares || squared_deviations_about(exact, out.mean, out.squares);
+  }
+  SummedSample s;
+  if (!read_doubles(sample, m, s) || s.values.empty()) return false;
+  out.n = s.values.size();
+  BuiltinSum sum;
+  for (double v : s.values) sum.add(v);
+  out.mean = sum.result() / static_cast<double>(out.n);
+  if (!squares) return true;
+  BuiltinSum total;
+  for (double v : s.values) {
+    double square = 0.0;
+    if (!float_square(v - out.mean, square)) return false;
+    total.add(square);
+  }
+  out.squares = total.result();
+  return std::isfinite(out.squares);
+}
+
+// Std(x) ** 2, as math.sqrt(Var(x)) ** 2, and the number of values in `n`;
+// false for fewer than two values (Var divides by zero) and where it cannot
+// be formed.
+bool std_squared(py::handle sample, const Modules& m, double& out, std::size_t& n) {
+  Moments x;
+  if (!moments_of(sample, m, true, x) || x.n < 2) return false;
+  n = x.n;
+  const double sd = std::sqrt(x.squares / static_cast<double>(x.n - 1));
+  return float_square(sd, out);
+}
+
+// Below this a first value tells nothing of a sample's spread; from it on,
+// values that differ at all lie at least 2^-54 of it apart, and the square
+// of half that over 2^63 values leaves a variance above 8e-153: a variance
+// of a sample below kSumsInRange (8e150 at most) over it stays below 1e303.
+// Arrays of ints, bools and narrower floats, which all_below does not read
+// against so small a limit, hold no two values closer than 1.4e-45.
+constexpr double kSpreadFloor = 1e-50;
+// A hypothesised variance from which on (len(x) - 1) * Std(x) ** 2 / v of a
+// sample below kSumsInRange (at most 2^63 * 8e150) stays below 1e270.
+constexpr double kVarianceFloor = 1e-100;
+
+[[noreturn]] void refuse_statistic(const Row& row, const char* statistic, const std::string& of,
+                                   double value, const char* advice) {
+  py::str shown = py::repr(py::float_(value));
+  raise_format(PyExc_OverflowError,
+               "%s(): the statistic %s of %s leaves a float's range (it comes out %U; a float "
+               "holds values up to about 1.8e308): %s",
+               row.name, statistic, of.c_str(), shown.ptr(), advice);
+}
+
+std::string shown_argument(const char* name, py::handle v) {
+  return std::string(name) + " = " + py::cast<std::string>(py::repr(v));
+}
+
+// Std(x) ** 2 / Std(y) ** 2 of FVar2_*.
+void refuse_variance_ratio(const Row& row, const Plan& plan, const Args& args,
+                           const Modules& m) {
+  if (plan.params.size() != 2) return;
+  py::handle x = args[plan.params[0].index], y = args[plan.params[1].index];
+  if (sums_in_range(x, m) && sums_in_range(y, m) &&
+      all_below(y, m, INFINITY, 1) && !all_below(y, m, kSpreadFloor, 1))
+    return;
+  if (!own_functions({"Std", "Var", "Mean"}) || !own_math_sqrt()) return;
+  double vx = 0.0, vy = 0.0;
+  std::size_t nx = 0, ny = 0;
+  if (!std_squared(x, m, vx, nx) || !std_squared(y, m, vy, ny) || vy == 0.0) return;
+  const double F = vx / vy;
+  if (std::isfinite(F)) return;
+  refuse_statistic(row, "F = Std(x) ** 2 / Std(y) ** 2", "x and y", F,
+                   "their variances lie further apart than a float can tell; check that x and "
+                   "y are measured in the same unit");
+}
+
+// (len(x) - 1) * Std(x) ** 2 / v of ChiVar_*.
+void refuse_variance_against(const Row& row, const Plan& plan, const Args& args,
+                             const Modules& m) {
+  py::handle x = args[plan.params[0].index];
+  py::handle given = argument_named(row, args, "v");
+  double v = 0.0;
+  if (!finite_number(given, v) || !(v > 0.0)) return;
+  if (v >= kVarianceFloor && sums_in_range(x, m)) return;
+  if (!own_functions({"Std", "Var", "Mean"}) || !own_math_sqrt()) return;
+  double variance = 0.0;
+  std::size_t n = 0;
+  if (!std_squared(x, m, variance, n)) return;
+  const double chi = static_cast<double>(n - 1) * variance / v;
+  if (std::isfinite(chi)) return;
+  refuse_statistic(row, "(len(x) - 1) * Std(x) ** 2 / v", "x and " + shown_argument("v", given),
+                   chi,
+                   "the hypothesised variance v is too small for the spread of x; check that x "
+                   "and v are in the same unit (v is a variance, the square of a standard "
+                   "deviation)");
+}
+
+// (Mean(x) - m) / (s / math.sqrt(len(x))) of Z1_*, and
+// (Mean(x) - Mean(y)) / math.sqrt(xs ** 2 / len(x) + ys ** 2 / len(y)) of
+// Z2_*. A standard error that underflows to 0 is the body's
+// ZeroDivisionError, which says so.
+void refuse_z_statistic(const Row& row, const Plan& plan, const Args& args, const Modules& m) {
+  const bool two = plan.params.size() == 2;
+  py::handle x = args[plan.params[0].index];
+  py::handle y = two ? args[plan.params[1].index] : py::handle();
+  const Py_ssize_t nx = PyObject_Length(x.ptr());
+  const Py_ssize_t ny = two ? PyObject_Length(y.ptr()) : 1;
+  if (nx < 1 || ny < 1) {
+    if (PyErr_Occurred()) {
+      if (!PyErr_ExceptionMatches(PyExc_Exception) || PyErr_ExceptionMatches(PyExc_MemoryError))
+        rethrow();
+      PyErr_Clear();
+    }
+    return;
+  }
+  double centre = 0.0, se = 0.0;
+  std::string of;
+  if (two) {
+    py::handle gx = argument_named(row, args, "xs"), gy = argument_named(row, args, "ys");
+    double xs = 0.0, ys = 0.0;
+    if (!finite_number(gx, xs) || !finite_number(gy, ys)) return;
+    // xs ** 2: a float's power raises OverflowError past the range, an
+    // int's is exact and divided by len(x) as a true division
+    const double vx = PyLong_Check(gx.ptr()) ? xs * (xs / static_cast<double>(nx))
+                                             : xs * xs / static_cast<double>(nx);
+    const double vy = PyLong_Check(gy.ptr()) ? ys * (ys / static_cast<double>(ny))
+                                             : ys * ys / static_cast<double>(ny);
+    for (const auto& [name, given, variance] :
+         {std::make_tuple("xs", gx, vx), std::make_tuple("ys", gy, vy)}) {
+      if (std::isfinite(variance)) continue;
+      py::str shown = py::repr(given);
+      raise_format(PyExc_OverflowError,
+                   "%s(): %s = %U: its square, the variance %s ** 2 of the standard error, "
+                   "leaves a float's range (a float holds values up to about 1.8e308): check "
+                   "that x, y, xs and ys are in the same unit",
+                   row.name, name, shown.ptr(), name);
+    }
+    se = std::sqrt(vx + vy);
+    std::string deviations = shown_argument("xs", gx);
+    deviations += " and " + shown_argument("ys", gy);
+    of = "x, y, " + deviations;
+    if (!std::isfinite(se))
+      raise_format(PyExc_OverflowError,
+                   "%s(): %s: the variances of the standard error, xs ** 2 / len(x) and "
+                   "ys ** 2 / len(y), add up beyond a float's range (a float holds values up "
+                   "to about 1.8e308): check that x, y, xs and ys are in the same unit",
+                   row.name, deviations.c_str());
+  } else {
+    py::handle gm = argument_named(row, args, "m"), gs = argument_named(row, args, "s");
+    double s = 0.0;
+    if (!finite_number(gm, centre) || !finite_number(gs, s)) return;
+    se = s / std::sqrt(static_cast<double>(nx));
+    of = "x, " + shown_argument("m", gm);
+    of += " and " + shown_argument("s", gs);
+  }
+  if (se == 0.0 || !std::isfinite(se)) return;
+  // The means lie below kSumsInRange (and a hair) where the values do.
+  const bool in_range = sums_in_range(x, m) && (!two || sums_in_range(y, m));
+  const double bound = ((two ? 2.0 : 1.0) * kSumsInRange * (1.0 + 1e-9) + std::fabs(centre)) /
+                       std::fabs(se);
+  if (in_range && bound < 1e307) return;
+  if (!own_functions({"Mean"})) return;
+  Moments mx, my;
+  if (!moments_of(x, m, false, mx) || (two && !moments_of(y, m, false, my))) return;
+  const double difference = two ? mx.mean - my.mean : mx.mean - centre;
+  const double Z = difference / se;
+  if (std::isfinite(Z)) return;
+  refuse_statistic(row,
+                   two ? "(Mean(x) - Mean(y)) / math.sqrt(xs ** 2 / len(x) + ys ** 2 / len(y))"
+                       : "(Mean(x) - m) / (s / math.sqrt(len(x)))",
+                   of, Z,
+                   two ? "check that x, y, xs and ys are in the same unit"
+                       : "check that x, m and s are in the same unit");
+}
+
+// The statistics above, for the functions that form them.
+void refuse_statistic_beyond_range(const Row& row, const Plan& plan, const Args& args,
+                                   const Modules& m) {
+  if (plan.params.empty()) return;
+  for (const DataParam& p : plan.params)
+    if (p.shape != Shape::sample || p.index >= args.size() || !args[p.index]) return;
+  const std::string_view name = row.name;
+  auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  if (starts("FVar2_"))
+    refuse_variance_ratio(row, plan, args, m);
+  else if (starts("ChiVar_"))
+    refuse_variance_against(row, plan, args, m);
+  else if (starts("Z1_T") || starts("Z1_U") || starts("Z2_T") || starts("Z2_U"))
+    refuse_z_statistic(row, plan, args, m);
+}
+
 // A Decimal coefficient (Mix::products) adds and multiplies with the other
 // coefficients and with the values of the predictors: where any of them is
 // a float (a number that is neither an int nor a Decimal), the fitted values
@@ -2069,6 +2333,7 @@ void refuse_unusable_data(const Row& row, const Args& args) {
   if (plan.mix == Mix::products) refuse_decimal_coefficients(row, plan, args, m, coefficients);
   if (plan.sums != Sums::none) refuse_overflowing_sums(plan, args, m);
   refuse_vanishing_divisor(row, plan, args, m);
+  refuse_statistic_beyond_range(row, plan, args, m);
 }
 
 namespace {

@@ -53,6 +53,10 @@ enum class Sums {
            // their distances from their mean
   response,  // each, of the response y alone: the least-squares fit scales the
              // predictors, whose own squares it never forms
+  r_squared,  // as response, for the ratio of two of its sums of squares (R²),
+              // which their scale leaves as it is: a response of tiny values
+              // is computed in scaled units, and only squares beyond a float's
+              // range are refused
   counts,    // the sum of each row of a table of counts, and the square of its total
   products,  // each, and the sum of the products of the pairs x[i] * y[i]
   observed,  // the sum of each sample, the squared differences of the pairs of

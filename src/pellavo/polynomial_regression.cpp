@@ -7,6 +7,7 @@
 #include "shared.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,6 +168,36 @@ std::vector<std::string> printed_coefficients(py::handle X, const std::vector<do
   return with_digits(b, kMostDigits);
 }
 
+// The powers of the design, v ** p up to v ** degree, are formed in floats
+// (ints and other numbers taken as float64 first): where one leaves a
+// float's range, the fit is of inf and nan and its equation prints nan.
+// OverflowError naming the value and the degree, before anything is
+// printed. The largest power decides (|v| ** p grows with p where |v| > 1);
+// what is no real number is left to the fit.
+void refuse_powers_beyond_range(const char* function, py::handle x, py::handle degree) {
+  if (!PyLong_Check(degree.ptr())) return;
+  int overflow = 0;
+  long long d = PyLong_AsLongLongAndOverflow(degree.ptr(), &overflow);
+  if (d == -1 && PyErr_Occurred()) rethrow();
+  if (overflow > 0) d = LLONG_MAX;
+  if (d < 2) return;
+  py::object values = steal(PySequence_Tuple(x.ptr()));
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(values.ptr()); ++i) {
+    py::handle v = PyTuple_GET_ITEM(values.ptr(), i);
+    double value = 0.0;
+    if (!real_number(v, value) || !std::isfinite(value)) continue;
+    if (std::isfinite(std::pow(std::fabs(value), static_cast<double>(d)))) continue;
+    py::str shown = py::repr(py::float_(value));
+    py::str power = py::str(degree);
+    raise_format(PyExc_OverflowError,
+                 "%s(): x holds a value at position %zd (counting from 0), %U, whose power "
+                 "x ** %U (the degree) leaves a float's range (a float holds values up to "
+                 "about 1.8e308), and the fit forms the powers of x up to the degree: rescale "
+                 "x first, for example divide it by a power of 10, or fit a lower degree",
+                 function, i, shown.ptr(), power.ptr());
+  }
+}
+
 // beta = inv(X.T @ X) @ X.T @ Y, X the rows [v ** 0, v ** 1, ..., v ** degree],
 // wherever that agrees with the stable least-squares solution of the
 // prelude's least_squares, and otherwise the same polynomial fitted in the
@@ -181,6 +212,7 @@ py::object nonlinear_Reg_equation(const Args& a) {
   require_real(x, "x");
   require_real(y, "y");
   py::handle degree = a[2];
+  refuse_powers_beyond_range("nonlinear_Reg_equation", x, degree);
   py::list rows = map_list(design_values(x), [&](py::handle v) { return powers_of(v, degree); });
   py::object np = PEL_GLOBAL("np");
   py::object X = np.attr(PEL_ID("array"))(rows);
@@ -272,6 +304,7 @@ py::object nonlinear_Reg_model(const Args& a) {
   // figure below
   require_axis_room("nonlinear_Reg_model", y, "y", false, Direction::vertical,
                     py::make_tuple(6, 4));
+  refuse_powers_beyond_range("nonlinear_Reg_model", x, degree);
   py::object beta = PEL_GLOBAL("nonlinear_Reg_equation")(x, y, degree);
   if (!x_range) {
     py::object low = builtin(Builtin::min)(x);

@@ -652,21 +652,52 @@ py::object CodeR2(const Args& args) {
 // n - 2 degrees of freedom.
 enum class Interval { mean_response, new_response };
 
+// The value of a float among the interval's terms; NaN for anything else,
+// which is left to its own arithmetic.
+double float_term(py::handle v) {
+  return PyFloat_Check(v.ptr()) ? PyFloat_AS_DOUBLE(v.ptr()) : NAN;
+}
+
+// A term of the interval at a finite x0 that leaves a float's range
+// (`what`): an x0 far beyond the data, the fitted value or the standard
+// error at it inf, or the float power of the distance raising OverflowError.
+// OverflowError naming x0 instead, before the bounds are formed.
+void refuse_far_point(Interval kind, py::handle x0, double term, const char* what) {
+  if (std::isfinite(term) || std::isnan(term)) return;
+  raise_format(PyExc_OverflowError,
+               "%s(): x0 = %R lies so far from the values of x that %s leaves a float's range "
+               "(a float holds values up to about 1.8e308): take x0 nearer the data, or "
+               "rescale x and x0 together, for example divide them by a power of 10",
+               kind == Interval::new_response ? "E_pre_interval" : "E_con_interval", x0.ptr(),
+               what);
+}
+
 py::object interval(const Args& args, Interval kind) {
   auto xy = samples(args, 1);
   py::handle alpha = args[0], x = xy.first, y = xy.second, x0 = args[3];
   py::object table = load_stat_table(T_csv);
   auto [a, b] = fit(x, y);
   py::object y0 = predicted(a, b, x0);
+  refuse_far_point(kind, x0, float_term(y0), "the fitted value at it, a + b * x0,");
   py::object s = sqrt_of(mean_square_error(x, y));
   OwnOnce mean = PEL_OWN_ONCE("Mean");
   py::object inverse_n = true_div(py_int(1), len_of(x));
   py::object start = kind == Interval::new_response ? add(py_int(1), inverse_n) : inverse_n;
-  py::object distance = squared(sub(x0, mean(x)));
+  py::object offset = sub(x0, mean(x));
+  const double d = float_term(offset);
+  refuse_far_point(kind, x0, d, "x0 - Mean(x)");
+  refuse_far_point(kind, x0, d * d, "(x0 - Mean(x)) ** 2");
+  py::object distance = squared(offset);
   py::object Sxx = sum_of_squares_x(x, mean);
   py::object Sy0 = mul(s, sqrt_of(add(start, true_div(distance, Sxx))));
+  refuse_far_point(kind, x0, float_term(Sy0), "the standard error at it");
   py::object half = true_div(alpha, py_int(2));
   py::object cr = t_table_lookup(table, half, len_minus(x, 2));
+  const double critical = float_term(cr);
+  const double margin = critical * float_term(Sy0);
+  refuse_far_point(kind, x0, margin, "the half-width of the interval");
+  refuse_far_point(kind, x0, float_term(y0) - margin, "the lower bound of the interval");
+  refuse_far_point(kind, x0, float_term(y0) + margin, "the upper bound of the interval");
   py::object lower = sub(y0, mul(cr, Sy0));
   py::object upper = add(y0, mul(cr, Sy0));
   return py::make_tuple(lower, upper);
