@@ -36,6 +36,9 @@ struct Entry {
   // float's range are refused before anything is printed, prompted for or
   // drawn.
   Sums sums = Sums::none;
+  // What the statistic divides by that values differing by very little can
+  // make 0: refused before anything is printed where it comes out 0.
+  Divisor divisor = Divisor::none;
   // The samples are read (copied) when the call begins, as a test's are,
   // although the function only does arithmetic on them: it prints before it
   // reads them, and what cannot be read fails before the first line.
@@ -61,36 +64,36 @@ constexpr Entry kEntries[] = {
     {"Q3", "x", Check::order}, {"Q4", "x", Check::order}, {"P_per", "x", Check::order},
     // intervals and Z tests
     {"con_interval_z", "x", Check::decide, Mix::sum, Sums::means},
-    {"con_interval_t", "x", Check::decide, Mix::automatic, Sums::each},
+    {"con_interval_t", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
     {"Z1_*", "x", Check::decide, Mix::sum, Sums::means},
     {"Z2_*", "x y", Check::decide, Mix::sum, Sums::means},
     // t and paired tests: a pooled variance where the name ends in Eqv, the
     // degrees of freedom of unequal variances otherwise
-    {"T1_*", "x", Check::decide, Mix::automatic, Sums::each},
-    {"T2_*", "x y", Check::decide, Mix::automatic, Sums::welch},
-    {"T2_*Eqv", "x y", Check::decide, Mix::automatic, Sums::two},
-    {"Paired_*", "x1 x2", Check::decide, Mix::automatic, Sums::paired},
+    {"T1_*", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
+    {"T2_*", "x y", Check::decide, Mix::automatic, Sums::welch, Divisor::welch},
+    {"T2_*Eqv", "x y", Check::decide, Mix::automatic, Sums::two, Divisor::pooled},
+    {"Paired_*", "x1 x2", Check::decide, Mix::automatic, Sums::paired, Divisor::differences},
     // variance tests
     {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each},
-    {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::last_variance},
     // goodness of fit and contingency tables
     {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::products},
     {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed},
-    {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each},
+    {"Z1_fit_Ts", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
     {"fit_expected_value", "x p", Check::decide, Mix::any},
     {"fit_chi", "x p", Check::decide, Mix::numbers},
     {"pea_res", "x p", Check::decide, Mix::numbers},
-    {"classify_age", "x", Check::decide, Mix::automatic, Sums::each},
-    {"classify_age2", "x", Check::decide, Mix::automatic, Sums::each},
+    {"classify_age", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
+    {"classify_age2", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
     {"chi_ind_Ts", "x[]", Check::decide, Mix::numbers, Sums::counts},
     {"bi_equal_Ht", "x[]", Check::decide, Mix::numbers, Sums::means},
     // one-way analysis of variance
-    {"AOVtbl", "*A", Check::decide, Mix::automatic, Sums::pooled},
-    {"FAOV*", "*A", Check::decide, Mix::automatic, Sums::pooled},
-    {"Ow_AOV*", "*A", Check::decide, Mix::floats, Sums::pooled},
+    {"AOVtbl", "*A", Check::decide, Mix::automatic, Sums::pooled, Divisor::within},
+    {"FAOV*", "*A", Check::decide, Mix::automatic, Sums::pooled, Divisor::within},
+    {"Ow_AOV*", "*A", Check::decide, Mix::floats, Sums::pooled, Divisor::within},
     {"q", "*A", Check::decide, Mix::floats, Sums::pooled},
-    {"q_ci", "*A", Check::decide, Mix::floats, Sums::pooled},
-    {"Tukey", "*x", Check::decide, Mix::floats, Sums::pooled},
+    {"q_ci", "*A", Check::decide, Mix::floats, Sums::pooled, Divisor::within},
+    {"Tukey", "*x", Check::decide, Mix::floats, Sums::pooled, Divisor::within},
     // two-way analysis of variance and randomized blocks: every sum of
     // squares of the design lies within the squares about the mean of all
     // the observations, which A holds as its groups
@@ -111,15 +114,17 @@ constexpr Entry kEntries[] = {
     {"est_sl_Reg_equation", "x y"}, {"residuals", "x y"}, {"plot_residuals", "x y"},
     {"Y_SST", "y"}, {"Y_MST", "y"}, {"Y_SSR", "x y"}, {"Y_MSR", "x y"},
     {"Y_SSE", "x y"}, {"Y_MSE", "x y"}, {"simple_linear_F", "x y"},
-    {"simple_linear_AOVtbl", "x y", Check::decide, Mix::automatic, Sums::each},
-    {"Beta_T_*", "x y", Check::decide, Mix::automatic, Sums::each},
-    {"Beta_F_*", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"simple_linear_AOVtbl", "x y", Check::decide, Mix::automatic, Sums::each,
+     Divisor::squares},
+    {"Beta_T_*", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::squares},
+    {"Beta_F_*", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::squares},
     {"CodeR2", "x y"},
-    {"E_con_interval", "x y", Check::decide, Mix::automatic, Sums::each},
-    {"E_pre_interval", "x y", Check::decide, Mix::automatic, Sums::each},
+    {"E_con_interval", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::squares},
+    {"E_pre_interval", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::squares},
     {"residuals_i", "x y"},
     // the fitted equations evaluated at x, which their y does not enter
-    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Sums::none, true},
+    {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Sums::none,
+     Divisor::none, true},
     {"multiple_linear_Reg_equation", "x[]", Check::arithmetic, Mix::products},
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
@@ -143,18 +148,22 @@ constexpr Entry kEntries[] = {
     {"create_row", "x_list[]", Check::none},
     {"Y_i_SSR", "x_list[] y"}, {"Y_i_MSR", "x_list[] y"}, {"Y_i_SSE", "x_list[] y"},
     {"Y_i_MSE", "x_list[] y"}, {"multiple_linear_F", "x_list[] y"},
-    {"multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response,
+     Divisor::response},
     {"iCodeR2", "x_list[] y", Check::decide, Mix::automatic, Sums::r_squared},
     {"cal_residuals", "x_list[] y"},
-    {"Beta_i_F_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
-    {"Beta_j_T_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"Beta_i_F_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response,
+     Divisor::response},
+    {"Beta_j_T_*", "x_list[] y", Check::decide, Mix::automatic, Sums::response,
+     Divisor::response},
     {"m_plot_residuals", "x_list[] y"}, {"calculate_vif", "df"}, {"scatter_plots", "*args!"},
     {"dummy_sel", "x_list[] y"}, {"dummy_sel0", "x_list[] y"}, {"dummy_sel1", "x_list[] y"},
-    {"dummy_multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response},
+    {"dummy_multiple_linear_AOVtbl", "x_list[] y", Check::decide, Mix::automatic, Sums::response,
+     Divisor::response},
     {"my_get_dummies", "data?", Check::kinds},
     // correlation and polynomial regression
-    {"PearsonCor", "*X", Check::decide, Mix::floats, Sums::each},
-    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Sums::each},
+    {"PearsonCor", "*X", Check::decide, Mix::floats, Sums::each, Divisor::squares},
+    {"Corcoeff_Test", "*X", Check::decide, Mix::floats, Sums::each, Divisor::squares},
     {"nonlinear_Reg_equation", "x y"}, {"nonlinear_Reg_model", "x y"},
 };
 
@@ -210,41 +219,6 @@ constexpr const char* kAnyOrder[] = {
     "q_ci", "Tukey",
 };
 
-// What the statistic of a function divides by, where values that differ
-// by little enough can make it 0.
-struct DivisorEntry {
-  const char* name;  // a function name, or a pattern with one '*'
-  Divisor divisor;
-};
-
-constexpr DivisorEntry kDivisors[] = {
-    {"T1_*", Divisor::variance},
-    {"con_interval_t", Divisor::variance},
-    {"Z1_fit_Ts", Divisor::variance},
-    {"classify_age", Divisor::variance},
-    {"classify_age2", Divisor::variance},
-    {"FVar2_*", Divisor::last_variance},
-    {"T2_*", Divisor::welch},
-    {"T2_*Eqv", Divisor::pooled},
-    {"Paired_*", Divisor::differences},
-    {"AOVtbl", Divisor::within},
-    {"FAOV*", Divisor::within},
-    {"Ow_AOV*", Divisor::within},
-    {"Tukey", Divisor::within},
-    {"q_ci", Divisor::within},
-    {"simple_linear_AOVtbl", Divisor::squares},
-    {"Beta_T_*", Divisor::squares},
-    {"Beta_F_*", Divisor::squares},
-    {"E_con_interval", Divisor::squares},
-    {"E_pre_interval", Divisor::squares},
-    {"PearsonCor", Divisor::squares},
-    {"Corcoeff_Test", Divisor::squares},
-    {"multiple_linear_AOVtbl", Divisor::response},
-    {"dummy_multiple_linear_AOVtbl", Divisor::response},
-    {"Beta_i_F_*", Divisor::response},
-    {"Beta_j_T_*", Divisor::response},
-};
-
 bool any_order(const char* name) {
   std::size_t spelled = 0;
   for (const char* e : kAnyOrder)
@@ -285,8 +259,7 @@ Plan make_plan(const Row& row) {
                : entry->check == Check::order ? Mix::numbers
                                               : Mix::floats;
   plan.sums = entry->sums;
-  const DivisorEntry* divides = best_fit(kDivisors, row.name);
-  if (divides && entry->check == Check::decide) plan.divisor = divides->divisor;
+  plan.divisor = entry->divisor;
   plan.prints_first = entry->prints_first;
   plan.any_order = any_order(row.name);
   // The named parameters and the star parameter of the signature. A default
