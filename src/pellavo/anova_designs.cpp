@@ -317,14 +317,17 @@ void require_two_way_layout(const char* function, py::handle A, py::handle B) {
       refuse_layout(function, item_is("A", k, "DataFrame", g) + " (the DataFrames go in B)",
                     kTwoWayLayout, "", false);
   });
-  require_items(function, "B", B, kTwoWayLayout, [&](Py_ssize_t j, py::handle b) {
-    if (holds_rows(b))
-      refuse_layout(function,
-                    "B[" + std::to_string(j) +
-                        "] holds rows of values, where a DataFrame goes (pd.DataFrame(rows) "
-                        "makes one)",
-                    kTwoWayLayout, "", false);
-  });
+  require_items(function, "B", B, kTwoWayLayout,
+                [&](Py_ssize_t j, py::handle b) { refuse_rows_for_frame(function, j, b); });
+}
+
+void refuse_rows_for_frame(const char* function, Py_ssize_t j, py::handle b) {
+  if (!holds_rows(b)) return;
+  refuse_layout(function,
+                "B[" + std::to_string(j) +
+                    "] holds rows of values, where a DataFrame goes (pd.DataFrame(rows) makes "
+                    "one)",
+                kTwoWayLayout, "", false);
 }
 
 void require_block_layout(const char* function, py::handle A, py::handle B) {

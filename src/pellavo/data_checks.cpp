@@ -49,6 +49,7 @@
 // the functions that pair samples read it once.
 #include "data_checks.hpp"
 
+#include "anova.hpp"
 #include "data_arguments.hpp"
 #include "data_table.hpp"
 #include "function.hpp"
@@ -1087,7 +1088,8 @@ void refuse_sample_container(const char* function, const std::string& where, py:
 }
 
 // The predictors of a dict are its values: read by position, a dict would be
-// looked up by the keys 0, 1, ... instead.
+// looked up by the keys 0, 1, ... instead. A groupby object's groups are
+// the rows of each key, no predictors.
 void refuse_predictors_container(const char* function, const std::string& where,
                                  py::handle value) {
   if (PyDict_Check(value.ptr()))
@@ -1095,6 +1097,12 @@ void refuse_predictors_container(const char* function, const std::string& where,
                  "%s(): %s is a dict, where the list of predictor lists goes: pass its values, "
                  "d.values() for the dict d (one predictor list per entry, in the dict's order)",
                  function, where.c_str());
+  if (is_groupby(value.ptr()))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is a groupby object, where the list of predictor lists goes: %s "
+                 "holds one sequence of values per predictor, one value per observation, for "
+                 "example [df[\"x1\"], df[\"x2\"]] for the columns x1 and x2 of the frame df",
+                 function, where.c_str(), where.c_str());
   refuse_sample_container(function, where, value);
 }
 
@@ -1156,6 +1164,14 @@ bool is_text(PyObject* v) {
                "sequence of numbers per predictor, as [x1, x2] (the arguments are %s: check "
                "their order)",
                row.name, where.c_str(), shown.ptr(), row.signature);
+}
+
+// The functions of the two-way design, whose B holds one DataFrame per level
+// of the second factor.
+bool two_way_design(const char* function) {
+  for (const char* name : {"Tw_AOV", "AOVtbl2", "SSE2", "MSE2", "Fstt1", "Fstt2", "Fint"})
+    if (std::strcmp(function, name) == 0) return true;
+  return false;
 }
 
 // One predictor where the list of predictors is taken: x_list = x.
@@ -1237,6 +1253,8 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
       if (n == 1) refuse_frame_of_groups(function, where);
       refuse_frame(function, where, sample);
     }
+    // rows of values where a table goes: its layout says how to make one
+    if (name == "B" && two_way_design(function)) anova::refuse_rows_for_frame(function, j, sample);
     Found found;
     if (find_in_sample(sample, m, found, star)) refuse(row, where, found);
   }
