@@ -536,12 +536,17 @@ class LengthFloat(float):
         return iter([float(self)])
 
 
-def test_a_number_with_a_length_is_a_number(pv):
+def test_a_number_with_a_length_is_a_number(pv, capsys):
     # Python's own arithmetic on the same float: 10 * 0.3 and (10 * 0.3) * 0.7
     assert pv.bi_mean(10, LengthFloat(0.3)) == 10 * 0.3
     assert pv.bi_variance(10, LengthFloat(0.3)) == (10 * 0.3) * (1 - 0.3)
     # a 0-d array stays its number
     assert pv.bi_mean(10, np.array(0.3)) == 10 * 0.3
+    # ... and so does the mean of a test's hypothesis: the report of the float
+    capsys.readouterr()
+    verdict = pv.T1_Tsp(0.05, X, LengthFloat(3.0))
+    report = capsys.readouterr().out
+    assert pv.T1_Tsp(0.05, X, 3.0) == verdict and capsys.readouterr().out == report
 
 
 # --- calls that spoke before they failed ---------------------------------------------------

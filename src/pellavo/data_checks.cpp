@@ -1232,6 +1232,10 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
     if (find_in_frame(samples, m, found)) refuse(name, found);
     return;
   }
+  // rows of values where the tables of a two-way design go: its layout says
+  // how to make a table of them
+  if (!star && name == "B" && two_way_design(function))
+    anova::refuse_rows_for_frames(function, samples);
   py::object list = samples_of(samples, m);
   for (Py_ssize_t j = 0;; ++j) {
     Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())
@@ -1253,8 +1257,6 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
       if (n == 1) refuse_frame_of_groups(function, where);
       refuse_frame(function, where, sample);
     }
-    // rows of values where a table goes: its layout says how to make one
-    if (name == "B" && two_way_design(function)) anova::refuse_rows_for_frame(function, j, sample);
     Found found;
     if (find_in_sample(sample, m, found, star)) refuse(row, where, found);
   }
