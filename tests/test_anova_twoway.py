@@ -528,6 +528,12 @@ LONG = pd.DataFrame({"method": ["a"] * 6, "time": ["m", "e"] * 3, "score": range
     ("SSE2(GOLDEN_A, [b.values.tolist() for b in GOLDEN_B])", TypeError,
      r"^SSE2\(\): B\[0\] holds rows of values, where a DataFrame goes"),
     ("Fint(GOLDEN_A, [b.values for b in GOLDEN_B])", TypeError, r"^Fint\(\): B\[0\] holds rows"),
+    # ... in the reports, whose data is read before the layout: a 2-D array
+    # was told to be flattened, d.ravel(), which another refusal met
+    ("Tw_AOV(0.05, GOLDEN_A, [b.values for b in GOLDEN_B])", TypeError,
+     r"^Tw_AOV\(\): B\[0\] holds rows of values, where a DataFrame goes \(pd.DataFrame\(rows\)"),
+    ("AOVtbl2(GOLDEN_A, [b.values.tolist() for b in GOLDEN_B])", TypeError,
+     r"^AOVtbl2\(\): B\[0\] holds rows of values"),
     # the report refuses, before its first line, what it would fail on later
     ("Tw_AOV(0.05, GOLDEN_A)", IndexError, r"^Tw_AOV\(\): B is empty: A holds"),
     ("Tw_AOV(0.05, [], GOLDEN_B)", ZeroDivisionError, r"^Tw_AOV\(\): A is empty"),
@@ -559,6 +565,15 @@ def test_the_conversion_the_message_gives_reproduces_statsmodels(pv):
     t = type1("y ~ C(f1) * C(f2)", long)
     ss = list(table["제곱합        "])
     assert [ss[0], ss[1], float(ss[2]), ss[3]] == pytest.approx(list(t["sum_sq"]), rel=1e-5)
+
+
+def test_frames_made_of_the_arrays_give_the_report(pv, capsys):
+    # the conversion the refusal of 2-D arrays in B names: the same report as
+    # the frames the arrays came from
+    pv.Tw_AOV(0.05, GOLDEN_A, GOLDEN_B)
+    report = capsys.readouterr().out
+    pv.Tw_AOV(0.05, GOLDEN_A, [pd.DataFrame(b.values) for b in GOLDEN_B])
+    assert capsys.readouterr().out == report
 
 
 # --- the sums of one call ---------------------------------------------------------------------

@@ -6,6 +6,8 @@ Each function has one valid call below; every named argument and every extra
 positional argument of that call is replaced in turn by each value of the
 pool. The results of all calls are collected once, and each function reports
 its calls that spoke first, as one list."""
+import array
+import collections
 import copy
 import datetime
 import inspect
@@ -424,9 +426,23 @@ def test_an_iterator_where_one_number_goes_is_refused_unread(pv, capsys, name, p
     assert endless.read == 0 and capsys.readouterr().out == ""
 
 
+class Bag:
+    """A collection of the caller's own: a length and an iteration, nothing else."""
+
+    def __init__(self, values):
+        self.values = list(values)
+
+    def __len__(self):
+        return len(self.values)
+
+    def __iter__(self):
+        return iter(self.values)
+
+
 # Collections of values where one number goes: the arithmetic repeated a list
-# (bi_mean(10, [0.3, 1.7]) was 20 values) or computed each element of an
-# array unchecked (a probability of 1.7 among them).
+# (bi_mean(10, [0.3, 1.7]) was 20 values, and so was an array.array or a
+# deque) or computed each element of an array unchecked (a probability of
+# 1.7 among them).
 COLLECTIONS = {
     "list": lambda: [0.3, 0.7],
     "tuple": lambda: (0.3, 0.7),
@@ -435,9 +451,15 @@ COLLECTIONS = {
     "2-D array": lambda: np.array([[0.3, 0.7]]),
     "Series": lambda: pd.Series([0.3, 0.7], index=[5, 6]),
     "SparseArray": lambda: pd.arrays.SparseArray([0.3, 0.7]),
+    "array.array": lambda: array.array("d", [0.3, 0.7]),
+    "deque": lambda: collections.deque([0.3, 0.7]),
+    "memoryview": lambda: memoryview(array.array("d", [0.3, 0.7])),
+    "sized iterable": lambda: Bag([0.3, 0.7]),
 }
 # the line at each point of an array, a Series or a SparseArray
 LINE_POINTS = {"1-D array", "2-D array", "Series", "SparseArray"}
+# a key of dis_cpdf's table may be any of these, and be compared with the point
+TABLE_POINTS = {"tuple", "range", "array.array", "deque", "memoryview", "sized iterable"}
 
 
 @pytest.mark.parametrize("name, position", ONE_NUMBER)
@@ -455,8 +477,8 @@ def test_a_collection_where_one_number_goes_is_refused(pv, capsys, name, positio
                            pd.testing.assert_extension_array_equal if label == "SparseArray"
                            else np.testing.assert_array_equal)
             assert_same(f(*args), a + b * given)
-        elif name == "dis_cpdf" and label in ("tuple", "range"):
-            continue   # a key of the table may be one, and be compared with the point
+        elif name == "dis_cpdf" and label in TABLE_POINTS:
+            continue
         elif name == "check_unbiasedness" and label in ("1-D array", "2-D array", "Series"):
             # x - y compared with 0 as numpy and pandas compare it: two values
             # have no one truth value, in Python as here
@@ -466,6 +488,70 @@ def test_a_collection_where_one_number_goes_is_refused(pv, capsys, name, positio
             with pytest.raises(TypeError, match=r"\b%s (is|=) " % parameter):
                 f(*args)
         assert capsys.readouterr().out == "", label
+
+
+# One value in a collection where one number goes, as a selection gives it
+# (df.loc[df.id == 1, "mu"], np.percentile(y, [50]), s.mode()): the message is
+# one line, says how to take the value, and leaves the order of the arguments
+# alone, which is not the cause.
+MU = pd.DataFrame({"id": [1, 2], "mu": [14.0, 15.0]}, index=[7, 8])
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda pv: pv.T1_Ts(0.05, X, MU.loc[MU.id == 1, "mu"]),
+     "T1_Ts(): m is a pandas Series holding one value, where one number goes: pass the value "
+     "itself, m.iloc[0]"),
+    (lambda pv: pv.Z1_Ts(0.05, X, np.percentile(X, [50]), 1.0), "m.item()"),
+    (lambda pv: pv.ChiVar_Tsp(0.05, X, pd.Series([2.0, 3.0, 3.0]).mode()), "v.iloc[0]"),
+    (lambda pv: pv.bi_mean(10, np.array([[0.3]])),
+     "bi_mean(): p is a 2-D numpy array holding one value, where one number goes: pass the "
+     "value itself, p.item()"),
+    (lambda pv: pv.bi_mean(10, pd.DataFrame({"p": [0.3]})), "p.iloc[0, 0]"),
+    (lambda pv: pv.nor_pdf(1.0, pd.Index([0.0]), 1.0), "m is a pandas Index holding one value"),
+    (lambda pv: pv.T1_Ts(0.05, X, array.array("d", [3.0])),
+     "T1_Ts(): m is an array.array holding one value, where one number goes: pass the value "
+     "itself, m[0]"),
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, collections.deque([1]), XL, YL),
+     "Beta_j_T_Tsp(): j is a collections.deque holding one value, where one number goes: pass "
+     "the value itself, j[0]"),
+    (lambda pv: pv.bi_mean(10, memoryview(array.array("d", [0.3]))), "p[0]"),
+    (lambda pv: pv.bi_mean(10, {0.3}), "p is a set holding one value"),
+    (lambda pv: pv.bi_mean(10, Bag([0.3])), "pass the value itself, next(iter(p))"),
+    (lambda pv: pv.P1_Ts(np.array([0.05]), 100, 50, 0.5),
+     "P1_Ts(): a is a 1-D numpy array holding one value, where the significance level goes: "
+     "pass the value itself, a.item()"),
+    (lambda pv: pv.Ow_AOVp(pd.Series([0.05]), X, Y), "a.iloc[0]"),
+], ids=lambda v: "" if callable(v) else None)
+def test_one_value_where_one_number_goes(pv, capsys, call, message):
+    with pytest.raises(TypeError) as info:
+        call(pv)
+    said = str(info.value)
+    assert message in said
+    assert "\n" not in said and "order" not in said
+    assert capsys.readouterr().out == ""
+
+
+class LengthFloat(float):
+    """A number whose type has a length and an iteration as well."""
+
+    def __len__(self):
+        return 1
+
+    def __iter__(self):
+        return iter([float(self)])
+
+
+def test_a_number_with_a_length_is_a_number(pv, capsys):
+    # Python's own arithmetic on the same float: 10 * 0.3 and (10 * 0.3) * 0.7
+    assert pv.bi_mean(10, LengthFloat(0.3)) == 10 * 0.3
+    assert pv.bi_variance(10, LengthFloat(0.3)) == (10 * 0.3) * (1 - 0.3)
+    # a 0-d array stays its number
+    assert pv.bi_mean(10, np.array(0.3)) == 10 * 0.3
+    # ... and so does the mean of a test's hypothesis: the report of the float
+    capsys.readouterr()
+    verdict = pv.T1_Tsp(0.05, X, LengthFloat(3.0))
+    report = capsys.readouterr().out
+    assert pv.T1_Tsp(0.05, X, 3.0) == verdict and capsys.readouterr().out == report
 
 
 # --- calls that spoke before they failed ---------------------------------------------------

@@ -442,6 +442,58 @@ def test_a_text_where_a_predictor_list_goes_is_refused(pv, capsys, figures, call
     assert capsys.readouterr().out == "" and figures == [] and plt.get_fignums() == []
 
 
+GROUPED = pd.DataFrame({"k": [1, 1, 2, 2, 3, 3], "v": YL}).groupby("k")
+
+
+@pytest.mark.parametrize("call", [
+    lambda pv, g: pv.est_mul_Reg_equation(g, YL),
+    lambda pv, g: pv.m_plot_residuals(g, YL, "x"),
+    lambda pv, g: pv.Beta_i_F_Rp(0.05, g, YL),
+    lambda pv, g: pv.iCodeR2(g, YL),
+    lambda pv, g: pv.create_row(0, g),
+])
+@pytest.mark.parametrize("grouped", [GROUPED, GROUPED["v"]], ids=["frame", "column"])
+def test_a_groupby_object_where_the_predictor_lists_go_is_refused(pv, capsys, figures, call,
+                                                                   grouped):
+    # it was told "where one sample goes"
+    with pytest.raises(TypeError, match=r"\(\): x_list is a groupby object, where the list of "
+                                        r"predictor lists goes: x_list holds one sequence of "
+                                        r"values per predictor"):
+        call(pv, grouped)
+    assert capsys.readouterr().out == "" and figures == [] and plt.get_fignums() == []
+
+
+ROWS = np.column_stack(XL)   # one row per observation: 6 rows of 2 values
+
+
+@pytest.mark.parametrize("rows", [ROWS, ROWS.tolist()], ids=["array", "list"])
+@pytest.mark.parametrize("call", [
+    lambda pv, x: pv.est_mul_Reg_equation(x, YL),
+    lambda pv, x: pv.Beta_i_F_Rp(0.05, x, YL),
+    lambda pv, x: pv.Beta_j_T_Tsp(0.05, 1, x, YL),
+    lambda pv, x: pv.iCodeR2(x, YL),
+])
+def test_predictors_typed_as_rows_are_told_to_pass_the_columns(pv, capsys, rows, call):
+    with pytest.raises(ValueError) as info:
+        call(pv, rows)
+    assert str(info.value).startswith(
+        "x_list[0] and y are paired by position but have 2 and 6 values: x_list holds 6 "
+        "sequences, as many as y has values, so it looks like the rows of the data")
+    assert "list(zip(*rows))" in str(info.value) and "arr.T" in str(info.value)
+    assert capsys.readouterr().out == ""
+    # either way given, the columns are the predictor lists the fit takes
+    columns = list(zip(*rows)) if isinstance(rows, list) else rows.T
+    np.testing.assert_array_equal(pv.est_mul_Reg_equation(columns, YL),
+                                  pv.est_mul_Reg_equation(XL, YL))
+
+
+def test_predictor_lists_of_another_length_than_y_keep_their_message(pv):
+    # 2 lists beside 3 values of y: no rows of the data
+    with pytest.raises(ValueError, match=r"^x_list\[0\] and y are paired by position but have "
+                                         r"6 and 3 values$"):
+        pv.est_mul_Reg_equation(XL, YL[:3])
+
+
 def test_a_text_given_as_the_predictor_lists_of_the_equation_is_refused(pv, capsys):
     # each character was taken for a predictor list of one value: the
     # equation was printed before 0 + 1 * "a" failed

@@ -37,7 +37,8 @@ def refused(pv, capsys, call, error, *words):
     (lambda pv: pv.Tukey("0.05", G1, G2, G3), ["Tukey(): a = '0.05'"]),
     (lambda pv: pv.Beta_T_Tsp("0.05", [1, 2, 3], [1, 3, 2]), ["a = '0.05' is a text"]),
     (lambda pv: pv.Z1_Ts("0.05", [1.96], 0, 1), ["Z1_Ts(): a = '0.05' is a text"]),
-    (lambda pv: pv.P1_Ts([0.05], 100, 50, 0.5), ["P1_Ts(): a = [0.05] is not a number"]),
+    (lambda pv: pv.P1_Ts([0.05], 100, 50, 0.5),
+     ["P1_Ts(): a is a list holding one value, where the significance level goes", "a[0]"]),
     # ... and one number typed in (m = input()), where the arithmetic met it
     (lambda pv: pv.T1_Ts(0.05, X, "2"), ["T1_Ts(): m = '2' is a text: pass float('2')"]),
     (lambda pv: pv.Z1_Ts(0.05, X, "3", 1), ["Z1_Ts(): m = '3' is a text"]),
@@ -73,7 +74,9 @@ def refused(pv, capsys, call, error, *words):
     (lambda pv: pv.Z2_Tscr(0.05, 1.5, X, 1, 1), ["x = 1.5 is one number"]),
     (lambda pv: pv.con_interval_z(X, 1.5, 0.05), ["s = [5.1", "(the arguments are s, x, a: check their order)"]),
     (lambda pv: pv.E_con_interval(0.05, X, X, [1, 2]), ["x0 = [1, 2] is a sample"]),
-    (lambda pv: pv.Beta_j_T_Tsp(0.05, [1], [G1, G2], G3), ["j = [1] is a sample"]),
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, [1], [G1, G2], G3),
+     ["j is a list holding one value, where one number goes: pass the value itself, j[0]"]),
+    (lambda pv: pv.Beta_j_T_Tsp(0.05, [1, 2], [G1, G2], G3), ["j = [1, 2] is a sample"]),
     # containers where the groups go
     (lambda pv: pv.Ow_AOV(0.05, {"a": G1, "b": G2}), ["(A[0]) is a dict", "*d.values()"]),
     (lambda pv: pv.Ow_AOV(0.05, FRAME.groupby("k")["v"]),

@@ -92,6 +92,13 @@ void require_two_way_error(const char* function, py::handle B);
 // what A and B hold.
 void require_two_way_layout(const char* function, py::handle A, py::handle B);
 
+// The items of a two-way design's B where its first item is a DataFrame or
+// holds rows of values (a 2-D array, a list of lists), as the DataFrame
+// form: the first of them that holds rows of values is the TypeError of
+// require_two_way_layout, which says pd.DataFrame makes a frame of them. B
+// of the list form (a first item of values) passes.
+void refuse_rows_for_frames(const char* function, py::handle B);
+
 // The same for the randomized block design: `A` one list per treatment, `B`
 // one list per block.
 void require_block_layout(const char* function, py::handle A, py::handle B);

@@ -310,6 +310,16 @@ void require_items(const char* function, const char* name, py::handle list, cons
   }
 }
 
+// Item j of B holding rows of values where a DataFrame goes.
+void refuse_rows_for_frame(const char* function, Py_ssize_t j, py::handle b) {
+  if (!holds_rows(b)) return;
+  refuse_layout(function,
+                "B[" + std::to_string(j) +
+                    "] holds rows of values, where a DataFrame goes (pd.DataFrame(rows) makes "
+                    "one)",
+                kTwoWayLayout, "", false);
+}
+
 }  // namespace
 
 void require_two_way_layout(const char* function, py::handle A, py::handle B) {
@@ -320,14 +330,17 @@ void require_two_way_layout(const char* function, py::handle A, py::handle B) {
       refuse_layout(function, item_is("A", k, "DataFrame", g) + " (the DataFrames go in B)",
                     kTwoWayLayout, "", false);
   });
-  require_items(function, "B", B, kTwoWayLayout, [&](Py_ssize_t j, py::handle b) {
-    if (holds_rows(b))
-      refuse_layout(function,
-                    "B[" + std::to_string(j) +
-                        "] holds rows of values, where a DataFrame goes (pd.DataFrame(rows) "
-                        "makes one)",
-                    kTwoWayLayout, "", false);
-  });
+  require_items(function, "B", B, kTwoWayLayout,
+                [&](Py_ssize_t j, py::handle b) { refuse_rows_for_frame(function, j, b); });
+}
+
+void refuse_rows_for_frames(const char* function, py::handle B) {
+  py::tuple items = listed_items(B);
+  if (items.empty()) return;
+  py::handle first = items[0];
+  if (!is_frame(first) && !holds_rows(first)) return;
+  for (Py_ssize_t j = 0; j < static_cast<Py_ssize_t>(items.size()); ++j)
+    refuse_rows_for_frame(function, j, items[j]);
 }
 
 void require_block_layout(const char* function, py::handle A, py::handle B) {

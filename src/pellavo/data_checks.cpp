@@ -49,6 +49,7 @@
 // the functions that pair samples read it once.
 #include "data_checks.hpp"
 
+#include "anova.hpp"
 #include "data_arguments.hpp"
 #include "data_table.hpp"
 #include "function.hpp"
@@ -1103,7 +1104,8 @@ void refuse_sample_container(const char* function, const std::string& where, py:
 }
 
 // The predictors of a dict are its values: read by position, a dict would be
-// looked up by the keys 0, 1, ... instead.
+// looked up by the keys 0, 1, ... instead. A groupby object's groups are
+// the rows of each key, no predictors.
 void refuse_predictors_container(const char* function, const std::string& where,
                                  py::handle value) {
   if (PyDict_Check(value.ptr()))
@@ -1111,6 +1113,12 @@ void refuse_predictors_container(const char* function, const std::string& where,
                  "%s(): %s is a dict, where the list of predictor lists goes: pass its values, "
                  "d.values() for the dict d (one predictor list per entry, in the dict's order)",
                  function, where.c_str());
+  if (is_groupby(value.ptr()))
+    raise_format(PyExc_TypeError,
+                 "%s(): %s is a groupby object, where the list of predictor lists goes: %s "
+                 "holds one sequence of values per predictor, one value per observation, for "
+                 "example [df[\"x1\"], df[\"x2\"]] for the columns x1 and x2 of the frame df",
+                 function, where.c_str(), where.c_str());
   refuse_sample_container(function, where, value);
 }
 
@@ -1174,6 +1182,14 @@ bool is_text(PyObject* v) {
                row.name, where.c_str(), shown.ptr(), row.signature);
 }
 
+// The functions of the two-way design, whose B holds one DataFrame per level
+// of the second factor.
+bool two_way_design(const char* function) {
+  for (const char* name : {"Tw_AOV", "AOVtbl2", "SSE2", "MSE2", "Fstt1", "Fstt2", "Fint"})
+    if (std::strcmp(function, name) == 0) return true;
+  return false;
+}
+
 // One predictor where the list of predictors is taken: x_list = x.
 void refuse_one_predictor(const char* function, py::handle x_list, const Modules& m) {
   PyObject* v = x_list.ptr();
@@ -1232,6 +1248,10 @@ void check_samples(const Row& row, py::handle samples, const std::string& name,
     if (find_in_frame(samples, m, found)) refuse(name, found);
     return;
   }
+  // rows of values where the tables of a two-way design go: its layout says
+  // how to make a table of them
+  if (!star && name == "B" && two_way_design(function))
+    anova::refuse_rows_for_frames(function, samples);
   py::object list = samples_of(samples, m);
   for (Py_ssize_t j = 0;; ++j) {
     Py_ssize_t n = PyList_Check(list.ptr()) ? PyList_GET_SIZE(list.ptr())

@@ -7,6 +7,7 @@
 #include "data_arguments.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -622,6 +623,91 @@ bool array_or_series(PyObject* v) {
   return of(v, t.ndarray) || of(v, t.series);
 }
 
+// ... and a collection of any other type: what has a length and can be
+// iterated (an array.array, a collections.deque, a memoryview, a sequence of
+// the caller's own), a text or bytes excepted (they are refused as texts),
+// and numpy's and pandas' own, named above. A number stays a number though
+// its type has a length too: a numbers.Number, or what converts itself with
+// float(), int() or operator.index(). Only the type is looked at: nothing is
+// read.
+std::string sized_kind(PyObject* v) {
+  static PyObject* const number = held_attr("numbers", "Number");
+  static const CollectionTypes t;
+  if (PyFloat_CheckExact(v) || PyLong_CheckExact(v)) return "";
+  PyTypeObject* type = Py_TYPE(v);
+  const PySequenceMethods* sequence = type->tp_as_sequence;
+  const PyMappingMethods* mapping = type->tp_as_mapping;
+  const bool sized = (sequence && sequence->sq_length) || (mapping && mapping->mp_length);
+  const bool iterable = type->tp_iter || (sequence && sequence->sq_item);
+  if (!sized || !iterable) return "";
+  if (PyUnicode_Check(v) || PyBytes_Check(v) || PyByteArray_Check(v) || PyNumber_Check(v))
+    return "";
+  if (of(v, t.ndarray) || of(v, t.series) || of(v, t.frame) || of(v, t.index) ||
+      of(v, t.extension))
+    return "";
+  const int is_number = PyObject_IsInstance(v, number);
+  if (is_number < 0) rethrow();
+  if (is_number) return "";
+  const char* name = type->tp_name;
+  return std::string(std::strchr("aeiouAEIOU", name[0]) ? "an " : "a ") + name;
+}
+
+// Whatever of the above `v` is, or an empty text.
+std::string kind_of_collection(PyObject* v) {
+  std::string kind = collection_kind(v);
+  if (kind.empty()) kind = array_kind(v);
+  if (kind.empty()) kind = sized_kind(v);
+  return kind;
+}
+
+// How the one value of a collection `name` that holds exactly one is taken
+// (m.iloc[0] for a Series, a.item() for an array), or an empty text for a
+// collection of another count, a dict (whose keys are its values) and one
+// whose values are not all reached one by one (a memoryview of more than one
+// dimension). A length that cannot be had counts as no length.
+std::string one_value_taken(PyObject* v, const char* name) {
+  static const CollectionTypes t;
+  if (PyDict_Check(v)) return "";
+  const std::string n(name);
+  if (of(v, t.ndarray) || of(v, t.frame)) {
+    const Py_ssize_t size = py::cast<Py_ssize_t>(py::handle(v).attr(PEL_ID("size")));
+    if (size != 1) return "";
+    return of(v, t.frame) ? n + ".iloc[0, 0]" : n + ".item()";
+  }
+  if (PyMemoryView_Check(v) && PyMemoryView_GET_BUFFER(v)->ndim != 1) return "";
+  const Py_ssize_t size = PyObject_Size(v);
+  if (size < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+    return "";
+  }
+  if (size != 1) return "";
+  if (of(v, t.series)) return n + ".iloc[0]";
+  if (of(v, t.index)) return n + ".item()";
+  static PyObject* const deque = held_attr("collections", "deque");
+  static PyObject* const array = held_attr("array", "array");
+  if (of(v, t.extension) || PyList_Check(v) || PyTuple_Check(v) || PyRange_Check(v) ||
+      PyMemoryView_Check(v) || of(v, deque) || of(v, array))
+    return n + "[0]";
+  return "next(iter(" + n + "))";
+}
+
+}  // namespace
+
+bool sized_collection(py::handle v) { return !sized_kind(v.ptr()).empty(); }
+
+void refuse_one_value(const char* function, const char* name, py::handle v, const char* goes) {
+  const std::string kind = kind_of_collection(v.ptr());
+  if (kind.empty()) return;
+  const std::string taken = one_value_taken(v.ptr(), name);
+  if (taken.empty()) return;
+  raise_format(PyExc_TypeError,
+               "%s(): %s is %s holding one value, where %s goes: pass the value itself, %s",
+               function, name, kind.c_str(), goes, taken.c_str());
+}
+
+namespace {
+
 // A collection of values where one number goes: a TypeError naming the
 // parameter (a 0-d array is its number, read so when the call began). The
 // arithmetic would repeat a list (10 * [0.3, 1.7]) or compute each element
@@ -638,8 +724,16 @@ void require_single(const Row& row, const Parameter& p, py::handle v) {
   if (p.arrays && array_or_series(o)) return;
   std::string kind = collection_kind(o);
   if (kind.empty() && !p.points) kind = array_kind(o);
+  // a point of the line: a collection whose own arithmetic computes the line
+  // at each of its values, as numpy's does; a point of a table: whatever
+  // else a key of it may be
+  const PyNumberMethods* arithmetic = Py_TYPE(o)->tp_as_number;
+  if (kind.empty() && !p.point &&
+      (!p.points || (array_kind(o).empty() && !(arithmetic && arithmetic->nb_multiply))))
+    kind = sized_kind(o);
   if (kind.empty()) return;
   if (p.point && (PyTuple_Check(o) || PyRange_Check(o) || PyFrozenSet_Check(o))) return;
+  if (!p.points) refuse_one_value(row.name, p.name, v, "one number");
   if (p.points)
     raise_format(PyExc_TypeError,
                  "%s(): %s is %s, not one number: %s is one point of the line, a number; for "
@@ -991,13 +1085,14 @@ void require_parameters(const Row& row, const Args& args) {
   const char* level_name;
   if (level_parameter(row.name, level, level_name)) {
     PyObject* a = args[level].ptr();
-    std::string kind = collection_kind(a);
-    if (kind.empty()) kind = array_kind(a);
-    if (!kind.empty())
+    const std::string kind = kind_of_collection(a);
+    if (!kind.empty()) {
+      refuse_one_value(row.name, level_name, args[level], "the significance level");
       raise_format(PyExc_TypeError,
                    "%s(): %s is %s, not one number: %s is the significance level, one number "
                    "such as 0.05 (the arguments are %s)",
                    row.name, level_name, kind.c_str(), level_name, row.signature);
+    }
   }
   const std::vector<Parameter>* parameters = parameters_of(row.name);
   if (!parameters) return;

@@ -37,12 +37,16 @@ bool level_parameter(const char* function, std::size_t& position, const char*& n
 // equation) a text's ValueError of the format. A collection of values (a
 // list, a tuple, a range, a set, a dict or a view of one, a numpy array of
 // one dimension or more, a pandas Series, DataFrame, Index or array such as
-// a SparseArray) is a TypeError naming the parameter too, the significance
-// level among them, except where the function returns the object (and an
-// array or a Series where it only subtracts and compares it); the point
-// of `predict` takes an array, a Series or a frame (the line at each of its
-// values), and the point of dis_cpdf a tuple, a range or a frozenset (a key
-// of its table may be one). Then, when it is given a real number,
+// a SparseArray, and any other collection sized_collection names) is a
+// TypeError naming the parameter too, the significance level among them,
+// except where the function returns the object (and an array or a Series
+// where it only subtracts and compares it); one that holds one value says
+// how to take it (refuse_one_value). The point of `predict` takes an
+// array, a Series, a frame or another collection whose own arithmetic
+// multiplies (the line at each of its values), and the point of dis_cpdf
+// anything but Python's lists, sets, dicts and numpy's and pandas' own (a
+// key of its table may be a tuple, a range or a frozenset). Then, when it
+// is given a real number,
 // ValueError naming the parameter otherwise:
 // - a proportion of the null hypothesis (p0) lies strictly between 0 and 1;
 // - a population standard deviation is greater than 0;
@@ -92,6 +96,23 @@ bool one_number_parameter(const char* function, std::size_t position);
 // element by element: an array of one dimension or more, a Series, a
 // DataFrame, an Index, a pandas array (a SparseArray, a nullable array).
 bool element_wise(py::handle v);
+
+// Whether v is a collection of values of a type no other rule names: it has
+// a length and can be iterated (an array.array, a collections.deque, a
+// memoryview, a range, a sequence of the caller's own), it is no text or
+// bytes, no numpy array, pandas Series, DataFrame, Index or array, and no
+// number (a numbers.Number, or what float(), int() or operator.index()
+// convert, though its type has a length too). Only its type is looked at.
+bool sized_collection(py::handle v);
+
+// A collection of values (a list, an array, a Series, any collection named
+// above) that holds exactly one value, given as `name` of `function`, where
+// `goes` goes ("one number", "the significance level"): a TypeError, on one
+// line, that says so and how to take the value ("m is a pandas Series
+// holding one value, where one number goes: pass the value itself,
+// m.iloc[0]"). Returns for anything else. Its length is asked of a
+// collection of the caller's own type.
+void refuse_one_value(const char* function, const char* name, py::handle v, const char* goes);
 
 // The value of a real number when it is a whole number (an int, or an
 // integer-valued float, finite): false otherwise, or for anything that is

@@ -44,6 +44,39 @@ namespace {
 
 py::object two() { return py_int(2); }
 
+// len(v), or -1 for what has none.
+Py_ssize_t length_if_any(py::handle v) {
+  const Py_ssize_t n = PyObject_Size(v.ptr());
+  if (n < 0) {
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) rethrow();
+    PyErr_Clear();
+  }
+  return n;
+}
+
+// Every predictor list is paired with y by position. Predictors typed as the
+// rows of the data (np.column_stack([a, b]), or its tolist()) are as many
+// as y's values, each as long as the number of predictors: the refusal says
+// so, and how to pass the columns instead.
+void require_predictors_paired(py::handle x_list, py::handle y) {
+  const Py_ssize_t k = py_len(x_list);
+  const Py_ssize_t n = k > 0 ? length_if_any(y) : -1;
+  if (n == k) {
+    const Py_ssize_t first = length_if_any(item(x_list, 0));
+    if (first >= 0 && first != n) {
+      raise_format(PyExc_ValueError,
+                   "x_list[0] and y are paired by position but have %zd and %zd values: "
+                   "x_list holds %zd sequences, as many as y has values, so it looks like the "
+                   "rows of the data, one per observation, where it takes the columns, one "
+                   "sequence of values per predictor: pass list(zip(*rows)) for a list of "
+                   "rows, or arr.T for a numpy array arr",
+                   first, n, k);
+    }
+  }
+  for (Py_ssize_t j = 0; j < k; ++j)
+    require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+}
+
 // --- the fit ---------------------------------------------------------------------
 
 // [1, x_list[0][i], ..., x_list[k-1][i]]: the intercept column first, every
@@ -68,9 +101,7 @@ py::object create_row(const Args& a) {
 // would build it, without a call per row: the same objects, in less time.
 py::list design_rows(py::handle x_list, py::handle y) {
   Py_ssize_t n = py_len(y);
-  Py_ssize_t k = py_len(x_list);
-  for (Py_ssize_t j = 0; j < k; ++j)
-    require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+  require_predictors_paired(x_list, y);
   py::list rows;
   for (Py_ssize_t i = 0; i < n; ++i) {
     poll_signals();
@@ -224,9 +255,7 @@ py::object np_inv(py::handle a) {
 // by the inverse. Floats give the same array either way.
 py::object design_matrix(py::handle x_list, py::handle y) {
   Py_ssize_t n = py_len(y);
-  Py_ssize_t k = py_len(x_list);
-  for (Py_ssize_t j = 0; j < k; ++j)
-    require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+  require_predictors_paired(x_list, y);
   py::object X = direct_design(x_list, n);
   if (!X.is_none()) return X;
   return float64_array(design_rows(x_list, y));
@@ -681,9 +710,7 @@ Fit refit(py::handle x_list, py::handle y, const LeastSquares* given = nullptr) 
   py::list X;
   if (plain_rows) {
     // the pairing design_rows checks, with its messages
-    const Py_ssize_t k = py_len(x_list);
-    for (Py_ssize_t j = 0; j < k; ++j)
-      require_paired(item(x_list, j), y, "x_list[" + std::to_string(j) + "]", "y");
+    require_predictors_paired(x_list, y);
   } else {
     X = design_rows(x_list, y);
   }

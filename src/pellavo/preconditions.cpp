@@ -264,12 +264,14 @@ bool is_dict_view(py::handle v) {
 }
 
 // A sample of values: a list, a tuple, an array of one or more dimensions, a
-// Series or a DataFrame, a dict or a set.
+// Series or a DataFrame, a dict or a set, or any other collection that has a
+// length and is no number (an array.array, a deque, a memoryview, a range).
 bool is_collection(py::handle v) {
   PyObject* o = v.ptr();
   if (PyFloat_CheckExact(o) || PyLong_CheckExact(o)) return false;
   if (PyList_Check(o) || PyTuple_Check(o) || PyDict_Check(o) || PyAnySet_Check(o) ||
-      is_dict_view(v) || is_series(v) || is_frame(v) || is_groupby(v.ptr()))
+      is_dict_view(v) || is_series(v) || is_frame(v) || is_groupby(v.ptr()) ||
+      sized_collection(v))
     return true;
   return is_ndarray(v) && ndim_of(v) > 0;
 }
@@ -328,9 +330,11 @@ void require_level_number(const Row& row, const Args& args, const Plan& plan) {
   if (PyUnicode_Check(a.ptr()) || PyBytes_Check(a.ptr()))
     refuse(PyExc_TypeError, p + " is a text, not a number: " + what + "; convert a level read "
                                 "as text with float(" + name + ")");
+  const bool collection = is_collection(a);
+  if (collection) refuse_one_value(row.name, name, a, "the significance level");
   std::string message = p + " is not a number: " + what + " (the arguments are " +
                         row.signature + ")";
-  if (is_collection(a) && plan.level_position == 0)
+  if (collection && plan.level_position == 0)
     message += "; the level comes first, as in " + std::string(row.name) + "(0.05, ...)";
   refuse(PyExc_TypeError, message);
 }
@@ -360,7 +364,9 @@ void require_sample(const Row& row, const std::string& name, py::handle v) {
 
 // A sample where a number goes.
 void require_number(const Row& row, const std::string& name, py::handle v) {
-  if (is_collection(v)) refuse_misplaced(row, name, v, "a sample", "one number");
+  if (!is_collection(v)) return;
+  refuse_one_value(row.name, name.c_str(), v, "one number");
+  refuse_misplaced(row, name, v, "a sample", "one number");
 }
 
 // A sample whose standard deviation is taken has two values or more, as
