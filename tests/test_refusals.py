@@ -367,6 +367,9 @@ def test_large_samples_point_to_the_p_value_member(pv, capsys, name):
      ["x has no spread (all 3 values are 2.5), and y has no spread (all 4 values are 2.5)"]),
     (lambda pv: pv.Paired_Tsp(0.05, [1, 2, 3], [0, 1, 2]),
      ["the differences x1 - x2 have no spread (all 3 are 1.0)"]),
+    # ints and floats mixed, as typed: 2 - 1.0 is 1.0
+    (lambda pv: pv.Paired_Ts(0.05, [2, 3, 4], [1.0, 2.0, 3]),
+     ["the differences x1 - x2 have no spread (all 3 are 1.0)"]),
     (lambda pv: pv.FVar2_Ts(0.05, [1, 2, 3], [4, 4, 4]), ["y has no spread"]),
     (lambda pv: pv.Beta_T_Tsp(0.05, [1, 1, 1, 1], [1, 2, 3, 4]), ["x has no spread"]),
     (lambda pv: pv.Beta_F_Rcr(0.05, [1, 2, 3, 4], [2, 2, 2, 2]), ["y has no spread"]),

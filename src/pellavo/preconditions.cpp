@@ -1148,6 +1148,42 @@ void vif(const Row& row, const Args& args) {
 
 // --- explaining a division by zero ----------------------------------------------------
 
+// The values of a sample as doubles: as read_sample reads it, or a list or
+// a tuple of Python floats and ints mixed, each int within 2^52, whose
+// differences are then exact in doubles as they are in Python's arithmetic.
+bool plain_values(py::handle x, std::vector<double>& out) {
+  Sample s;
+  if (read_sample(x, s, false)) {
+    out = std::move(s.values);
+    return true;
+  }
+  PyObject* d = x.ptr();
+  if (!PyList_Check(d) && !PyTuple_Check(d)) return false;
+  py::object items = steal(PySequence_Tuple(d));
+  const Py_ssize_t n = PyTuple_GET_SIZE(items.ptr());
+  out.clear();
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject* v = PyTuple_GET_ITEM(items.ptr(), i);
+    double value;
+    if (PyFloat_CheckExact(v)) {
+      value = PyFloat_AS_DOUBLE(v);
+    } else if (PyLong_CheckExact(v)) {
+      int overflow = 0;
+      const long long whole = PyLong_AsLongLongAndOverflow(v, &overflow);
+      if (overflow || (whole == -1 && PyErr_Occurred()) || std::llabs(whole) > (1LL << 52)) {
+        clear_ordinary_error();
+        return false;
+      }
+      value = static_cast<double>(whole);
+    } else {
+      return false;
+    }
+    if (!std::isfinite(value)) return false;
+    out.push_back(value);
+  }
+  return true;
+}
+
 // Whether every value of the sample is the same number; its size and that
 // value's text when so.
 bool no_spread(py::handle x, Py_ssize_t& n, std::string& value) {
@@ -1697,15 +1733,14 @@ void explain_zero_division(const Row& row, const Args& args) {
               "which is greater than 0";
       spread = false;
     } else if (*kind == Kind::t_paired) {
-      Sample a, b;
-      if (read_sample(args[1], a, false) && read_sample(args[2], b, false) &&
-          a.size() == b.size() && a.size() >= 2) {
+      std::vector<double> a, b;
+      if (plain_values(args[1], a) && plain_values(args[2], b) && a.size() == b.size() &&
+          a.size() >= 2) {
         bool same = true;
-        for (std::size_t i = 1; i < a.size() && same; ++i)
-          same = a.values[i] - b.values[i] == a.values[0] - b.values[0];
+        for (std::size_t i = 1; i < a.size() && same; ++i) same = a[i] - b[i] == a[0] - b[0];
         if (same)
           found = "the differences x1 - x2 have no spread (all " + std::to_string(a.size()) +
-                  " are " + text_of(py_float(a.values[0] - b.values[0])) + ")";
+                  " are " + text_of(py_float(a[0] - b[0])) + ")";
       }
     } else if (*kind == Kind::f_groups || *kind == Kind::tukey) {
       py::tuple A = args.star();
