@@ -1662,6 +1662,9 @@ void refuse_vanishing_divisor(const Row& row, const Plan& plan, const Args& args
       if (s.differ) return &s;
     return nullptr;
   };
+  // two samples of two values or more, the values of one of them differing
+  const bool two = spreads.size() == 2 && first_differing() &&
+                   spreads[0].s.values.size() > 1 && spreads[1].s.values.size() > 1;
   switch (divisor) {
     case Divisor::variance:
     case Divisor::last_variance: {
@@ -1676,12 +1679,11 @@ void refuse_vanishing_divisor(const Row& row, const Plan& plan, const Args& args
       return;
     }
     case Divisor::welch: {
-      if (spreads.size() != 2 || !first_differing()) return;
+      if (!two) return;
       const Spread& x = spreads[0];
       const Spread& y = spreads[1];
       const double nx = static_cast<double>(x.s.values.size());
       const double ny = static_cast<double>(y.s.values.size());
-      if (nx < 2 || ny < 2) return;
       // v(s) = Std(s) ** 2 / len(s)
       const double vx = square_of(x.sd) / nx;
       const double vy = square_of(y.sd) / ny;
@@ -1698,19 +1700,16 @@ void refuse_vanishing_divisor(const Row& row, const Plan& plan, const Args& args
       return;
     }
     case Divisor::pooled: {
-      if (spreads.size() != 2 || !first_differing()) return;
-      const Spread& x = spreads[0];
-      const Spread& y = spreads[1];
-      const std::size_t nx = x.s.values.size(), ny = y.s.values.size();
-      if (nx < 2 || ny < 2) return;
+      if (!two) return;
+      const std::size_t nx = spreads[0].s.values.size(), ny = spreads[1].s.values.size();
       // ((len(x) - 1) * s2(x) + (len(y) - 1) * s2(y)) / df, by
       // (1 / len(x) + 1 / len(y)); s2 is Std ** 2 or Var, both 0 together
-      const double psv = (static_cast<double>(nx - 1) * x.var +
-                          static_cast<double>(ny - 1) * y.var) /
+      const double psv = (static_cast<double>(nx - 1) * spreads[0].var +
+                          static_cast<double>(ny - 1) * spreads[1].var) /
                          static_cast<double>(nx + ny - 2);
       const double scaled = (1.0 / static_cast<double>(nx) + 1.0 / static_cast<double>(ny)) * psv;
       if (scaled == 0.0)
-        refuse_vanished(row, x.s.where + " and " + y.s.where, true,
+        refuse_vanished(row, spreads[0].s.where + " and " + spreads[1].s.where, true,
                         "their pooled variance comes", "the statistic divides by it");
       return;
     }
@@ -1723,8 +1722,6 @@ void refuse_vanishing_divisor(const Row& row, const Plan& plan, const Args& args
       for (std::size_t i = 0; i < d.size(); ++i) d[i] = a[i] - b[i];
       const std::string name = "the differences " + spreads[0].s.where + " - " +
                                spreads[1].s.where;
-      Spread s;
-      s.s.values = d;
       BuiltinSum sum;
       for (double v : d) sum.add(v);
       const double mean = sum.result() / static_cast<double>(d.size());
