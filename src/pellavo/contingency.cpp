@@ -466,8 +466,8 @@ void require_categories_in_use(const char* function, py::handle B) {
     std::optional<double> largest = counts_all_round_to_zero(B);
     if (!largest) return;
     c = r = 0;
-    rounded = ", and every count here, the largest " + py::cast<std::string>(py::repr(py_float(*largest))) +
-              ", is 0 as a whole number";
+    const std::string shown = py::cast<std::string>(py::repr(py_float(*largest)));
+    rounded = ", and every count here, the largest " + shown + ", is 0 as a whole number";
   }
   raise_format(PyExc_ValueError,
                "%s(): x is a table of counts of %zd row%s and %zd column%s (each inner list "

@@ -63,7 +63,6 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -2213,17 +2212,15 @@ void refuse_z_statistic(const Row& row, const Plan& plan, const Args& args, cons
 // The statistics above, for the functions that form them.
 void refuse_statistic_beyond_range(const Row& row, const Plan& plan, const Args& args,
                                    const Modules& m) {
-  if (plan.params.empty()) return;
+  if (plan.statistic == Statistic::none || plan.params.empty()) return;
   for (const DataParam& p : plan.params)
     if (p.shape != Shape::sample || p.index >= args.size() || !args[p.index]) return;
-  const std::string_view name = row.name;
-  auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-  if (starts("FVar2_"))
-    refuse_variance_ratio(row, plan, args, m);
-  else if (starts("ChiVar_"))
-    refuse_variance_against(row, plan, args, m);
-  else if (starts("Z1_T") || starts("Z1_U") || starts("Z2_T") || starts("Z2_U"))
-    refuse_z_statistic(row, plan, args, m);
+  switch (plan.statistic) {
+    case Statistic::variance_ratio: refuse_variance_ratio(row, plan, args, m); break;
+    case Statistic::against_variance: refuse_variance_against(row, plan, args, m); break;
+    case Statistic::z: refuse_z_statistic(row, plan, args, m); break;
+    case Statistic::none: break;
+  }
 }
 
 // A Decimal coefficient (Mix::products) adds and multiplies with the other

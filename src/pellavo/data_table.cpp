@@ -39,6 +39,9 @@ struct Entry {
   // What the statistic divides by that values differing by very little can
   // make 0: refused before anything is printed where it comes out 0.
   Divisor divisor = Divisor::none;
+  // A statistic of the data and a number of the call (or of two variances)
+  // that can leave a float's range where the sums do not.
+  Statistic statistic = Statistic::none;
   // The samples are read (copied) when the call begins, as a test's are,
   // although the function only does arithmetic on them: it prints before it
   // reads them, and what cannot be read fails before the first line.
@@ -65,8 +68,8 @@ constexpr Entry kEntries[] = {
     // intervals and Z tests
     {"con_interval_z", "x", Check::decide, Mix::sum, Sums::means},
     {"con_interval_t", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
-    {"Z1_*", "x", Check::decide, Mix::sum, Sums::means},
-    {"Z2_*", "x y", Check::decide, Mix::sum, Sums::means},
+    {"Z1_*", "x", Check::decide, Mix::sum, Sums::means, Divisor::none, Statistic::z},
+    {"Z2_*", "x y", Check::decide, Mix::sum, Sums::means, Divisor::none, Statistic::z},
     // t and paired tests: a pooled variance where the name ends in Eqv, the
     // degrees of freedom of unequal variances otherwise
     {"T1_*", "x", Check::decide, Mix::automatic, Sums::each, Divisor::variance},
@@ -74,8 +77,10 @@ constexpr Entry kEntries[] = {
     {"T2_*Eqv", "x y", Check::decide, Mix::automatic, Sums::two, Divisor::pooled},
     {"Paired_*", "x1 x2", Check::decide, Mix::automatic, Sums::paired, Divisor::differences},
     // variance tests
-    {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each},
-    {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::last_variance},
+    {"ChiVar_*", "x", Check::decide, Mix::automatic, Sums::each, Divisor::none,
+     Statistic::against_variance},
+    {"FVar2_*", "x y", Check::decide, Mix::automatic, Sums::each, Divisor::last_variance,
+     Statistic::variance_ratio},
     // goodness of fit and contingency tables
     {"Po1_Ts", "x y", Check::decide, Mix::floats, Sums::products},
     {"Po1_Ts2", "x y", Check::decide, Mix::pairs, Sums::observed},
@@ -124,7 +129,7 @@ constexpr Entry kEntries[] = {
     {"residuals_i", "x y"},
     // the fitted equations evaluated at x, which their y does not enter
     {"simple_linear_Reg_equation", "x", Check::arithmetic, Mix::sum, Sums::none,
-     Divisor::none, true},
+     Divisor::none, Statistic::none, true},
     {"multiple_linear_Reg_equation", "x[]", Check::arithmetic, Mix::products},
     // values paired with their probabilities or frequencies, and residuals:
     // what no kind of arithmetic or order serves (the values of dis_pmf are
@@ -260,6 +265,7 @@ Plan make_plan(const Row& row) {
                                               : Mix::floats;
   plan.sums = entry->sums;
   plan.divisor = entry->divisor;
+  plan.statistic = entry->statistic;
   plan.prints_first = entry->prints_first;
   plan.any_order = any_order(row.name);
   // The named parameters and the star parameter of the signature. A default

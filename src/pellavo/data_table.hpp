@@ -80,6 +80,16 @@ enum class Divisor {
   response,       // the squared distances of the response, with digits to spare
 };
 
+// A statistic formed of the data and a number of the call, or of two
+// samples' variances, that can leave a float's range although every sum of
+// the data stays within it (data_checks.cpp).
+enum class Statistic {
+  none,
+  variance_ratio,    // Std(x) ** 2 / Std(y) ** 2
+  against_variance,  // (len(x) - 1) * Std(x) ** 2 / v
+  z,                 // a Z statistic with a known deviation
+};
+
 enum class Shape { sample, samples, star };
 
 struct DataParam {
@@ -95,6 +105,7 @@ struct Plan {
   Mix mix = Mix::any;
   Sums sums = Sums::none;
   Divisor divisor = Divisor::none;
+  Statistic statistic = Statistic::none;
   bool prints_first = false;
   // The order of the values within a sample does not change the result: a
   // set is a sample.

@@ -942,9 +942,9 @@ Caller console_caller(const Row& row) {
 // first question (whatever else the groups hold: the column is read before
 // anything else of them). Fewer than two groups are the body's lookup to
 // refuse, after the question, as they always were.
-void console_studentized_range_column(const Row& row, const Args& args) {
+void console_studentized_range_column(const Row& row, const Args& args,
+                                      const std::vector<Labels>& tables) {
   const long long k = PyTuple_GET_SIZE(args.star().ptr());
-  const std::vector<Labels> tables = console_studentized_range_tables();
   if (tables.empty()) return;
   for (const Labels& table : tables)
     if (table.has_column(std::to_string(k)) ||
@@ -958,7 +958,8 @@ void console_studentized_range_column(const Row& row, const Args& args) {
 // every level (each of which has the column of the k groups): the KeyError
 // of the row comes before the first question. A missing column, and
 // anything the tables cannot tell, are left to the body.
-void console_studentized_range_row(const Row& row, const Args& args) {
+void console_studentized_range_row(const Row& row, const Args& args,
+                                   const std::vector<Labels>& tables) {
   py::tuple A = args.star();
   const Py_ssize_t k = PyTuple_GET_SIZE(A.ptr());
   long long N = 0;
@@ -968,7 +969,6 @@ void console_studentized_range_row(const Row& row, const Args& args) {
     N += n;
   }
   const long long dof = N - k;
-  const std::vector<Labels> tables = console_studentized_range_tables();
   if (tables.empty()) return;
   for (const Labels& table : tables)
     if (!table.has_column(std::to_string(k)) || dof <= table.rows.back()) return;
@@ -1676,15 +1676,14 @@ void require_preconditions(const Row& row, const Args& args) {
     case Kind::f_variance: f_variance(row, args, caller); break;
     case Kind::f_groups: case Kind::tukey: group_tests(row, args, *kind, &caller); break;
     case Kind::groups: break;
-    case Kind::group_ranges:
-      console_studentized_range_column(row, args);
-      console_studentized_range_row(row, args);
+    case Kind::group_ranges: case Kind::group_intervals: {
+      // the tables of every level, read once for both checks
+      const std::vector<Labels> tables = console_studentized_range_tables();
+      console_studentized_range_column(row, args, tables);
+      if (*kind == Kind::group_intervals) interval_groups(row, args);
+      console_studentized_range_row(row, args, tables);
       break;
-    case Kind::group_intervals:
-      console_studentized_range_column(row, args);
-      interval_groups(row, args);
-      console_studentized_range_row(row, args);
-      break;
+    }
     case Kind::interval_t: interval_t(args, caller); break;
     case Kind::slope_t: case Kind::slope_f: case Kind::slope_interval:
       slope(row, args, *kind, caller);
